@@ -1,0 +1,22 @@
+// Checking one disassembled line against its compiled tokens.
+#pragma once
+
+#include <map>
+#include <string>
+
+#include "driver/types.h"
+
+namespace tpfasm {
+
+// Every line that failed the check or could not be encoded, with tokens.
+// Ordered by key so that the encoding table is the same on every run.
+using EncodingLog = std::map<std::string, TokenList>;
+
+// The process-wide log; it only grows.
+EncodingLog& encodingLog();
+
+// Assembles `text`, compares with `reference`, repairs literal values
+// that do not give the reference bits, records failures; returns the text.
+std::string checkAndRepairLine(std::string text, TokenList reference);
+
+}  // namespace tpfasm

@@ -1,0 +1,22 @@
+// Value types shared by every room: token lists, byte buffers and lines.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace tpfasm {
+
+// Program, instruction and operand words, in order.
+using TokenList = std::vector<std::uint32_t>;
+
+// A whole file or a whole container image.
+using ByteBuffer = std::vector<std::uint8_t>;
+
+// Text lines without their line feeds; a line may hold any other byte.
+using LineList = std::vector<std::string>;
+
+// One assembly line divided: piece 0 the name, then operands and groups.
+using LinePieces = std::vector<std::string>;
+
+}  // namespace tpfasm

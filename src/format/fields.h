@@ -1,0 +1,69 @@
+// Bit-field helpers for 32-bit program tokens and little-endian words.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tpfasm::format {
+
+// Bits [first, first + count) of a token.
+constexpr std::uint32_t bits(std::uint32_t token, unsigned first, unsigned count) {
+    return (token >> first) & ((count >= 32) ? 0xFFFFFFFFu : ((1u << count) - 1u));
+}
+
+constexpr std::uint32_t opcodeOf(std::uint32_t token) { return bits(token, 0, 11); }
+constexpr std::uint32_t controlsOf(std::uint32_t token) { return bits(token, 11, 13); }
+constexpr std::uint32_t lengthOf(std::uint32_t token) { return bits(token, 24, 7); }
+constexpr bool isExtended(std::uint32_t token) { return (token >> 31) != 0; }
+
+constexpr std::uint32_t operandComponentsOf(std::uint32_t token) { return bits(token, 0, 2); }
+constexpr std::uint32_t selectionModeOf(std::uint32_t token) { return bits(token, 2, 2); }
+constexpr std::uint32_t componentSelectionOf(std::uint32_t token) { return bits(token, 4, 8); }
+constexpr std::uint32_t operandTypeOf(std::uint32_t token) { return bits(token, 12, 8); }
+constexpr std::uint32_t indexDimensionOf(std::uint32_t token) { return bits(token, 20, 2); }
+constexpr std::uint32_t indexRepresentationOf(std::uint32_t token, unsigned index) {
+    return bits(token, 22 + 3 * index, 3);
+}
+
+// Little-endian 32-bit word at p (the caller has checked that 4 bytes exist).
+inline std::uint32_t readLe32(const std::uint8_t* p) {
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+           (std::uint32_t(p[3]) << 24);
+}
+
+inline void writeLe32(std::uint8_t* p, std::uint32_t value) {
+    p[0] = std::uint8_t(value);
+    p[1] = std::uint8_t(value >> 8);
+    p[2] = std::uint8_t(value >> 16);
+    p[3] = std::uint8_t(value >> 24);
+}
+
+// Chunk tags, as the little-endian word of their four characters.
+constexpr std::uint32_t fourcc(char a, char b, char c, char d) {
+    return std::uint32_t(std::uint8_t(a)) | (std::uint32_t(std::uint8_t(b)) << 8) |
+           (std::uint32_t(std::uint8_t(c)) << 16) | (std::uint32_t(std::uint8_t(d)) << 24);
+}
+
+constexpr std::uint32_t tagShex = fourcc('S', 'H', 'E', 'X');
+constexpr std::uint32_t tagShdr = fourcc('S', 'H', 'D', 'R');
+constexpr std::uint32_t tagRdef = fourcc('R', 'D', 'E', 'F');
+constexpr std::uint32_t tagIsgn = fourcc('I', 'S', 'G', 'N');
+constexpr std::uint32_t tagOsgn = fourcc('O', 'S', 'G', 'N');
+constexpr std::uint32_t tagPcsg = fourcc('P', 'C', 'S', 'G');
+constexpr std::uint32_t tagIsg1 = fourcc('I', 'S', 'G', '1');
+constexpr std::uint32_t tagOsg1 = fourcc('O', 'S', 'G', '1');
+constexpr std::uint32_t tagPsg1 = fourcc('P', 'S', 'G', '1');
+constexpr std::uint32_t tagOsg5 = fourcc('O', 'S', 'G', '5');
+constexpr std::uint32_t tagStat = fourcc('S', 'T', 'A', 'T');
+constexpr std::uint32_t tagAon9 = fourcc('A', 'o', 'n', '9');
+constexpr std::uint32_t tagIfce = fourcc('I', 'F', 'C', 'E');
+constexpr std::uint32_t tagSfi0 = fourcc('S', 'F', 'I', '0');
+
+// Container header layout.
+constexpr std::size_t containerChecksumOffset = 4;
+constexpr std::size_t containerTotalSizeOffset = 24;
+constexpr std::size_t containerChunkCountOffset = 28;
+constexpr std::size_t containerHeaderSize = 32;  // chunk offsets follow
+constexpr std::size_t chunkHeaderSize = 8;
+
+}  // namespace tpfasm::format

@@ -1,0 +1,39 @@
+// Files and folders as the platform gives them. Paths are narrow byte
+// strings; on Linux a backslash in a path is a folder separator, so game
+// lists written on Windows work unchanged.
+#pragma once
+
+#include <cstddef>
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "driver/types.h"
+
+namespace tpfasm::platform {
+
+// The path as the operating system's calls want it.
+std::string nativePath(const std::string& path);
+
+// The working directory, or nullopt when it cannot be read.
+std::optional<std::string> currentDirectory();
+
+// Entry names (not full paths) that match a search string made of a folder
+// and a wildcard pattern with '*' and '?', as the platform's directory
+// enumeration reports them; empty when the enumeration cannot start.
+std::vector<std::string> findFiles(const std::string& searchString);
+
+// Opens a file through the path mapping; nullptr when it cannot be opened.
+std::FILE* openFile(const std::string& path, const char* mode);
+
+// The whole file, or nullopt when it cannot be opened.
+std::optional<ByteBuffer> readFile(const std::string& path);
+
+enum class WriteResult { ok, cannotOpen, writeFailed };
+
+// Creates or truncates `path` and writes all `size` bytes; a short write or
+// a failed close is writeFailed, never ok.
+WriteResult writeFile(const std::string& path, const void* data, std::size_t size);
+
+}  // namespace tpfasm::platform

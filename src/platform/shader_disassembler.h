@@ -1,0 +1,26 @@
+// The platform's shader disassembler behind a small interface: compiled
+// shader in, text or a failure status out. On Windows it may be the
+// platform library's; everywhere else it is our own disassembler.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace tpfasm::platform {
+
+using DisassembleFunction =
+    std::function<std::int32_t(const std::uint8_t* data, std::size_t size, std::uint32_t flags,
+                               std::string& text)>;
+
+// Disassembles with the current disassembler; a status below 0 is failure,
+// and `text` is then left as it was.
+std::int32_t disassemble(const std::uint8_t* data, std::size_t size, std::uint32_t flags,
+                         std::string& text);
+
+// Puts another disassembler in place (tests use a fake); an empty function
+// restores the default. Returns the one that was in place.
+DisassembleFunction setDisassembler(DisassembleFunction replacement);
+
+}  // namespace tpfasm::platform
