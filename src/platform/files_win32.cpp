@@ -1,0 +1,119 @@
+// Files and folders on Windows: the narrow (ANSI code page) calls, with
+// paths passed exactly as they come, so the platform does the matching and
+// the ordering of directory entries and the reading of drive letters,
+// forward slashes and doubled backslashes.
+#include "platform/files.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "platform/d3dcompiler_win32.h"  // TPFASM_WINAPI
+
+namespace {
+
+// The kernel32 pieces used here, declared by hand: the directory
+// enumeration and the working directory.
+constexpr std::size_t maxPath = 260;
+
+struct FileTime {
+    std::uint32_t low;
+    std::uint32_t high;
+};
+
+struct FindDataA {
+    std::uint32_t attributes;
+    FileTime creationTime;
+    FileTime lastAccessTime;
+    FileTime lastWriteTime;
+    std::uint32_t sizeHigh;
+    std::uint32_t sizeLow;
+    std::uint32_t reserved0;
+    std::uint32_t reserved1;
+    char fileName[maxPath];
+    char alternateFileName[14];
+};
+static_assert(sizeof(FindDataA) == 320, "layout of the enumeration record");
+
+}  // namespace
+
+extern "C" {
+__declspec(dllimport) void* TPFASM_WINAPI FindFirstFileA(const char* fileName, FindDataA* data);
+__declspec(dllimport) int TPFASM_WINAPI FindNextFileA(void* find, FindDataA* data);
+__declspec(dllimport) int TPFASM_WINAPI FindClose(void* find);
+__declspec(dllimport) std::uint32_t TPFASM_WINAPI GetCurrentDirectoryA(std::uint32_t size,
+                                                                        char* buffer);
+}
+
+namespace tpfasm::platform {
+
+namespace {
+
+void* const invalidHandle = reinterpret_cast<void*>(static_cast<std::intptr_t>(-1));
+
+// The name the enumeration reports, bounded by its field even if the
+// terminating zero were missing.
+std::string entryName(const FindDataA& data) {
+    std::size_t length = 0;
+    while (length < maxPath && data.fileName[length] != '\0') ++length;
+    return std::string(data.fileName, length);
+}
+
+}  // namespace
+
+std::string nativePath(const std::string& path) {
+    return path;
+}
+
+std::optional<std::string> currentDirectory() {
+    // The batch driver keeps the working directory in a 260-byte buffer:
+    // a longer path (the call then asks for more room) counts as unreadable.
+    char buffer[maxPath];
+    const std::uint32_t length = GetCurrentDirectoryA(maxPath, buffer);
+    if (length == 0 || length >= maxPath) return std::nullopt;
+    return std::string(buffer, length);
+}
+
+std::vector<std::string> findFiles(const std::string& searchString) {
+    std::vector<std::string> names;
+    FindDataA data{};
+    void* find = FindFirstFileA(searchString.c_str(), &data);
+    if (find == invalidHandle) return names;
+    do {
+        names.push_back(entryName(data));
+    } while (FindNextFileA(find, &data));
+    FindClose(find);
+    return names;
+}
+
+std::FILE* openFile(const std::string& path, const char* mode) {
+    return std::fopen(nativePath(path).c_str(), mode);
+}
+
+std::optional<ByteBuffer> readFile(const std::string& path) {
+    std::FILE* file = openFile(path, "rb");
+    if (!file) return std::nullopt;
+    // 64-bit positions: a file of 2 GiB or more is read whole like any other.
+    ByteBuffer bytes;
+    if (_fseeki64(file, 0, SEEK_END) == 0) {
+        const std::int64_t size = _ftelli64(file);
+        if (size > 0 && static_cast<std::uint64_t>(size) <= bytes.max_size() &&
+            _fseeki64(file, 0, SEEK_SET) == 0) {
+            // Bytes a short read does not deliver stay zero; the size stays.
+            bytes.resize(static_cast<std::size_t>(size));
+            const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
+            (void)got;
+        }
+    }
+    std::fclose(file);
+    return bytes;
+}
+
+WriteResult writeFile(const std::string& path, const void* data, std::size_t size) {
+    std::FILE* file = openFile(path, "wb");
+    if (!file) return WriteResult::cannotOpen;
+    const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
+    const bool closed = std::fclose(file) == 0;
+    return written && closed ? WriteResult::ok : WriteResult::writeFailed;
+}
+
+}  // namespace tpfasm::platform

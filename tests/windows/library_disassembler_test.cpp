@@ -1,0 +1,180 @@
+// D3DDisassemble as the tools call it: the blob's text is taken whole and
+// the blob released on every path; a failure status leaves the text alone;
+// the library is found at run time, or not used at all when so asked.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/d3dcompiler_win32.h"
+#include "support/corpus.h"
+
+using namespace tpfasm::platform::win32;
+
+namespace {
+
+// A fake library: one blob whose text, status and release count the test
+// controls, and a record of how the entry point was called.
+struct FakeCall {
+    std::int32_t status = 0;
+    const char* text = nullptr;
+    std::size_t textSize = 0;
+    bool handOutBlob = true;
+    int releases = 0;
+    int calls = 0;
+    const void* data = nullptr;
+    std::size_t size = 0;
+    std::uint32_t flags = 0;
+    const char* comments = "unset";
+};
+FakeCall fake;
+
+std::int32_t TPFASM_WINAPI fakeQueryInterface(Blob*, const void*, void**) {
+    return std::int32_t(0x80004002u);
+}
+std::uint32_t TPFASM_WINAPI fakeAddRef(Blob*) { return 2; }
+std::uint32_t TPFASM_WINAPI fakeRelease(Blob*) {
+    ++fake.releases;
+    return 0;
+}
+void* TPFASM_WINAPI fakeBufferPointer(Blob*) { return const_cast<char*>(fake.text); }
+std::size_t TPFASM_WINAPI fakeBufferSize(Blob*) { return fake.textSize; }
+
+const BlobMethods fakeMethods{fakeQueryInterface, fakeAddRef, fakeRelease, fakeBufferPointer,
+                              fakeBufferSize};
+Blob fakeBlob{&fakeMethods};
+
+std::int32_t TPFASM_WINAPI fakeDisassemble(const void* data, std::size_t size, std::uint32_t flags,
+                                           const char* comments, Blob** out) {
+    ++fake.calls;
+    fake.data = data;
+    fake.size = size;
+    fake.flags = flags;
+    fake.comments = comments;
+    *out = fake.handOutBlob ? &fakeBlob : nullptr;
+    return fake.status;
+}
+
+class LibraryCall : public ::testing::Test {
+protected:
+    void SetUp() override { fake = FakeCall{}; }
+    std::int32_t call(std::string& text) {
+        std::int32_t status = 12345;
+        disassembleThrough(fakeDisassemble, input, sizeof input, 2, status, text);
+        return status;
+    }
+    const std::uint8_t input[4] = {'D', 'X', 'B', 'C'};
+};
+
+TEST_F(LibraryCall, SuccessTakesTheWholeBlobAndReleasesIt) {
+    // A zero byte and the lack of a terminating one: the size decides.
+    static const char text[] = "ps_5_0\r\n\0tail";
+    fake.text = text;
+    fake.textSize = sizeof text - 1;
+    fake.status = 1;  // any status of zero or above is success
+    std::string out = "old";
+    EXPECT_EQ(call(out), 1);
+    EXPECT_EQ(out, std::string(text, sizeof text - 1));
+    EXPECT_EQ(fake.releases, 1);
+    EXPECT_EQ(fake.calls, 1);
+    EXPECT_EQ(fake.data, input);
+    EXPECT_EQ(fake.size, sizeof input);
+    EXPECT_EQ(fake.flags, 2u);
+    EXPECT_EQ(fake.comments, nullptr);
+}
+
+TEST_F(LibraryCall, FailureKeepsTheTextAndStillReleasesAnyBlob) {
+    fake.status = std::int32_t(0x80004005u);
+    fake.text = "error text";
+    fake.textSize = 10;
+    std::string out = "old";
+    EXPECT_EQ(call(out), std::int32_t(0x80004005u));
+    EXPECT_EQ(out, "old");
+    EXPECT_EQ(fake.releases, 1);
+
+    fake = FakeCall{};
+    fake.status = std::int32_t(0x80070057u);
+    fake.handOutBlob = false;
+    EXPECT_EQ(call(out), std::int32_t(0x80070057u));
+    EXPECT_EQ(out, "old");
+    EXPECT_EQ(fake.releases, 0);
+}
+
+TEST_F(LibraryCall, SuccessWithoutTextGivesEmptyText) {
+    std::string out = "old";
+    fake.handOutBlob = false;
+    EXPECT_EQ(call(out), 0);
+    EXPECT_EQ(out, "");
+
+    out = "old";
+    fake = FakeCall{};  // a blob with a null buffer
+    EXPECT_EQ(call(out), 0);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(fake.releases, 1);
+}
+
+// TPFASM_DISASSEMBLER=builtin for the life of one test.
+class BuiltinForced {
+public:
+    BuiltinForced() { _putenv_s("TPFASM_DISASSEMBLER", "builtin"); }
+    ~BuiltinForced() { _putenv_s("TPFASM_DISASSEMBLER", ""); }
+};
+
+std::string readCorpusFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+TEST(Library, IsLoadedAtRunTimeUnlessOurDisassemblerIsForced) {
+    if (!libraryDisassembler()) GTEST_SKIP() << "d3dcompiler_47.dll or D3DDisassemble missing";
+    {
+        BuiltinForced forced;
+        EXPECT_EQ(libraryDisassembler(), nullptr);
+        std::int32_t status = 7;
+        std::string text = "old";
+        EXPECT_FALSE(disassembleWithLibrary(nullptr, 0, 2, status, text));
+        EXPECT_EQ(status, 7);
+        EXPECT_EQ(text, "old");
+    }
+    EXPECT_NE(libraryDisassembler(), nullptr);
+}
+
+TEST(Library, DisassemblesARealShaderAndRefusesGarbage) {
+    if (!libraryDisassembler()) GTEST_SKIP() << "d3dcompiler_47.dll or D3DDisassemble missing";
+    const auto root = tpfasm::testing::corpusRoot();
+    if (!root) GTEST_SKIP() << tpfasm::testing::corpusMissingMessage();
+
+    // The library's text differs between versions (wine's is its own, and
+    // it refuses some shaders), so only the mechanics are checked: success
+    // brings text that names the model, failure leaves the text alone.
+    const auto entries = tpfasm::testing::readManifest(*root);
+    int successes = 0;
+    for (std::size_t i = 0; i < entries.size() && i < 40; ++i) {
+        const auto& entry = entries[i];
+        const std::string bytes = readCorpusFile(*root / (entry.name + ".bin"));
+        ASSERT_FALSE(bytes.empty()) << entry.name;
+        std::int32_t status = 0;
+        std::string text = "old";
+        ASSERT_TRUE(disassembleWithLibrary(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                           bytes.size(), 2, status, text));
+        if (status >= 0) {
+            ++successes;
+            EXPECT_NE(text.find(entry.model), std::string::npos) << entry.name;
+        } else {
+            EXPECT_EQ(text, "old") << entry.name;
+        }
+    }
+    EXPECT_GT(successes, 0);
+
+    std::int32_t status = 0;
+    std::string text = "old";
+    const std::uint8_t garbage[64] = {'n', 'o', 't', ' ', 'a', ' ', 's', 'h', 'a', 'd', 'e', 'r'};
+    ASSERT_TRUE(disassembleWithLibrary(garbage, sizeof garbage, 2, status, text));
+    EXPECT_LT(status, 0);
+    EXPECT_EQ(text, "old");
+}
+
+}  // namespace
