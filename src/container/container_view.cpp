@@ -31,7 +31,24 @@ std::optional<ChunkSpan> readChunk(const std::uint8_t* data, std::size_t size, s
     return span;
 }
 
+bool chunksInsideBuffer(const std::uint8_t* data, std::size_t size) {
+    auto count = readChunkCount(data, size);
+    if (!count) return false;
+    const std::uint64_t tableEnd = format::containerHeaderSize + 4ull * *count;
+    if (tableEnd > size) return false;
+    for (std::uint32_t k = 0; k < *count; ++k) {
+        auto span = readChunk(data, size, k);
+        if (!span || span->headerOffset < tableEnd) return false;
+    }
+    return true;
+}
+
 std::optional<ChunkSpan> findChunk(const std::uint8_t* data, std::size_t size, std::uint32_t tag) {
+    return findChunk(data, size, tag, tag);
+}
+
+std::optional<ChunkSpan> findChunk(const std::uint8_t* data, std::size_t size, std::uint32_t tag,
+                                   std::uint32_t otherTag) {
     auto count = readChunkCount(data, size);
     if (!count) return std::nullopt;
     // Entries past the end of the buffer cannot be read; start at the last
@@ -40,7 +57,7 @@ std::optional<ChunkSpan> findChunk(const std::uint8_t* data, std::size_t size, s
     std::uint32_t last = std::uint32_t(fit < *count ? fit : *count);
     for (std::uint32_t k = last; k-- > 0;) {
         auto span = readChunk(data, size, k);
-        if (span && span->tag == tag) return span;
+        if (span && (span->tag == tag || span->tag == otherTag)) return span;
     }
     return std::nullopt;
 }

@@ -31,6 +31,18 @@ std::optional<ChunkSpan> readChunk(const std::uint8_t* data, std::size_t size, s
 // lies inside the buffer.
 std::optional<ChunkSpan> findChunk(const std::uint8_t* data, std::size_t size, std::uint32_t tag);
 
+// The last chunk in table order whose tag is either of the two.
+std::optional<ChunkSpan> findChunk(const std::uint8_t* data, std::size_t size, std::uint32_t tag,
+                                   std::uint32_t otherTag);
+
+// True when the header, the whole offset table and every chunk (its header
+// and its data) lie inside the buffer, and no chunk begins before the end
+// of the offset table. A container that passes can be edited chunk by
+// chunk without any write landing in the header or the table by accident.
+bool chunksInsideBuffer(const std::uint8_t* data, std::size_t size);
+
+inline bool chunksInsideBuffer(const ByteBuffer& c) { return chunksInsideBuffer(c.data(), c.size()); }
+
 inline std::optional<std::uint32_t> readChunkCount(const ByteBuffer& c) {
     return readChunkCount(c.data(), c.size());
 }

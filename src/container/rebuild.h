@@ -1,6 +1,11 @@
 // Replacing the program of a compiled shader by a newly assembled text.
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
+#include "container/assemble_text.h"
+#include "container/container_view.h"
 #include "driver/types.h"
 
 namespace tpfasm {
@@ -10,5 +15,27 @@ namespace tpfasm {
 // checksum. Throws std::invalid_argument("assembler: Bad shader binary")
 // when the container's layout cannot be read.
 ByteBuffer rebuildShaderChunk(const ByteBuffer& text, ByteBuffer container);
+
+struct RebuildResult {
+    ByteBuffer container;
+    // What the text walk saw, for callers that tell the user about it.
+    bool headerSeen = false;
+    std::vector<std::size_t> linesWithoutWords;
+};
+
+// The rebuild with the text walk's findings and a chosen line encoder.
+// Throws std::invalid_argument("assembler: Bad shader binary") for a
+// container without chunks, one whose header, offset table or chunks do
+// not lie inside it, and one without a shader chunk; std::length_error
+// when the result would not fit the format's 32-bit sizes.
+RebuildResult rebuildShaderChunkReporting(const ByteBuffer& text, ByteBuffer container,
+                                          const LineEncoder& encode);
+RebuildResult rebuildShaderChunkReporting(const ByteBuffer& text, ByteBuffer container);
+
+// Puts `program` in place of the data of the chunk `shader` (a chunk of
+// `container` that chunksInsideBuffer has accepted): the chunk size, the
+// offsets of the chunks that lie behind it, totalSize and the checksum
+// follow. The program goes in as it is.
+void replaceChunkProgram(ByteBuffer& container, const ChunkSpan& shader, const TokenList& program);
 
 }  // namespace tpfasm

@@ -1,0 +1,39 @@
+// The walk over an assembly text that produces a whole program: line
+// cleaning, the shader-model line with its place-holding length word, and
+// the gathering of multi-line blocks before they are encoded as one text.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "driver/types.h"
+
+namespace tpfasm {
+
+// Encodes one line (or one gathered block) into its words; empty when the
+// text has no encoding. The rebuild uses encodeLine.
+using LineEncoder = std::function<TokenList(std::string)>;
+
+struct AssembledText {
+    // The version words, the place-holding 0 of the length word, the body.
+    TokenList program;
+    // False when no line qualified as the shader-model line.
+    bool headerSeen = false;
+    // Where the place-holding length word sits: right after the model
+    // line's words (word 1 when the model line gives its one word).
+    std::size_t lengthWord = 0;
+    // 1-based numbers of the lines handed to the encoder that gave no word,
+    // in order. A block is counted as the line that opened it; a closing
+    // line without an open block counts as itself.
+    std::vector<std::size_t> linesWithoutWords;
+};
+
+// Tabs become blanks and a "//" cuts the line, up to the first zero byte;
+// bytes after a zero byte stay as they are.
+std::string cleanAssemblyLine(std::string line);
+
+AssembledText assembleText(const ByteBuffer& text, const LineEncoder& encode);
+
+}  // namespace tpfasm

@@ -1,0 +1,27 @@
+// Finding the chunk that holds the tokenized program.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+#include "container/container_view.h"
+#include "driver/types.h"
+
+namespace tpfasm {
+
+// The shader chunk: the last entry in table order whose chunk is tagged
+// SHEX or SHDR and lies wholly inside the buffer. The offsets are taken as
+// they stand, ascending or not. nullopt when no entry qualifies or the
+// header cannot be read.
+std::optional<ChunkSpan> findShaderChunkSpan(const std::uint8_t* data, std::size_t size);
+
+inline std::optional<ChunkSpan> findShaderChunkSpan(const ByteBuffer& container) {
+    return findShaderChunkSpan(container.data(), container.size());
+}
+
+// The table index of the shader chunk; 0 when no chunk qualifies, which is
+// where a walk from the last entry down ends (callers that must tell the
+// two apart use findShaderChunkSpan).
+std::uint32_t findShaderChunk(const ByteBuffer& container);
+
+}  // namespace tpfasm

@@ -1,0 +1,88 @@
+#include "container/rebuild.h"
+
+#include <stdexcept>
+
+#include "assembler/encode_line.h"
+#include "container/checksum.h"
+#include "container/container_view.h"
+#include "container/find_shader_chunk.h"
+#include "format/fields.h"
+
+namespace tpfasm {
+
+namespace {
+
+const char* const badShaderBinary = "assembler: Bad shader binary";
+
+// The shader chunk of a container whose layout can be read whole; anything
+// else is refused before the text is looked at.
+ChunkSpan readableShaderChunk(const ByteBuffer& container) {
+    auto count = readChunkCount(container);
+    if (!count || *count == 0 || !chunksInsideBuffer(container)) throw std::invalid_argument(badShaderBinary);
+    auto shader = findShaderChunkSpan(container);
+    if (!shader) throw std::invalid_argument(badShaderBinary);
+    return *shader;
+}
+
+}  // namespace
+
+void replaceChunkProgram(ByteBuffer& container, const ChunkSpan& shader, const TokenList& program) {
+    const std::size_t oldBytes = shader.dataSize;
+    const std::size_t newBytes = program.size() * 4;
+    const std::size_t newLength = container.size() - oldBytes + newBytes;
+    if (program.size() > 0x3FFFFFFFu || newLength > 0xFFFFFFFFu)
+        throw std::length_error("assembler: shader container would exceed 4 GiB");
+
+    // One move of the bytes behind the chunk, then the words in place.
+    const auto dataBegin = container.begin() + std::ptrdiff_t(shader.dataOffset);
+    if (newBytes > oldBytes) {
+        container.insert(dataBegin + std::ptrdiff_t(oldBytes), newBytes - oldBytes, std::uint8_t(0));
+    } else if (newBytes < oldBytes) {
+        container.erase(dataBegin + std::ptrdiff_t(newBytes), dataBegin + std::ptrdiff_t(oldBytes));
+    }
+    std::uint8_t* out = container.data() + shader.dataOffset;
+    for (std::uint32_t word : program) {
+        format::writeLe32(out, word);
+        out += 4;
+    }
+    format::writeLe32(container.data() + shader.headerOffset + 4, std::uint32_t(newBytes));
+
+    // The chunks that lie behind the shader chunk in the file have moved by
+    // the change of size. In the usual ascending table these are exactly
+    // the entries after the shader chunk's; going by position keeps a
+    // table in any other order pointing at its chunks too.
+    const std::uint32_t delta = std::uint32_t(newBytes) - std::uint32_t(oldBytes);
+    const std::uint32_t count = format::readLe32(container.data() + format::containerChunkCountOffset);
+    for (std::uint32_t j = 0; j < count; ++j) {
+        std::uint8_t* entry = container.data() + format::containerHeaderSize + 4 * std::size_t(j);
+        const std::uint32_t offset = format::readLe32(entry);
+        if (offset > shader.headerOffset) format::writeLe32(entry, offset + delta);
+    }
+    format::writeLe32(container.data() + format::containerTotalSizeOffset, std::uint32_t(container.size()));
+    storeContainerChecksum(container);
+}
+
+RebuildResult rebuildShaderChunkReporting(const ByteBuffer& text, ByteBuffer container,
+                                          const LineEncoder& encode) {
+    const ChunkSpan shader = readableShaderChunk(container);
+    AssembledText assembled = assembleText(text, encode);
+    // The length word is the one the walk put after the model line's
+    // words; a text without a model line has none (and no program).
+    if (assembled.headerSeen) assembled.program[assembled.lengthWord] = std::uint32_t(assembled.program.size());
+    replaceChunkProgram(container, shader, assembled.program);
+    RebuildResult result;
+    result.container = std::move(container);
+    result.headerSeen = assembled.headerSeen;
+    result.linesWithoutWords = std::move(assembled.linesWithoutWords);
+    return result;
+}
+
+RebuildResult rebuildShaderChunkReporting(const ByteBuffer& text, ByteBuffer container) {
+    return rebuildShaderChunkReporting(text, std::move(container), encodeLine);
+}
+
+ByteBuffer rebuildShaderChunk(const ByteBuffer& text, ByteBuffer container) {
+    return rebuildShaderChunkReporting(text, std::move(container)).container;
+}
+
+}  // namespace tpfasm

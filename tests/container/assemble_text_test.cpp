@@ -1,0 +1,108 @@
+#include "container/assemble_text.h"
+
+#include <gtest/gtest.h>
+
+#include "container/make_container.h"
+
+namespace tpfasm {
+namespace {
+
+using testing::textBytes;
+using namespace std::string_literals;
+
+// Records every text handed to it. "ps_5_0" gives its version word, blank
+// texts and texts that start with "none" give nothing, any other text one
+// word: its length with a marker bit.
+struct RecordingEncoder {
+    std::vector<std::string> seen;
+    TokenList operator()(std::string text) {
+        seen.push_back(text);
+        if (text == "ps_5_0") return {0x50};
+        if (text.rfind("none", 0) == 0 || text.find_first_not_of(' ') == std::string::npos) return {};
+        return {0x8000u | std::uint32_t(text.size())};
+    }
+};
+
+AssembledText walk(const std::string& text, std::vector<std::string>& seen) {
+    RecordingEncoder recorder;
+    AssembledText out = assembleText(textBytes(text), [&](std::string t) { return recorder(std::move(t)); });
+    seen = recorder.seen;
+    return out;
+}
+
+struct WalkCase {
+    const char* name;
+    std::string text;
+    std::vector<std::string> encoded;         // texts handed to the encoder, in order
+    std::vector<std::size_t> withoutWords = {};
+};
+
+class TextWalk : public ::testing::TestWithParam<WalkCase> {};
+
+TEST_P(TextWalk, HandsTheEncoderExactlyTheseTexts) {
+    std::vector<std::string> seen;
+    AssembledText out = walk(GetParam().text, seen);
+    EXPECT_EQ(seen, GetParam().encoded);
+    EXPECT_EQ(out.linesWithoutWords, GetParam().withoutWords);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Lines, TextWalk,
+    ::testing::Values(
+        WalkCase{"HeaderCommentsBlanksAndIndentedLinesAreSkipped",
+                 "//\n// Generated\n\n   \n    ps_2_0\n\tdcl t0\n//x\nps_5_0\nret\n",
+                 {"ps_5_0", "ret"}},
+        WalkCase{"FirstUnindentedLineIsTheModelLineWhateverItSays", "garbage here\nps_5_0\n",
+                 {"garbage here", "ps_5_0"}},
+        WalkCase{"TrailingCommentGoesBlanksBeforeItStay", "ps_5_0\nmov r0.x, r1.x   // note\n",
+                 {"ps_5_0", "mov r0.x, r1.x   "}},
+        WalkCase{"CommentOnlyAndEmptyLinesAreSkipped", "ps_5_0\n// comment\n\n\nret\n", {"ps_5_0", "ret"}},
+        // An indented comment leaves its blanks, so the line is not empty.
+        WalkCase{"IndentedCommentLeavesItsBlanks", "ps_5_0\n  // comment\nret\n", {"ps_5_0", "  ", "ret"}},
+        WalkCase{"TabsBecomeBlanksAndLeadingBlanksStay", "ps_5_0\n\tmov\tr0, r1\n  ret\n",
+                 {"ps_5_0", " mov r0, r1", "  ret"}},
+        WalkCase{"SingleSlashIsNoComment", "ps_5_0\ndiv r0, r1 / 2\n", {"ps_5_0", "div r0, r1 / 2"}},
+        WalkCase{"NothingAfterAZeroByteIsLookedAt", "ps_5_0\nmov r0\0// x\t\n"s,
+                 {"ps_5_0", "mov r0\0// x\t"s}},
+        WalkCase{"CarriageReturnLineEnds", "ps_5_0\r\nret\r\n", {"ps_5_0", "ret"}},
+        WalkCase{"BlockIsEncodedOnceJoinedByLineFeeds",
+                 "ps_5_0\ndcl_immediateConstantBuffer { { 1, 2 },  // first\n\t{ 3, 4 },\n\n{ 5, 6 } }\nret\n",
+                 {"ps_5_0", "dcl_immediateConstantBuffer { { 1, 2 },  \n { 3, 4 },\n\n{ 5, 6 } }", "ret"}},
+        WalkCase{"OpenAndCloseOnOneLineOpensABlock", "ps_5_0\nx { { 1 } }\nmov r0\ny } }\nret\n",
+                 {"ps_5_0", "x { { 1 } }\nmov r0\ny } }", "ret"}},
+        WalkCase{"StrayCloseWithNoBlockBeforeEncodesFromAnEmptyText", "ps_5_0\nz } }\n",
+                 {"ps_5_0", "\nz } }"}},
+        WalkCase{"StrayCloseRepeatsTheLastBlock", "ps_5_0\na { {\nb } }\nc } }\n",
+                 {"ps_5_0", "a { {\nb } }", "a { {\nb } }\nc } }"}},
+        WalkCase{"UnclosedBlockIsDropped", "ps_5_0\nret\na { {\nb\n", {"ps_5_0", "ret"}},
+        WalkCase{"LinesWithoutWordsAreNumbered",
+                 "//\nps_5_0\nnone 1\nret\nnone { {\n1\n} }\nnone again } }\n",
+                 {"ps_5_0", "none 1", "ret", "none { {\n1\n} }", "none { {\n1\n} }\nnone again } }"},
+                 {3, 5, 8}},
+        WalkCase{"BlankLinesWithoutWordsAreNotNoted", "ps_5_0\nnone\n\t// comment\n", {"ps_5_0", "none", " "}, {2}},
+        WalkCase{"ModelLineWithoutWordsIsNumbered", "none_5_0\nret\n", {"none_5_0", "ret"}, {1}},
+        WalkCase{"EmptyText", "", {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(TextWalk, ModelLineIsFollowedByTheLengthPlaceholder) {
+    std::vector<std::string> seen;
+    AssembledText out = walk("// header\nps_5_0\nret\nnone\nret\n", seen);
+    EXPECT_TRUE(out.headerSeen);
+    EXPECT_EQ(out.program, (TokenList{0x50, 0, 0x8003, 0x8003}));
+}
+
+TEST(TextWalk, WithoutModelLineTheProgramIsEmpty) {
+    std::vector<std::string> seen;
+    AssembledText out = walk("//\n  indented\n\n", seen);
+    EXPECT_FALSE(out.headerSeen);
+    EXPECT_TRUE(out.program.empty());
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST(TextWalk, ModelLineWithoutWordsLeavesOnlyThePlaceholder) {
+    std::vector<std::string> seen;
+    EXPECT_EQ(walk("none\n", seen).program, (TokenList{0}));
+}
+
+}  // namespace
+}  // namespace tpfasm
