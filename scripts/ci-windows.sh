@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# The Windows CI step: cross build with the `windows` workflow preset, the
+# unit tests under wine, then the batch tool under wine on the demo folder
+# and on game-list paths in Windows spellings.
+#
+# Headless and self-contained: a fresh wine prefix in a temporary folder
+# (removed at the end), WINEDEBUG=-all, no display, no Mono or Gecko.
+# Needs `scripts/install-deps.sh --windows`. Usage: scripts/ci-windows.sh
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source_dir=$PWD
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tpfasm-wine.XXXXXX")
+export WINEPREFIX="$work/prefix"
+mkdir -p "$WINEPREFIX"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+unset DISPLAY WAYLAND_DISPLAY
+cleanup() {
+  wineserver -k >/dev/null 2>&1 || true
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+step() { printf '\n== %s\n' "$*"; }
+fail() { printf 'ci-windows: FAILED: %s\n' "$*" >&2; exit 1; }
+
+# One wine server for the whole step, so that every test program and tool
+# run does not pay for starting one.
+step "wine prefix $WINEPREFIX"
+wineserver -p
+wineboot -i >/dev/null 2>&1
+
+step "Windows build and unit tests under wine"
+cmake --workflow --preset windows
+
+bin="$source_dir/build/windows/src"
+win_tpfasm="$bin/driver/tpfasm.exe"
+win_tool="$bin/tool/tpfasm-tool.exe"
+for exe in "$win_tpfasm" "$win_tool"; do
+  [[ -f $exe ]] || fail "$exe was not built"
+  # Statically linked: no mingw runtime DLL may be needed beside the .exe.
+  if x86_64-w64-mingw32-objdump -p "$exe" | grep -qiE 'DLL Name: (libstdc|libgcc|libwinpthread)'; then
+    fail "$exe needs a mingw runtime DLL"
+  fi
+done
+
+if [[ ! -d demo ]]; then
+  step "no demo folder: batch tool checks skipped"
+  exit 0
+fi
+
+# The Linux batch tool, as the reference for our own disassembler's output.
+step "Linux batch tool (reference)"
+linux_tpfasm="$source_dir/build/default/src/driver/tpfasm"
+cmake --preset default >/dev/null
+cmake --build --preset default --target tpfasm
+
+# Windows console output is in text mode (CR LF); the lines are compared.
+run_windows() { (cd "$1" && wine "$win_tpfasm" | tr -d '\r'); }
+run_linux() { (cd "$1" && "$linux_tpfasm"); }
+
+step "demo: Windows build with our own disassembler against the Linux build"
+cp -r demo "$work/linux"
+cp -r demo "$work/windows"
+run_linux "$work/linux" >"$work/linux.out"
+TPFASM_DISASSEMBLER=builtin run_windows "$work/windows" >"$work/windows.out"
+# Without a game list the folder line is the working directory itself,
+# which differs between the two; every other line must be the same.
+win_cwd=$(cd "$work/windows" && wine cmd /c cd | tr -d '\r')
+sed -e "s|^$work/linux:\$|<cwd>:|" "$work/linux.out" >"$work/linux.lines"
+awk -v cwd="$win_cwd:" '{ print ($0 == cwd ? "<cwd>:" : $0) }' "$work/windows.out" >"$work/windows.lines"
+diff -u "$work/linux.lines" "$work/windows.lines" || fail "console lines differ"
+diff -r "$work/linux" "$work/windows" || fail "files written differ"
+cat "$work/windows.out"
+echo "same console lines and same files ($(find "$work/windows" -name '*.cbo' | wc -l) .cbo)"
+
+# A game folder built from the demo's compiled shaders: two in ShaderCache
+# (one progress dot per pass) and one in Mark.
+demo_bins=()
+while IFS= read -r f; do demo_bins+=("$f"); done < <(find demo -name '*.bin' | sort)
+((${#demo_bins[@]} >= 1)) || fail "demo holds no compiled shader"
+make_game() {
+  mkdir -p "$1/ShaderCache" "$1/Mark"
+  cp "${demo_bins[0]}" "$1/ShaderCache/0000000000000001-00.bin"
+  cp "${demo_bins[-1]}" "$1/ShaderCache/0000000000000002-00.bin"
+  cp "${demo_bins[0]}" "$1/Mark/check.bin"
+}
+
+step "game list: drive letters, forward and back slashes, trailing backslash, empty line"
+paths="$work/paths"
+mkdir -p "$paths"
+for g in g1 g2 g3 g4; do make_game "$paths/$g"; done
+win_paths=$(winepath -w "$paths")    # Z:\...\paths
+fwd_paths=${win_paths//\\//}          # Z:/.../paths
+printf '%s\r\n%s\n%s\n\n%s  \n' \
+  "$win_paths\\g1" "$fwd_paths/g2" "$win_paths\\g3\\" "g4" >"$paths/gamelist.txt"
+TPFASM_DISASSEMBLER=builtin run_windows "$paths" >"$work/paths.out"
+game_lines() {
+  printf '%s:\nbin->asm: .\nasm->cbo: .\nbin->asm validate: \n' "$1"
+}
+{
+  game_lines "$win_paths\\g1"     # the carriage return is gone
+  game_lines "$fwd_paths/g2"
+  game_lines "$win_paths\\g3\\"   # listed as g3\\ShaderCache\ by the platform
+  printf ':\n\n\n\n'              # empty name: \ShaderCache\ at the drive's root
+  game_lines "g4"                 # trailing blanks gone, relative to the working folder
+} >"$work/paths.expected"
+diff -u "$work/paths.expected" "$work/paths.out" || fail "game-list paths"
+for g in g1 g2 g3 g4; do
+  for f in ShaderCache/0000000000000001-00.txt ShaderCache/0000000000000001-00.cbo \
+           ShaderCache/0000000000000002-00.cbo Mark/check.txt; do
+    [[ -f "$paths/$g/$f" ]] || fail "$g/$f was not written"
+  done
+done
+echo "game-list paths: as expected"
+
+step "library path: wine's d3dcompiler_47.dll"
+lib="$work/library"
+mkdir -p "$lib/ShaderCache"
+cp "${demo_bins[0]}" "$lib/ShaderCache/0000000000000001-00.bin"
+# A container with one chunk that is no shader: the library refuses it.
+{ printf 'DXBC'; head -c 24 /dev/zero; printf '\001\000\000\000\040\000\000\000'; printf 'JUNK\004\000\000\000abcd'; } \
+  >"$lib/ShaderCache/0000000000000002-00.bin"
+run_windows "$lib" >"$work/library.out"
+txt1="$lib/ShaderCache/0000000000000001-00.txt"
+txt2="$lib/ShaderCache/0000000000000002-00.txt"
+[[ -s $txt1 ]] || fail "library text did not reach $txt1"
+grep -qE '^(vs|ps|gs|hs|ds|cs)_[45]_[01]' "$txt1" || fail "no shader-model line in $txt1"
+if grep -q $'\r' "$txt1"; then fail "$txt1 holds carriage returns"; fi
+[[ -f $txt2 && ! -s $txt2 ]] || fail "a refused container must give an empty $txt2"
+echo "library text written ($(wc -l <"$txt1") lines); refused container gave an empty .txt"
