@@ -22,18 +22,25 @@ inline Word loadLe32(const std::uint8_t* p) {
 
 inline Word rotl(Word x, int s) { return (x << s) | (x >> (32 - s)); }
 
-// The four round functions in the forms that need the fewest dependent
-// operations: F and G as bit selects, G's two terms added (their bits
-// never overlap), H and I as written.
-#define TPFASM_F(b, c, d) ((d) ^ ((b) & ((c) ^ (d))))
-#define TPFASM_H(b, c, d) ((b) ^ (c) ^ (d))
-#define TPFASM_I(b, c, d) ((c) ^ ((b) | ~(d)))
-
-#define TPFASM_STEP_F(a, b, c, d, m, k, s) a = b + rotl(a + TPFASM_F(b, c, d) + (m) + (k), s)
-#define TPFASM_STEP_G(a, b, c, d, m, k, s) \
-    a = b + rotl(a + ((d) & (b)) + (~(d) & (c)) + (m) + (k), s)
-#define TPFASM_STEP_H(a, b, c, d, m, k, s) a = b + rotl(a + TPFASM_H(b, c, d) + (m) + (k), s)
-#define TPFASM_STEP_I(a, b, c, d, m, k, s) a = b + rotl(a + TPFASM_I(b, c, d) + (m) + (k), s)
+// Each step adds the message word and the constant to `a` first, and
+// builds the round function so that the terms that do not wait for `b`
+// (the previous step's result) are formed early: F and G as bit selects,
+// G's two terms added (their bits never overlap), H with c ^ d first.
+#define TPFASM_STEP(a, b, mix, m, k, s) \
+    do {                                \
+        a += (m) + (k);                 \
+        a += mix;                       \
+        a = b + rotl(a, s);             \
+    } while (0)
+#define TPFASM_STEP_F(a, b, c, d, m, k, s) TPFASM_STEP(a, b, ((d) ^ ((b) & ((c) ^ (d)))), m, k, s)
+#define TPFASM_STEP_G(a, b, c, d, m, k, s)   \
+    do {                                     \
+        a += (m) + (k) + (~(d) & (c));       \
+        a += (d) & (b);                      \
+        a = b + rotl(a, s);                  \
+    } while (0)
+#define TPFASM_STEP_H(a, b, c, d, m, k, s) TPFASM_STEP(a, b, ((b) ^ ((c) ^ (d))), m, k, s)
+#define TPFASM_STEP_I(a, b, c, d, m, k, s) TPFASM_STEP(a, b, ((c) ^ ((b) | ~(d))), m, k, s)
 
 // One application of the compression function to the 64-byte block at p.
 inline void compress(Word state[4], const std::uint8_t* p) {
@@ -115,9 +122,7 @@ inline void compress(Word state[4], const std::uint8_t* p) {
     state[3] += d;
 }
 
-#undef TPFASM_F
-#undef TPFASM_H
-#undef TPFASM_I
+#undef TPFASM_STEP
 #undef TPFASM_STEP_F
 #undef TPFASM_STEP_G
 #undef TPFASM_STEP_H
