@@ -1,0 +1,89 @@
+#include "tool/command_line.h"
+
+#include <ostream>
+
+#include "tool/assemble_command.h"
+
+namespace tpfasm::tool {
+
+namespace {
+
+const char* const toolUsage = "usage: tpfasm-tool assemble|disassemble|verify ARGUMENTS... | --help | --version";
+
+void printHelp(std::ostream& out) {
+    out << toolUsage << "\n\n"
+        << "Commands:\n"
+        << "  assemble TEXT CONTAINER -o OUTPUT [--strict]\n"
+        << "      Assembles TEXT into a copy of the compiled shader CONTAINER, in place of its\n"
+        << "      program, and writes the result to OUTPUT. Lines that give no encoding are\n"
+        << "      named on stderr; with --strict they are errors and nothing is written.\n"
+        << "  disassemble ARGUMENTS...\n"
+        << "      Prints the assembly text of a compiled shader.\n"
+        << "  verify ARGUMENTS...\n"
+        << "      Checks that the text of a compiled shader assembles back to its program.\n\n"
+        << "Options:\n"
+        << "  --help       this text\n"
+        << "  --version    the version\n\n"
+        << "Exit status: 0 success, 1 failure, 2 usage error.\n";
+}
+
+}  // namespace
+
+ParsedAssemble parseAssembleArguments(const Arguments& args) {
+    ParsedAssemble parsed;
+    auto fail = [&parsed](std::string message) {
+        parsed.error = std::move(message);
+        return parsed;
+    };
+    std::vector<std::string> paths;
+    bool outputGiven = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            parsed.help = true;
+        } else if (a == "--strict") {
+            parsed.options.strict = true;
+        } else if (a == "-o") {
+            if (outputGiven) return fail("-o given twice");
+            if (i + 1 >= args.size() || args[i + 1].empty()) return fail("-o needs a file name");
+            parsed.options.output = args[++i];
+            outputGiven = true;
+        } else if (a.size() > 1 && a[0] == '-') {
+            return fail("unknown option " + a);
+        } else if (a.empty()) {
+            return fail("empty file name");
+        } else {
+            paths.push_back(a);
+        }
+    }
+    if (parsed.help) return parsed;
+    if (paths.size() != 2) return fail("needs TEXT and CONTAINER");
+    if (!outputGiven) return fail("needs -o OUTPUT");
+    parsed.options.text = paths[0];
+    parsed.options.container = paths[1];
+    return parsed;
+}
+
+int runTool(const Arguments& args, std::ostream& out, std::ostream& err) {
+    if (args.empty()) {
+        err << toolUsage << "\n";
+        return 2;
+    }
+    const std::string& command = args[0];
+    const Arguments rest(args.begin() + 1, args.end());
+    if (command == "--help" || command == "-h") {
+        printHelp(out);
+        return 0;
+    }
+    if (command == "--version") {
+        out << "tpfasm-tool " << TPFASM_VERSION << "\n";
+        return 0;
+    }
+    if (command == "assemble") return runAssemble(rest, out, err);
+    if (command == "disassemble") return runDisassemble(rest);
+    if (command == "verify") return runVerify(rest);
+    err << "tpfasm-tool: unknown command " << command << "\n" << toolUsage << "\n";
+    return 2;
+}
+
+}  // namespace tpfasm::tool

@@ -1,0 +1,35 @@
+// The command line of tpfasm-tool: which subcommand, and the options of
+// the assemble subcommand.
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "tool/commands.h"
+
+namespace tpfasm::tool {
+
+inline constexpr const char* assembleUsage = "usage: tpfasm-tool assemble TEXT CONTAINER -o OUTPUT [--strict]";
+
+struct AssembleOptions {
+    std::string text;
+    std::string container;
+    std::string output;
+    bool strict = false;  // lines without an encoding are errors, not warnings
+};
+
+struct ParsedAssemble {
+    AssembleOptions options;
+    bool help = false;
+    std::string error;  // empty when the arguments are usable
+};
+
+// The arguments after "assemble": two paths, "-o OUTPUT" and "--strict" in
+// any order; "--help" (or "-h") alone asks for the usage.
+ParsedAssemble parseAssembleArguments(const Arguments& args);
+
+// The whole command line after the program name: dispatches to the
+// subcommand, or answers --help and --version. Exit 2 on a usage error.
+int runTool(const Arguments& args, std::ostream& out, std::ostream& err);
+
+}  // namespace tpfasm::tool

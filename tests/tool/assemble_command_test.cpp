@@ -1,0 +1,200 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <sstream>
+
+#include "container/make_container.h"
+#include "container/rebuild.h"
+#include "tool/command_line.h"
+
+namespace tpfasm::tool {
+namespace {
+
+namespace fs = std::filesystem;
+using tpfasm::testing::makeContainer;
+using tpfasm::testing::wordsAsBytes;
+
+struct ToolRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+ToolRun run(const Arguments& args) {
+    std::ostringstream out, err;
+    int status = runTool(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+// A folder of its own for every test, removed afterwards.
+class AssembleCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::random_device random;
+        dir_ = fs::temp_directory_path() /
+               ("tpfasm-tool-test-" + std::to_string(random()) + "-" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(dir_);
+        container_ = makeContainer({{"RDEF", ByteBuffer(12, 0x21)},
+                                    {"SHEX", wordsAsBytes({0x50, 3, 0x0100003E})},
+                                    {"STAT", ByteBuffer(8, 0x43)}});
+        write("shader.bin", container_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    void write(const std::string& name, const ByteBuffer& bytes) const {
+        std::ofstream(dir_ / name, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                           std::streamsize(bytes.size()));
+    }
+    void write(const std::string& name, const std::string& text) const {
+        write(name, ByteBuffer(text.begin(), text.end()));
+    }
+    ByteBuffer read(const std::string& name) const {
+        std::ifstream in(dir_ / name, std::ios::binary);
+        return ByteBuffer(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ToolRun assemble(const std::string& text, std::vector<std::string> extra = {}) {
+        write("shader.asm", text);
+        Arguments args = {"assemble", path("shader.asm"), path("shader.bin"), "-o", path("out.cbo")};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return run(args);
+    }
+
+    fs::path dir_;
+    ByteBuffer container_;
+};
+
+const std::string goodText = "//\n// header\nps_5_0\nret\n";
+
+TEST_F(AssembleCommand, WritesTheRebuiltContainer) {
+    ToolRun r = assemble(goodText);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    EXPECT_EQ(read("out.cbo"), rebuildShaderChunk(ByteBuffer(goodText.begin(), goodText.end()), container_));
+}
+
+TEST_F(AssembleCommand, OptionsInAnyOrder) {
+    write("shader.asm", goodText);
+    ToolRun r = run({"assemble", "--strict", "-o", path("out.cbo"), path("shader.asm"), path("shader.bin")});
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_TRUE(fs::exists(dir_ / "out.cbo"));
+}
+
+TEST_F(AssembleCommand, NamesLinesWithoutEncoding) {
+    ToolRun r = assemble("//\nps_5_0\n  no_such_instruction r0.x  // why\n\n  // fine\nret\n");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.err, path("shader.asm") + ":3: warning: no encoding for this line:   no_such_instruction r0.x  // why\n");
+    EXPECT_TRUE(fs::exists(dir_ / "out.cbo"));
+}
+
+TEST_F(AssembleCommand, StrictMakesThemErrorsAndWritesNothing) {
+    write("out.cbo", std::string("previous"));
+    ToolRun r = assemble("ps_5_0\nno_such_instruction\nret\n", {"--strict"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(path("shader.asm") + ":2: error: no encoding for this line: no_such_instruction\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_EQ(read("out.cbo"), ByteBuffer({'p', 'r', 'e', 'v', 'i', 'o', 'u', 's'}));
+}
+
+TEST_F(AssembleCommand, TextWithoutModelLine) {
+    ToolRun warned = assemble("// only a comment\n");
+    EXPECT_EQ(warned.status, 0);
+    EXPECT_NE(warned.err.find("warning: no shader-model line"), std::string::npos) << warned.err;
+    fs::remove(dir_ / "out.cbo");
+    ToolRun strict = assemble("// only a comment\n", {"--strict"});
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_FALSE(fs::exists(dir_ / "out.cbo"));
+}
+
+TEST_F(AssembleCommand, BadContainersAreNamedAndNothingIsWritten) {
+    for (const ByteBuffer& bad : {ByteBuffer{}, ByteBuffer(40, 0xFF), ByteBuffer(container_.begin(), container_.end() - 1),
+                                  makeContainer({{"RDEF", ByteBuffer(4)}})}) {
+        write("shader.bin", bad);
+        ToolRun r = assemble(goodText);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(path("shader.bin")), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("assembler: Bad shader binary"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(dir_ / "out.cbo"));
+    }
+}
+
+TEST_F(AssembleCommand, UnreadableInputsAreNamed) {
+    for (const auto& [text, container] : {std::pair{path("missing.asm"), path("shader.bin")},
+                                          std::pair{path("shader.asm"), path("missing.bin")}}) {
+        write("shader.asm", goodText);
+        ToolRun r = run({"assemble", text, container, "-o", path("out.cbo")});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("cannot read " + (text == path("shader.asm") ? container : text)), std::string::npos)
+            << r.err;
+        EXPECT_FALSE(fs::exists(dir_ / "out.cbo"));
+    }
+}
+
+TEST_F(AssembleCommand, UnwritableOutputIsNamed) {
+    write("shader.asm", goodText);
+    const std::string nowhere = path("no-such-folder/out.cbo");
+    ToolRun r = run({"assemble", path("shader.asm"), path("shader.bin"), "-o", nowhere});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write " + nowhere), std::string::npos) << r.err;
+}
+
+// A device that accepts the open and fails every write.
+TEST_F(AssembleCommand, FailedWriteIsNoSuccess) {
+    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    write("shader.asm", goodText);
+    ToolRun r = run({"assemble", path("shader.asm"), path("shader.bin"), "-o", "/dev/full"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find("cannot write /dev/full"), std::string::npos) << r.err;
+    EXPECT_TRUE(fs::exists("/dev/full"));
+}
+
+struct UsageCase {
+    const char* name;
+    Arguments args;
+};
+
+class ToolUsage : public ::testing::TestWithParam<UsageCase> {};
+
+TEST_P(ToolUsage, IsAUsageError) {
+    ToolRun r = run(GetParam().args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_NE(r.err.find("usage: tpfasm-tool"), std::string::npos) << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Arguments, ToolUsage,
+    ::testing::Values(UsageCase{"Nothing", {}}, UsageCase{"UnknownCommand", {"frobnicate"}},
+                      UsageCase{"AssembleAlone", {"assemble"}}, UsageCase{"OnePath", {"assemble", "a", "-o", "o"}},
+                      UsageCase{"NoOutput", {"assemble", "a", "b"}},
+                      UsageCase{"OutputWithoutName", {"assemble", "a", "b", "-o"}},
+                      UsageCase{"OutputTwice", {"assemble", "a", "b", "-o", "o", "-o", "p"}},
+                      UsageCase{"ThreePaths", {"assemble", "a", "b", "c", "-o", "o"}},
+                      UsageCase{"UnknownOption", {"assemble", "a", "b", "-o", "o", "--fast"}},
+                      UsageCase{"EmptyPath", {"assemble", "", "b", "-o", "o"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ToolInformation, HelpAndVersion) {
+    ToolRun help = run({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("assemble TEXT CONTAINER -o OUTPUT [--strict]"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+
+    ToolRun version = run({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, std::string("tpfasm-tool ") + TPFASM_VERSION + "\n");
+
+    ToolRun assembleHelp = run({"assemble", "--help"});
+    EXPECT_EQ(assembleHelp.status, 0);
+    EXPECT_EQ(assembleHelp.out, std::string(assembleUsage) + "\n");
+}
+
+}  // namespace
+}  // namespace tpfasm::tool
