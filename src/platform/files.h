@@ -36,4 +36,8 @@ enum class WriteResult { ok, cannotOpen, writeFailed };
 // a failed close is writeFailed, never ok.
 WriteResult writeFile(const std::string& path, const void* data, std::size_t size);
 
+// Removes what a failed writeFile left at `path`, when that is a plain file
+// (never a device or a folder). True when a file was removed.
+bool removeWrittenFile(const std::string& path);
+
 }  // namespace tpfasm::platform

@@ -1,0 +1,196 @@
+// Files and folders on Linux and other POSIX systems, made to behave like
+// the Windows calls the batch tool was written against: backslashes are
+// folder separators, names match regardless of ASCII case (caches copied
+// from Windows keep their upper-case names), and directory entries come in
+// one fixed order so that every run is reproducible.
+#include "platform/files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdint>
+
+#include "platform/wildcard.h"
+
+namespace tpfasm::platform {
+
+namespace {
+
+char foldCase(char c) {
+    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
+}
+
+bool equalIgnoringCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (foldCase(a[i]) != foldCase(b[i])) return false;
+    }
+    return true;
+}
+
+// The order of a listing: by name with case folded, as the names read on
+// Windows; names that differ in case alone (possible here, not there)
+// follow in byte order so that the order stays total.
+bool listedBefore(const std::string& a, const std::string& b) {
+    const auto folded = [](const std::string& s) {
+        std::string f = s;
+        std::transform(f.begin(), f.end(), f.begin(), foldCase);
+        return f;
+    };
+    const std::string fa = folded(a);
+    const std::string fb = folded(b);
+    if (fa != fb) return fa < fb;
+    return a < b;
+}
+
+std::string withSlashes(std::string path) {
+    std::replace(path.begin(), path.end(), '\\', '/');
+    return path;
+}
+
+std::string joined(const std::string& folder, const std::string& name) {
+    if (folder.empty()) return name;
+    if (folder.back() == '/') return folder + name;
+    return folder + '/' + name;
+}
+
+bool entryExists(const std::string& path) {
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// The names of a folder's entries, "." and ".." left out; empty when the
+// folder cannot be read.
+std::vector<std::string> folderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(name);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+// The entry of `folder` whose name equals `name` but for case; when there
+// are several, the first in listing order, so the choice never varies.
+std::optional<std::string> entryIgnoringCase(const std::string& folder, const std::string& name) {
+    std::optional<std::string> best;
+    for (const std::string& entry : folderEntries(folder)) {
+        if (equalIgnoringCase(entry, name) && (!best || listedBefore(entry, *best))) best = entry;
+    }
+    return best;
+}
+
+}  // namespace
+
+std::string nativePath(const std::string& path) {
+    const std::string slashed = withSlashes(path);
+    if (slashed.empty()) return slashed;
+    // Component by component: the exact name when it exists, else an entry
+    // that differs only in case; below a component that exists in neither
+    // spelling nothing can exist, so the rest is taken as written.
+    std::string resolved = slashed[0] == '/' ? "/" : "";
+    bool missing = false;
+    std::size_t start = 0;
+    while (start < slashed.size()) {
+        std::size_t end = slashed.find('/', start);
+        if (end == std::string::npos) end = slashed.size();
+        const std::string component = slashed.substr(start, end - start);
+        start = end + 1;
+        if (component.empty()) continue;  // doubled separators
+        std::string candidate = joined(resolved, component);
+        if (!missing && !entryExists(candidate)) {
+            if (const auto found = entryIgnoringCase(resolved, component)) {
+                candidate = joined(resolved, *found);
+            } else {
+                missing = true;
+            }
+        }
+        resolved = candidate;
+    }
+    if (slashed.back() == '/' && resolved.back() != '/') resolved += '/';
+    return resolved;
+}
+
+std::optional<std::string> currentDirectory() {
+    // The batch driver keeps the working directory in a 260-byte buffer, as
+    // on Windows: a longer path counts as unreadable.
+    char buffer[260];
+    if (!::getcwd(buffer, sizeof buffer)) return std::nullopt;
+    return std::string(buffer);
+}
+
+std::vector<std::string> findFiles(const std::string& searchString) {
+    const std::string slashed = withSlashes(searchString);
+    const std::size_t cut = slashed.rfind('/');
+    const std::string folder = cut == std::string::npos ? "" : slashed.substr(0, cut == 0 ? 1 : cut);
+    const std::string pattern = cut == std::string::npos ? slashed : slashed.substr(cut + 1);
+    std::vector<std::string> names;
+    if (pattern.empty()) return names;  // a bare folder is no search
+    // "." and ".." are not listed: they are not entries of the folder's
+    // contents, and a pass handed one would read a folder as a file.
+    for (std::string& entry : folderEntries(nativePath(folder))) {
+        if (matchesWildcard(pattern, entry)) names.push_back(std::move(entry));
+    }
+    std::sort(names.begin(), names.end(), listedBefore);
+    return names;
+}
+
+std::FILE* openFile(const std::string& path, const char* mode) {
+    return std::fopen(nativePath(path).c_str(), mode);
+}
+
+std::optional<ByteBuffer> readFile(const std::string& path) {
+    const int fd = ::open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    // A folder opens for reading here but not on Windows; like anything that
+    // is not a plain file it counts as a file that cannot be opened.
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    // The size is a 64-bit one: a file of 2 GiB or more is read whole like
+    // any other. Bytes that a short read does not deliver (a file that
+    // shrinks meanwhile) stay zero; the size stays.
+    ByteBuffer bytes;
+    if (info.st_size > 0 && static_cast<std::uint64_t>(info.st_size) <= bytes.max_size()) {
+        bytes.resize(static_cast<std::size_t>(info.st_size));
+        std::size_t done = 0;
+        while (done < bytes.size()) {
+            const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+            if (got < 0 && errno == EINTR) continue;
+            if (got <= 0) break;
+            done += static_cast<std::size_t>(got);
+        }
+    }
+    ::close(fd);
+    return bytes;
+}
+
+WriteResult writeFile(const std::string& path, const void* data, std::size_t size) {
+    const int fd = ::open(nativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0) return WriteResult::cannotOpen;
+    // A write may take fewer bytes than asked (and a full disk none at
+    // all); the rest is written until everything is out or a write fails.
+    const auto* bytes = static_cast<const std::uint8_t*>(data);
+    std::size_t done = 0;
+    bool failed = false;
+    while (done < size && !failed) {
+        const ssize_t put = ::write(fd, bytes + done, size - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) failed = true;
+        else done += static_cast<std::size_t>(put);
+    }
+    // Some file systems report a failed write only at the close.
+    if (::close(fd) != 0) failed = true;
+    return failed ? WriteResult::writeFailed : WriteResult::ok;
+}
+
+}  // namespace tpfasm::platform

@@ -1,0 +1,49 @@
+#include "platform/shader_disassembler.h"
+
+#include <utility>
+
+#include "disassembler/disassemble.h"
+
+#ifdef _WIN32
+#include "platform/d3dcompiler_win32.h"
+#endif
+
+namespace tpfasm::platform {
+
+namespace {
+
+// The disassembler put in place by setDisassembler; empty for the default.
+DisassembleFunction& replacementDisassembler() {
+    static DisassembleFunction replacement;
+    return replacement;
+}
+
+// The platform library where there is one, our own disassembler otherwise.
+std::int32_t defaultDisassemble(const std::uint8_t* data, std::size_t size, std::uint32_t flags,
+                                std::string& text) {
+#ifdef _WIN32
+    std::int32_t status = 0;
+    if (win32::disassembleWithLibrary(data, size, flags, status, text)) return status;
+#endif
+    return disassembleShader(data, size, flags, text);
+}
+
+}  // namespace
+
+std::int32_t disassemble(const std::uint8_t* data, std::size_t size, std::uint32_t flags,
+                         std::string& text) {
+    // The text only changes on success, whatever the disassembler does with
+    // the string it is handed on the way to a failure.
+    std::string result;
+    const DisassembleFunction& replacement = replacementDisassembler();
+    const std::int32_t status = replacement ? replacement(data, size, flags, result)
+                                            : defaultDisassemble(data, size, flags, result);
+    if (status >= 0) text = std::move(result);
+    return status;
+}
+
+DisassembleFunction setDisassembler(DisassembleFunction replacement) {
+    return std::exchange(replacementDisassembler(), std::move(replacement));
+}
+
+}  // namespace tpfasm::platform

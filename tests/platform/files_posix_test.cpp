@@ -1,0 +1,134 @@
+// The POSIX file layer: Windows paths and names as a game list written on
+// Windows gives them, and writes that never claim success falsely.
+#ifndef _WIN32
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "temp_folder.h"
+
+namespace tpfasm::platform {
+namespace {
+
+namespace fs = std::filesystem;
+using Names = std::vector<std::string>;
+
+class PosixFiles : public tpfasm::testing::TempFolderTest {};
+
+// Split so that no "??-" sequence reads as a trigraph.
+const std::string cachePattern = "????????????????" "-??.bin";
+
+TEST_F(PosixFiles, ListsMatchesSortedWithFoldersAndWithoutDotEntries) {
+    put("c/fedcba9876543210-1f.bin");
+    put("c/0123456789ABCDEF-00.BIN");
+    put("c/0123456789abcdef-000.bin");
+    put("c/0123456789abcdef-00.txt");
+    fs::create_directories(root_ / "c" / "aaaaaaaaaaaaaaaa-00.bin");
+    EXPECT_EQ(findFiles(root() + "/c/" + cachePattern),
+              (Names{"0123456789ABCDEF-00.BIN", "aaaaaaaaaaaaaaaa-00.bin", "fedcba9876543210-1f.bin"}));
+    EXPECT_EQ(findFiles(root() + "/c/*"),
+              (Names{"0123456789ABCDEF-00.BIN", "0123456789abcdef-00.txt", "0123456789abcdef-000.bin",
+                     "aaaaaaaaaaaaaaaa-00.bin", "fedcba9876543210-1f.bin"}));
+}
+
+TEST_F(PosixFiles, OrderIgnoresCaseAndBreaksTiesByBytes) {
+    put("c/b.bin");
+    put("c/A.bin");
+    put("c/a.bin");
+    put("c/C.bin");
+    EXPECT_EQ(findFiles(root() + "/c/*.bin"), (Names{"A.bin", "a.bin", "b.bin", "C.bin"}));
+}
+
+TEST_F(PosixFiles, BackslashesAndFolderCaseAreMappedInSearchesAndOpens) {
+    put("Game/SHADERCACHE/0123456789abcdef-00.bin", "data");
+    const std::string spellings[] = {
+        root() + "\\Game\\ShaderCache\\",
+        root() + "\\game\\shadercache\\",
+        root() + "/GAME\\\\ShaderCache/",  // a trailing backslash on the game folder
+    };
+    for (const std::string& folder : spellings) {
+        EXPECT_EQ(findFiles(folder + cachePattern), Names{"0123456789abcdef-00.bin"}) << folder;
+        const auto bytes = readFile(folder + "0123456789ABCDEF-00.BIN");
+        ASSERT_TRUE(bytes) << folder;
+        EXPECT_EQ(std::string(bytes->begin(), bytes->end()), "data");
+    }
+    EXPECT_EQ(nativePath(root() + "\\game\\shadercache\\new.txt"),
+              root() + "/Game/SHADERCACHE/new.txt");
+}
+
+TEST_F(PosixFiles, AnExactNameWinsOverOneThatDiffersInCase) {
+    put("d/Name.bin", "upper");
+    put("d/name.bin", "lower");
+    EXPECT_EQ(nativePath(root() + "/d/name.bin"), root() + "/d/name.bin");
+    EXPECT_EQ(nativePath(root() + "/d/NAME.bin"), root() + "/d/Name.bin");  // first in order
+}
+
+TEST_F(PosixFiles, MissingFoldersAndEmptyPatternsListNothing) {
+    EXPECT_TRUE(findFiles(root() + "/missing/*.bin").empty());
+    EXPECT_TRUE(findFiles(root() + "/*.bin").empty());
+    put("e/a.bin");
+    EXPECT_TRUE(findFiles(root() + "/e/").empty());
+    EXPECT_TRUE(findFiles("").empty());
+}
+
+TEST_F(PosixFiles, ReadsWholeFilesAndNothingFromFoldersOrMissingFiles) {
+    const std::string bytes("a\nb\r\nc\0d\x1a" "e\n", 10);
+    put("f/all.bin", bytes);
+    put("f/empty.bin", "");
+    const auto all = readFile(root() + "/f/all.bin");
+    ASSERT_TRUE(all);
+    EXPECT_EQ(std::string(all->begin(), all->end()), bytes);
+    const auto empty = readFile(root() + "/f/empty.bin");
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->empty());
+    EXPECT_FALSE(readFile(root() + "/f/missing.bin"));
+    EXPECT_FALSE(readFile(root() + "/f"));
+}
+
+TEST_F(PosixFiles, WritesTruncateAndFailuresAreNeverSuccess) {
+    put("g/old.txt", "older contents");
+    EXPECT_EQ(writeFile(root() + "\\g\\OLD.TXT", "new", 3), WriteResult::ok);
+    EXPECT_EQ(fs::file_size(root_ / "g" / "old.txt"), 3u);
+    EXPECT_EQ(writeFile(root() + "/g/old.txt", nullptr, 0), WriteResult::ok);
+    EXPECT_EQ(fs::file_size(root_ / "g" / "old.txt"), 0u);
+
+    EXPECT_EQ(writeFile(root() + "/missing/out.txt", "x", 1), WriteResult::cannotOpen);
+    EXPECT_EQ(writeFile(root() + "/g", "x", 1), WriteResult::cannotOpen);
+    if (fs::exists("/dev/full")) {
+        EXPECT_EQ(writeFile("/dev/full", "x", 1), WriteResult::writeFailed);
+    }
+}
+
+TEST_F(PosixFiles, OnlyPlainFilesAreRemovedAfterAFailedWrite) {
+    put("h/partial.txt", "part");
+    EXPECT_TRUE(removeWrittenFile(root() + "\\h\\partial.txt"));
+    EXPECT_FALSE(fs::exists(root_ / "h" / "partial.txt"));
+    EXPECT_FALSE(removeWrittenFile(root() + "/h"));
+    EXPECT_TRUE(fs::exists(root_ / "h"));
+    EXPECT_FALSE(removeWrittenFile("/dev/null"));
+    EXPECT_TRUE(fs::exists("/dev/null"));
+}
+
+TEST_F(PosixFiles, TheCurrentDirectoryFitsIn260BytesOrIsUnreadable) {
+    const fs::path before = fs::current_path();
+    fs::current_path(root_);
+    const auto here = currentDirectory();
+    fs::path deep = root_;
+    while (deep.string().size() < 300) deep /= "0123456789";
+    fs::create_directories(deep);
+    fs::current_path(deep);
+    const auto tooLong = currentDirectory();
+    fs::current_path(before);
+    ASSERT_TRUE(here);
+    EXPECT_EQ(fs::path(*here), root_);
+    EXPECT_FALSE(tooLong);
+}
+
+}  // namespace
+}  // namespace tpfasm::platform
+
+#endif
