@@ -9,7 +9,9 @@
 #include <iterator>
 #include <string>
 
+#include "disassembler/disassemble.h"
 #include "platform/d3dcompiler_win32.h"
+#include "platform/shader_disassembler.h"
 #include "support/corpus.h"
 
 using namespace tpfasm::platform::win32;
@@ -175,6 +177,37 @@ TEST(Library, DisassemblesARealShaderAndRefusesGarbage) {
     ASSERT_TRUE(disassembleWithLibrary(garbage, sizeof garbage, 2, status, text));
     EXPECT_LT(status, 0);
     EXPECT_EQ(text, "old");
+}
+
+// The platform layer's disassembler on Windows: the library's text exactly
+// as the library returned it, or ours when ours is forced.
+TEST(PlatformDisassembler, HandsOnTheLibraryTextOrOursWhenForced) {
+    if (!libraryDisassembler()) GTEST_SKIP() << "d3dcompiler_47.dll or D3DDisassemble missing";
+    const auto root = tpfasm::testing::corpusRoot();
+    if (!root) GTEST_SKIP() << tpfasm::testing::corpusMissingMessage();
+    // The first shader the library takes (wine's refuses some).
+    const auto entries = tpfasm::testing::readManifest(*root);
+    std::string bytes;
+    std::int32_t libraryStatus = -1;
+    std::string libraryText;
+    for (std::size_t i = 0; i < entries.size() && i < 40 && libraryStatus < 0; ++i) {
+        bytes = readCorpusFile(*root / (entries[i].name + ".bin"));
+        ASSERT_TRUE(disassembleWithLibrary(reinterpret_cast<const std::uint8_t*>(bytes.data()),
+                                           bytes.size(), 2, libraryStatus, libraryText));
+    }
+    ASSERT_GE(libraryStatus, 0);
+    ASSERT_FALSE(libraryText.empty());
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    std::string text = "unset";
+    EXPECT_EQ(tpfasm::platform::disassemble(data, bytes.size(), 2, text), libraryStatus);
+    EXPECT_EQ(text, libraryText);
+
+    BuiltinForced forced;
+    std::string ours = "unset";
+    const std::int32_t oursStatus = tpfasm::disassembleShader(data, bytes.size(), 2, ours);
+    text = "unset";
+    EXPECT_EQ(tpfasm::platform::disassemble(data, bytes.size(), 2, text), oursStatus);
+    EXPECT_EQ(text, ours);
 }
 
 }  // namespace
