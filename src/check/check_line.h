@@ -1,6 +1,7 @@
 // Checking one disassembled line against its compiled tokens.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <string>
 
@@ -18,5 +19,9 @@ EncodingLog& encodingLog();
 // Assembles `text`, compares with `reference`, repairs literal values
 // that do not give the reference bits, records failures; returns the text.
 std::string checkAndRepairLine(std::string text, TokenList reference);
+
+// The same check with another line encoder in place of the assembler's.
+using LineEncoding = std::function<TokenList(std::string)>;
+std::string checkAndRepairLine(std::string text, TokenList reference, const LineEncoding& encode);
 
 }  // namespace tpfasm

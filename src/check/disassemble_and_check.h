@@ -7,6 +7,14 @@
 
 namespace tpfasm {
 
+// The flags of every disassembly: the platform's flag that makes it print
+// default values.
+inline constexpr std::uint32_t disassembleFlags = 2;
+
+// The status for a buffer too short to hold a container header; the
+// platform is not called for it (the platform's own "unspecified failure").
+inline constexpr std::int32_t disassembleStatusUnreadable = std::int32_t(0x80004005u);
+
 // 0 on success (out then holds the text); 1 when the container declares
 // no chunks; a negative status when it cannot be disassembled (out is then
 // left as it was).

@@ -1,0 +1,66 @@
+#include "check/check_line.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "assembler/encode_line.h"
+#include "check/repair_literals.h"
+
+namespace tpfasm {
+
+namespace {
+
+constexpr const char* undecipherable = "undecipherable custom data";
+constexpr std::uint32_t extensionFlag = 0x80000000u;
+// An operand-modifier extension that names no modifier.
+constexpr std::uint32_t emptyModifierExtension = 1;
+
+// The compiled tokens may carry one operand with an extension that changes
+// nothing, which the assembler leaves out: the lists then match once that
+// pair is skipped. The opcode token (whose length differs) is not compared.
+bool matchesWithEmptyExtension(const TokenList& reference, const TokenList& encoded) {
+    if (reference.size() != encoded.size() + 1) return false;
+    std::size_t shift = 0;
+    for (std::size_t k = 1; k < encoded.size(); ++k) {
+        if (reference[k + shift] == encoded[k]) continue;
+        if (reference[k + 1] == emptyModifierExtension &&
+            (reference[k] & ~extensionFlag) == encoded[k]) {
+            shift = 1;
+            continue;
+        }
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+EncodingLog& encodingLog() {
+    static EncodingLog log;
+    return log;
+}
+
+std::string checkAndRepairLine(std::string text, TokenList reference) {
+    return checkAndRepairLine(std::move(text), std::move(reference), encodeLine);
+}
+
+std::string checkAndRepairLine(std::string text, TokenList reference, const LineEncoding& encode) {
+    const std::size_t lead = std::min(text.find_first_not_of(' '), text.size());
+    const std::string line = text.substr(lead);
+    const TokenList encoded = encode(line);
+    if (encoded.empty()) {
+        if (line != undecipherable) encodingLog()["!missing " + line] = reference;
+        return text;
+    }
+    std::string working = line;
+    bool passes = false;
+    if (encoded.size() == reference.size()) passes = repairLiterals(working, reference, encoded);
+    if (!passes) passes = matchesWithEmptyExtension(reference, encoded);
+    if (!passes) {
+        encodingLog()[line + " orig"] = reference;
+        encodingLog()[line + " fail"] = encoded;
+    }
+    return text.substr(0, lead) + working;
+}
+
+}  // namespace tpfasm

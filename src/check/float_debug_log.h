@@ -1,0 +1,18 @@
+// The record of literal texts that do not read back to their bits. The
+// file is opened on the first misfit of the process and then held open to
+// the end of the process, so that one run's records share one file.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+namespace tpfasm {
+
+inline constexpr const char* floatDebugLogName = "Corvane_disassembly_debug.txt";
+
+// Appends one record of five lines and an empty line. When the file cannot
+// be opened the record is dropped and the next misfit tries again.
+void recordFloatMisfit(const std::string& result, const std::string& scientific, int exponent,
+                       std::uint32_t word, std::uint32_t readBack);
+
+}  // namespace tpfasm

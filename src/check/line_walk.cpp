@@ -1,0 +1,121 @@
+#include "check/line_walk.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "driver/split_lines.h"
+#include "format/fields.h"
+
+namespace tpfasm {
+
+namespace {
+
+constexpr const char* undecipherable = "undecipherable custom data";
+
+// A position in the program that never passes its end.
+class ProgramCursor {
+public:
+    explicit ProgramCursor(const TokenList& program) : program_(program) {}
+
+    bool atEnd() const { return pos_ >= program_.size(); }
+
+    // The word `ahead` words on, 0 past the end.
+    std::uint32_t peek(std::size_t ahead) const {
+        return ahead < program_.size() - pos_ ? program_[pos_ + ahead] : 0;
+    }
+
+    // Up to `count` words from the cursor, fewer where the program ends.
+    TokenList take(std::uint64_t count) const {
+        const std::size_t n = std::size_t(std::min<std::uint64_t>(count, program_.size() - pos_));
+        return TokenList(program_.begin() + std::ptrdiff_t(pos_),
+                         program_.begin() + std::ptrdiff_t(pos_ + n));
+    }
+
+    void advance(std::uint64_t count) {
+        pos_ += std::size_t(std::min<std::uint64_t>(count, program_.size() - pos_));
+    }
+
+private:
+    const TokenList& program_;
+    std::size_t pos_ = 0;
+};
+
+// An instruction's length field; 0 and 1 both cover the opcode token alone.
+std::uint64_t instructionLength(std::uint32_t opcodeToken) {
+    return std::max<std::uint64_t>(format::lengthOf(opcodeToken), 1);
+}
+
+// Over the custom-data block that the platform could not print: its length
+// word, then every word without a length field.
+void skipUndecipherable(ProgramCursor& cursor) {
+    cursor.advance(1);
+    while (!cursor.atEnd() && format::lengthOf(cursor.peek(0)) == 0) cursor.advance(1);
+}
+
+// The checked block comes back as lines that replace the block's lines,
+// ending at `last`.
+void putBack(LineList& lines, std::size_t last, const std::string& checked) {
+    const LineList result = splitLines(checked);
+    const std::size_t n = result.size();
+    for (std::size_t j = 0; j < n; ++j) {
+        if (last + 1 + j < n) continue;  // more lines than the text above holds
+        lines[last + 1 + j - n] = result[j];
+    }
+}
+
+}  // namespace
+
+void checkLines(LineList& lines, const TokenList& program, const LineCheck& check) {
+    ProgramCursor cursor(program);
+    bool body = false;
+    bool blockOpen = false;
+    std::string block;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string line = lines[i];
+        if (line.find("#line") != std::string::npos) break;
+        if (line.starts_with("//")) continue;
+        if (!body) {
+            // The shader-model line holds the version word; the length word
+            // after it has no text.
+            if (!line.empty() && line[0] != ' ') {
+                TokenList reference = cursor.take(1);
+                cursor.advance(2);
+                lines[i] = check(line, std::move(reference));
+                body = true;
+            }
+            continue;
+        }
+        if (line.find("{ {") != std::string::npos) {
+            block = line;
+            blockOpen = true;
+            continue;
+        }
+        if (line.find("} }") != std::string::npos) {
+            block += '\n';
+            block += line;
+            blockOpen = false;
+            const std::uint64_t length = std::max<std::uint64_t>(cursor.peek(1), 2);
+            TokenList reference = cursor.take(length);
+            cursor.advance(length);
+            putBack(lines, i, check(block, std::move(reference)));
+            continue;
+        }
+        if (blockOpen) {
+            block += '\n';
+            block += line;
+            continue;
+        }
+        if (line.empty()) continue;
+        const std::uint64_t length = instructionLength(cursor.peek(0));
+        TokenList reference = cursor.take(length);
+        cursor.advance(length);
+        if (line == undecipherable) {
+            lines[i].clear();
+            if (reference.size() == 1) skipUndecipherable(cursor);
+            continue;
+        }
+        lines[i] = check(line, std::move(reference));
+    }
+}
+
+}  // namespace tpfasm

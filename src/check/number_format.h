@@ -1,0 +1,24 @@
+// Our own printing of floating-point values for literal texts. The texts
+// must be the same on every platform and runtime, so they are made here
+// from the exact binary value, never by the C library's printf:
+//  - the digits come from the value rounded half up to 17 significant
+//    digits; a form that needs fewer rounds those 17 half up again at its
+//    next digit, a form that needs more writes 0 after the 17th;
+//  - the scientific form has an upper-case E, a sign and at least three
+//    exponent digits (1.000000000E+000);
+//  - infinities and not-a-number values print a word in place of the digits
+//    (1.#INF, 1.#IND, 1.#QNAN), the point after the leading 1, and zeros
+//    up to the precision.
+#pragma once
+
+#include <string>
+
+namespace tpfasm {
+
+// Like "%.<precision>E".
+std::string formatScientific(double value, int precision);
+
+// Like "%.<precision>f".
+std::string formatFixed(double value, int precision);
+
+}  // namespace tpfasm

@@ -1,0 +1,174 @@
+#include "check/repair_literals.h"
+
+#include <cstdint>
+#include <string_view>
+
+#include "check/format_float.h"
+#include "format/opcodes.h"
+#include "format/operand_types.h"
+
+namespace tpfasm {
+
+namespace {
+
+// The reference tokens that announce literal values after them.
+constexpr std::uint32_t blockMarker =
+    format::opCustomData | (format::customDataImmediateConstantBuffer << 11);
+constexpr std::uint32_t scalarMarker = (format::operandImmediate32 << 12) | format::componentsOne;
+constexpr std::uint32_t vectorMarker = (format::operandImmediate32 << 12) | format::componentsFour;
+static_assert(blockMarker == 0x00001835 && scalarMarker == 0x00004001 && vectorMarker == 0x00004002);
+
+constexpr auto npos = std::string::npos;
+
+class LiteralWalk {
+public:
+    LiteralWalk(std::string& text, const TokenList& reference, const TokenList& encoded)
+        : text_(text), ref_(reference), enc_(encoded) {}
+
+    bool run() {
+        std::size_t i = 0;
+        while (i < ref_.size()) {
+            const std::uint32_t token = ref_[i];
+            if (token == blockMarker && i + 1 < ref_.size()) i = block(i + 1);
+            else if (token == scalarMarker && i + 1 < ref_.size()) i = scalar(i);
+            else if (token == vectorMarker && i + 4 < ref_.size()) i = vector(i);
+            else i = ordinary(i);
+        }
+        return allEqual_;
+    }
+
+private:
+    bool differs(std::size_t i) const { return i >= enc_.size() || ref_[i] != enc_[i]; }
+
+    std::size_t ordinary(std::size_t i) {
+        if (differs(i)) allEqual_ = false;
+        return i + 1;
+    }
+
+    std::size_t find(std::string_view needle, std::size_t from) const {
+        if (from == npos || from > text_.size()) return npos;
+        return text_.find(needle, from);
+    }
+
+    // After a comma, a value starts past one blank.
+    std::size_t valueStartAfter(std::size_t comma) const {
+        return (comma + 1 < text_.size() && text_[comma + 1] == ' ') ? comma + 2 : comma + 1;
+    }
+
+    // Rewrites [start, end) with the literal of reference token i; returns
+    // the end of the new text.
+    std::size_t replace(std::size_t start, std::size_t end, std::size_t i) {
+        const std::string literal = formatFloatLiteral(ref_[i]);
+        text_.replace(start, end - start, literal);
+        return start + literal.size();
+    }
+
+    // A value that could not be placed in the text: the rest of its literal
+    // is compared token by token and left as written.
+    void unplaced(std::size_t from, std::size_t to) {
+        for (std::size_t t = from; t < to; ++t) ordinary(t);
+    }
+
+    // The first value of a vector whose "{ " or "l(" stands at `open`; it
+    // ends at the first comma. False when the comma is missing.
+    bool firstValue(std::size_t open, std::size_t t) {
+        const std::size_t end = find(",", open + 1);
+        if (end == npos) return false;
+        if (differs(t)) {
+            replace(open + 2, end, t);
+            pos_ = open + 2;
+        } else {
+            pos_ = open;
+        }
+        return true;
+    }
+
+    // A value after a comma, ending at the next `closer`. A repaired last
+    // value of an immediate operand leaves the position at its ")".
+    bool laterValue(std::size_t t, std::string_view closer, bool positionAtEnd) {
+        const std::size_t comma = find(",", pos_ + 1);
+        const std::size_t end = find(closer, comma == npos ? npos : comma + 1);
+        if (end == npos) return false;
+        const std::size_t start = valueStartAfter(comma);
+        if (differs(t)) {
+            const std::size_t newEnd = replace(start, end, t);
+            pos_ = positionAtEnd ? newEnd : start;
+        } else {
+            pos_ = comma;
+        }
+        return true;
+    }
+
+    // An immediate constant buffer: L holds the block's length, four values
+    // per vector follow it.
+    std::size_t block(std::size_t L) {
+        const std::int32_t declared = std::int32_t(ref_[L] - 2u) / 4;
+        const std::size_t vectors = declared > 0 ? std::size_t(declared) : 0;
+        const std::size_t fit = (ref_.size() - L - 1) / 4;
+        const std::size_t valuesEnd = L + 1 + 4 * (vectors < fit ? vectors : fit);
+        const std::size_t first = find("{ { ", 0);
+        bool placed = first != npos;
+        if (placed) pos_ = first;
+        std::size_t t = L + 1;
+        while (placed && t < valuesEnd) {
+            const std::size_t component = (t - L - 1) % 4;
+            if (component == 0) {
+                const std::size_t open = find("{ ", pos_ + 1);
+                placed = open != npos && firstValue(open, t);
+            } else {
+                placed = laterValue(t, component == 3 ? "}" : ",", false);
+            }
+            if (placed) ++t;
+        }
+        unplaced(t, valuesEnd);
+        // Vectors that the tokens do not hold in full: what is left is
+        // compared as it is and ends the walk.
+        if (vectors > fit) {
+            unplaced(valuesEnd, ref_.size());
+            return ref_.size();
+        }
+        return valuesEnd;
+    }
+
+    std::size_t scalar(std::size_t i) {
+        const std::size_t open = find("l(", pos_ + 1);
+        const std::size_t end = find(")", open);
+        if (end == npos) {
+            unplaced(i + 1, i + 2);
+        } else if (differs(i + 1)) {
+            replace(open + 2, end, i + 1);
+            pos_ = open + 2;
+        } else {
+            pos_ = open;
+        }
+        return i + 2;
+    }
+
+    std::size_t vector(std::size_t i) {
+        const std::size_t open = find("l(", pos_ + 1);
+        const std::size_t last = i + 4;
+        bool placed = open != npos;
+        std::size_t t = i + 1;
+        while (placed && t <= last) {
+            if (t == i + 1) placed = firstValue(open, t);
+            else placed = laterValue(t, t == last ? ")" : ",", t == last);
+            if (placed) ++t;
+        }
+        unplaced(t, last + 1);
+        return last + 1;
+    }
+
+    std::string& text_;
+    const TokenList& ref_;
+    const TokenList& enc_;
+    std::size_t pos_ = 0;
+    bool allEqual_ = true;
+};
+
+}  // namespace
+
+bool repairLiterals(std::string& text, const TokenList& reference, const TokenList& encoded) {
+    return LiteralWalk(text, reference, encoded).run();
+}
+
+}  // namespace tpfasm

@@ -1,0 +1,25 @@
+// The token walk of the line check: literal values whose encoded bits
+// differ from the compiled ones are rewritten in the text, every other
+// token is compared.
+#pragma once
+
+#include <string>
+
+#include "driver/types.h"
+
+namespace tpfasm {
+
+// Walks `reference` (the compiled tokens) beside `encoded` (what the
+// assembler made of `text`). Immediate operands and immediate constant
+// buffer values found in the reference are located in `text`, in order,
+// and rewritten where the two differ; the text around them is kept.
+// Returns true when no other token differs.
+//
+// Never reads past either list nor edits outside the text: a value whose
+// tokens would lie past the end turns its marker into an ordinary token,
+// and a value whose delimiters are missing from the text is left as it
+// is and compared like an ordinary token, so a difference there fails the
+// line.
+bool repairLiterals(std::string& text, const TokenList& reference, const TokenList& encoded);
+
+}  // namespace tpfasm

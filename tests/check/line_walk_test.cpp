@@ -1,0 +1,145 @@
+// Which lines of a disassembly text are checked, with which tokens.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "check/line_walk.h"
+
+namespace tpfasm {
+namespace {
+
+using Checked = std::vector<std::pair<std::string, TokenList>>;
+
+// Records every check and marks the text it returns.
+struct Recorder {
+    Checked seen;
+    LineCheck check() {
+        return [this](std::string text, TokenList reference) {
+            seen.emplace_back(text, reference);
+            return "<" + text + ">";
+        };
+    }
+};
+
+const std::string icbRow = "                              { 5, 6, 7, 8} }";
+
+TEST(LineWalk, TakesEachLinesTokens) {
+    LineList lines{"//",
+                   "// Level9 shader bytecode:",
+                   "",
+                   "    ps_2_0",
+                   "ps_5_0",
+                   "dcl_globalFlags refactoringAllowed",
+                   "",
+                   "dcl_immediateConstantBuffer { { 1, 2, 3, 4},",
+                   icbRow,
+                   "mov r0.x, l(1.000000)",
+                   "undecipherable custom data",
+                   "add r0.x, r0.x, r0.x",
+                   "ret",
+                   "// Approximately 3 instruction slots used"};
+    const TokenList program{0x00000050, 24,
+                            0x0100086A,
+                            0x00001835, 10, 1, 2, 3, 4, 5, 6, 7, 8,
+                            0x04000036, 0x00100012, 0x00004001, 0x3F800000,
+                            0x00000035, 4, 0x00000007, 0x00FF0000,
+                            0x04000000, 1, 2, 3,
+                            0x0100003E};
+    Recorder r;
+    checkLines(lines, program, r.check());
+    const Checked expected{
+        {"ps_5_0", {0x00000050}},
+        {"dcl_globalFlags refactoringAllowed", {0x0100086A}},
+        {"dcl_immediateConstantBuffer { { 1, 2, 3, 4},\n" + icbRow,
+         {0x00001835, 10, 1, 2, 3, 4, 5, 6, 7, 8}},
+        {"mov r0.x, l(1.000000)", {0x04000036, 0x00100012, 0x00004001, 0x3F800000}},
+        {"add r0.x, r0.x, r0.x", {0x04000000, 1, 2, 3}},
+        {"ret", {0x0100003E}},
+    };
+    EXPECT_EQ(r.seen, expected);
+    const LineList result{"//",
+                          "// Level9 shader bytecode:",
+                          "",
+                          "    ps_2_0",
+                          "<ps_5_0>",
+                          "<dcl_globalFlags refactoringAllowed>",
+                          "",
+                          "<dcl_immediateConstantBuffer { { 1, 2, 3, 4},",
+                          icbRow + ">",
+                          "<mov r0.x, l(1.000000)>",
+                          "",
+                          "<add r0.x, r0.x, r0.x>",
+                          "<ret>",
+                          "// Approximately 3 instruction slots used"};
+    EXPECT_EQ(lines, result);
+}
+
+TEST(LineWalk, StopsAtTheFirstLineMarker) {
+    LineList lines{"vs_4_0", "mov o0.xyzw, v0.xyzw", "#line 12 \"a.hlsl\"", "ret"};
+    Recorder r;
+    checkLines(lines, {0x00010040, 5, 0x05000036, 1, 2, 0x0100003E}, r.check());
+    ASSERT_EQ(r.seen.size(), 2u);
+    EXPECT_EQ(lines, (LineList{"<vs_4_0>", "<mov o0.xyzw, v0.xyzw>", "#line 12 \"a.hlsl\"", "ret"}));
+}
+
+// A line holding both braces opens the block; it closes at the next line
+// that holds "} }", and what lies between is gathered, not checked.
+TEST(LineWalk, BlockOpenedAndClosedOnOneLineStaysOpen) {
+    LineList lines{"ps_4_0", "dcl_immediateConstantBuffer { { 1, 2, 3, 4} }", "", "mov r0.x, r1.x",
+                   "} }", "ret"};
+    Recorder r;
+    checkLines(lines, {0x40, 11, 0x00001835, 6, 1, 2, 3, 4, 0x0100003E}, r.check());
+    const Checked expected{
+        {"ps_4_0", {0x40}},
+        {"dcl_immediateConstantBuffer { { 1, 2, 3, 4} }\n\nmov r0.x, r1.x\n} }",
+         {0x00001835, 6, 1, 2, 3, 4}},
+        {"ret", {0x0100003E}},
+    };
+    EXPECT_EQ(r.seen, expected);
+    EXPECT_EQ(lines[1], "<dcl_immediateConstantBuffer { { 1, 2, 3, 4} }");
+    EXPECT_EQ(lines[4], "} }>");
+}
+
+// Text and program that disagree: nothing is taken past the program's end.
+TEST(LineWalk, NeverPassesTheEndOfTheProgram) {
+    LineList lines{"ps_4_0", "add r0.x, r0.x, r0.x", "ret", "dcl_immediateConstantBuffer { { 1, 2, 3, 4},",
+                   "{ 5, 6, 7, 8} }", "undecipherable custom data"};
+    Recorder r;
+    checkLines(lines, {0x40, 9, 0x07000000, 1}, r.check());
+    const Checked expected{
+        {"ps_4_0", {0x40}},
+        {"add r0.x, r0.x, r0.x", {0x07000000, 1}},
+        {"ret", {}},
+        {"dcl_immediateConstantBuffer { { 1, 2, 3, 4},\n{ 5, 6, 7, 8} }", {}},
+    };
+    EXPECT_EQ(r.seen, expected);
+    EXPECT_EQ(lines.back(), "");
+}
+
+TEST(LineWalk, CustomDataSkipStopsAtTheEnd) {
+    LineList lines{"cs_5_0", "undecipherable custom data", "ret"};
+    Recorder r;
+    checkLines(lines, {0x00050050, 6, 0x00000035, 0x7FFFFFFF, 0, 0}, r.check());
+    EXPECT_EQ(r.seen, (Checked{{"cs_5_0", {0x00050050}}, {"ret", {}}}));
+}
+
+// A custom-data opcode whose length field is set is taken whole, without
+// the skip.
+TEST(LineWalk, CustomDataWithLengthIsNotSkippedFurther) {
+    LineList lines{"cs_5_0", "undecipherable custom data", "ret"};
+    Recorder r;
+    checkLines(lines, {0x00050050, 6, 0x02000035, 0, 0x0100003E}, r.check());
+    EXPECT_EQ(r.seen, (Checked{{"cs_5_0", {0x00050050}}, {"ret", {0x0100003E}}}));
+}
+
+TEST(LineWalk, NoLines) {
+    LineList lines;
+    Recorder r;
+    checkLines(lines, {0x40, 2}, r.check());
+    EXPECT_TRUE(r.seen.empty());
+}
+
+}  // namespace
+}  // namespace tpfasm
