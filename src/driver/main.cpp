@@ -1,1 +1,10 @@
-int main() { return 0; }
+// tpfasm: the batch tool. No arguments; see batch_run.h.
+#include <iostream>
+
+#include "driver/batch_run.h"
+#include "platform/files.h"
+
+int main() {
+    return tpfasm::runBatch(tpfasm::platform::currentDirectory(), tpfasm::defaultBatchSteps(),
+                            std::cout, std::cerr);
+}

@@ -1,0 +1,28 @@
+// The batch tool's run: for every game folder, bin->asm over ShaderCache,
+// asm->cbo over the texts just written, bin->asm over Mark, then the
+// encoding table, with one console line per folder and per pass.
+#pragma once
+
+#include <optional>
+#include <ostream>
+#include <string>
+
+#include "driver/batch_steps.h"
+
+namespace tpfasm {
+
+// Exit statuses of the run.
+inline constexpr int exitCompleted = 0;
+inline constexpr int exitNoWorkingDirectory = 1;  // nothing read, written or printed
+inline constexpr int exitRunEnded = 2;            // a file's step raised an error
+inline constexpr int exitOutputFailed = 3;        // completed, but an output was not written whole
+
+// Runs over the folders of `workingDirectory`'s gamelist.txt (relative
+// folders are taken from `workingDirectory`; nullopt means it could not be
+// read). The progress lines go to `console` and nothing else does; a file
+// that could not be written whole, and the error that ends a run, are told
+// on `errors` with the file's path.
+int runBatch(const std::optional<std::string>& workingDirectory, const BatchSteps& steps,
+             std::ostream& console, std::ostream& errors);
+
+}  // namespace tpfasm

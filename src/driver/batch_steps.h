@@ -1,0 +1,26 @@
+// What the batch run does to each file, as values the run is handed: the
+// tool uses the real check, rebuild and table, tests put fakes in.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+#include "driver/types.h"
+
+namespace tpfasm {
+
+struct BatchSteps {
+    // Compiled shader to checked text; `out` holds the text afterwards (or
+    // stays empty), and the status is not looked at.
+    std::function<std::int32_t(const ByteBuffer& container, ByteBuffer& out)> disassembleAndCheck;
+    // Assembly text and compiled shader to the rebuilt shader; may throw.
+    std::function<ByteBuffer(const ByteBuffer& text, ByteBuffer container)> rebuildShaderChunk;
+    // Rewrites the encoding table file after every folder.
+    std::function<void()> writeEncodingTable;
+};
+
+// The steps of the tool: disassembleAndCheck, rebuildShaderChunk and
+// writeEncodingTable.
+BatchSteps defaultBatchSteps();
+
+}  // namespace tpfasm

@@ -1,0 +1,20 @@
+#include "check/disassemble_and_check.h"
+#include "check/encoding_table.h"
+#include "container/rebuild.h"
+#include "driver/batch_steps.h"
+
+namespace tpfasm {
+
+BatchSteps defaultBatchSteps() {
+    BatchSteps steps;
+    steps.disassembleAndCheck = [](const ByteBuffer& container, ByteBuffer& out) {
+        return disassembleAndCheck(container, out);
+    };
+    steps.rebuildShaderChunk = [](const ByteBuffer& text, ByteBuffer container) {
+        return rebuildShaderChunk(text, std::move(container));
+    };
+    steps.writeEncodingTable = [] { writeEncodingTable(); };
+    return steps;
+}
+
+}  // namespace tpfasm
