@@ -38,10 +38,10 @@ AssembledText assembleText(const ByteBuffer& text, const LineEncoder& encode) {
     std::string pendingBlock;
     std::size_t blockLine = 0;
 
-    const LineList lines = splitLines(text.data(), text.size());
+    LineList lines = splitLines(text.data(), text.size());
     for (std::size_t index = 0; index < lines.size(); ++index) {
         const std::size_t lineNumber = index + 1;
-        std::string line = cleanAssemblyLine(lines[index]);
+        std::string line = cleanAssemblyLine(std::move(lines[index]));
 
         if (!out.headerSeen) {
             // Comment header, blank lines and the indented level-9 listing
