@@ -1,9 +1,174 @@
 #include "disassembler/comment_header.h"
 
+#include <vector>
+
+#include "container/container_view.h"
+#include "disassembler/header_bindings.h"
+#include "disassembler/header_buffers.h"
+#include "disassembler/header_level9.h"
+#include "disassembler/header_notes.h"
+#include "disassembler/header_signatures.h"
+#include "disassembler/header_style.h"
+#include "disassembler/header_text.h"
+#include "disassembler/header_tessellation.h"
+#include "disassembler/reflection_level9.h"
+#include "disassembler/reflection_program.h"
+#include "disassembler/reflection_rdef.h"
+#include "disassembler/reflection_signature.h"
+#include "format/fields.h"
+#include "format/reflection_values.h"
+
 namespace tpfasm {
 
-bool printCommentHeader(const std::uint8_t*, std::size_t, std::uint32_t, std::string&) { return false; }
+namespace {
 
-void printCommentFooter(const std::uint8_t*, std::size_t, std::string&) {}
+using namespace format;
+
+// The generator line of containers that carry no creator string.
+constexpr std::string_view noCreator = "Microsoft (R) D3D Shader Disassembler";
+
+struct Signatures {
+    bool hasPatch = false;
+    std::vector<SignatureElement> patch, input, output;
+};
+
+// The signature chunk of one role, newest variant first; a missing chunk
+// is an empty signature, an unreadable one fails the header.
+bool readRole(const std::uint8_t* data, std::size_t size, std::initializer_list<std::uint32_t> tags,
+              std::vector<SignatureElement>& out, bool* found) {
+    for (std::uint32_t tag : tags) {
+        if (auto span = findChunk(data, size, tag)) {
+            if (found != nullptr) *found = true;
+            return readSignature(ChunkBytes::of(data, *span), tag, out);
+        }
+    }
+    return true;
+}
+
+bool readSignatures(const std::uint8_t* data, std::size_t size, Signatures& s) {
+    return readRole(data, size, {tagPsg1, tagPcsg}, s.patch, &s.hasPatch) &&
+           readRole(data, size, {tagIsg1, tagIsgn}, s.input, nullptr) &&
+           readRole(data, size, {tagOsg1, tagOsg5, tagOsgn}, s.output, nullptr);
+}
+
+void printReflection(const ResourceDefinitions& rdef, std::uint32_t flags, const HeaderStyle& style,
+                     std::string& out) {
+    const bool defaults = (flags & 2u) != 0;
+    if (!rdef.buffers.empty()) {
+        out.append("// Buffer Definitions: \n//\n");
+        for (const ReflectionBuffer& b : rdef.buffers) header::printBuffer(b, defaults, out);
+        out.append("//\n");
+    }
+    if (!rdef.bindings.empty()) {
+        out.append("// Resource Bindings:\n//\n");
+        header::printBindings(rdef.bindings, style.slotBindingColumns, out);
+        out.append("//\n//\n");
+    }
+    out.append("//\n");
+}
+
+void printSignatures(const Signatures& s, const ProgramFacts& program, const HeaderStyle& style,
+                     std::string& out) {
+    header::SignatureStyle sig;
+    sig.narrowFormat = style.narrowSignatureFormat;
+    sig.pixelShader = program.programType == programPixel;
+    if (s.hasPatch) {
+        out.append("// Patch Constant signature:\n//\n");
+        sig.isOutput = program.programType == programHull;
+        header::printSignature(s.patch, sig, out);
+        out.append("//\n//\n");
+    }
+    out.append("// Input signature:\n//\n");
+    sig.isOutput = false;
+    header::printSignature(s.input, sig, out);
+    out.append(s.input.empty() ? "//\n" : "//\n//\n");
+    out.append("// Output signature:\n//\n");
+    sig.isOutput = true;
+    header::printSignature(s.output, sig, out);
+    if (!s.output.empty()) out.append("//\n");
+}
+
+// Pixel shaders that read SV_SampleIndex or interpolate per sample run
+// once per sample, which the listing notes after the signatures.
+bool runsPerSample(const Signatures& s, const ProgramFacts& program) {
+    if (program.programType != programPixel) return false;
+    if (program.sampleInterpolation) return true;
+    for (const SignatureElement& e : s.input) {
+        if (e.systemValue == signatureSampleIndex) return true;
+    }
+    return false;
+}
+
+// The level-9 chunks in the order the listing shows them.
+struct Level9Chunk {
+    std::uint32_t tag;
+    std::string_view title;
+};
+constexpr Level9Chunk level9Chunks[] = {
+    {tagAon9, "Level9"},
+    {tagXnap, "XNA Prepass"},
+    {tagXnas, "XNA"},
+};
+
+bool printLevel9Parts(const std::uint8_t* data, std::size_t size, std::string& out) {
+    for (const Level9Chunk& chunk : level9Chunks) {
+        auto span = findChunk(data, size, chunk.tag);
+        if (!span) continue;
+        Level9Part part;
+        if (!readLevel9(ChunkBytes::of(data, *span), part)) return false;
+        out.append("//\n");
+        header::printLevel9(part, chunk.title, out);
+    }
+    return true;
+}
+
+bool printHeader(const std::uint8_t* data, std::size_t size, std::uint32_t flags, const HeaderStyle& style,
+                 std::string& out) {
+    if (!readChunkCount(data, size)) return false;
+    ResourceDefinitions rdef;
+    const auto rdefSpan = findChunk(data, size, tagRdef);
+    if (rdefSpan && !readResourceDefinitions(ChunkBytes::of(data, *rdefSpan), rdef)) return false;
+    Signatures signatures;
+    if (!readSignatures(data, size, signatures)) return false;
+    ProgramFacts program;
+    auto programSpan = findChunk(data, size, tagShex);
+    if (!programSpan) programSpan = findChunk(data, size, tagShdr);
+    if (programSpan && !readProgramFacts(ChunkBytes::of(data, *programSpan), program)) return false;
+
+    out.append("//\n// Generated by ");
+    out.append(rdefSpan ? rdef.creator : noCreator);
+    out.append("\n//\n//\n");
+    header::printNotes(data, size, program, out);
+    if (rdefSpan) printReflection(rdef, flags, style, out);
+    printSignatures(signatures, program, style, out);
+    if (runsPerSample(signatures, program)) out.append("// Pixel Shader runs at sample frequency\n//\n");
+    header::printTessellation(program, out);
+    return printLevel9Parts(data, size, out);
+}
+
+}  // namespace
+
+bool printCommentHeaderStyled(const std::uint8_t* data, std::size_t size, std::uint32_t flags,
+                              const HeaderStyle& style, std::string& out) {
+    const std::size_t start = out.size();
+    if (!printHeader(data, size, flags, style, out)) {
+        out.resize(start);
+        return false;
+    }
+    return true;
+}
+
+bool printCommentHeader(const std::uint8_t* data, std::size_t size, std::uint32_t flags, std::string& out) {
+    return printCommentHeaderStyled(data, size, flags, HeaderStyle{}, out);
+}
+
+void printCommentFooter(const std::uint8_t* data, std::size_t size, std::string& out) {
+    std::uint32_t instructions = 0;
+    if (auto span = findChunk(data, size, tagStat)) ChunkBytes::of(data, *span).u32(0, instructions);
+    out.append("// Approximately ");
+    char buffer[20];
+    out.append(header::decimal(instructions, buffer));
+    out.append(" instruction slots used\n");
+}
 
 }  // namespace tpfasm

@@ -1,0 +1,155 @@
+#include "disassembler/header_bindings.h"
+
+#include <string_view>
+
+#include "disassembler/header_text.h"
+#include "format/declaration_values.h"
+#include "format/reflection_values.h"
+
+namespace tpfasm::header {
+
+namespace {
+
+using namespace format;
+
+bool isUav(std::uint32_t kind) {
+    return kind == bindUavTyped || kind == bindUavStructured || kind == bindUavByteAddress ||
+           kind == bindUavAppendStructured || kind == bindUavConsumeStructured ||
+           kind == bindUavStructuredWithCounter;
+}
+
+std::string_view kindWord(const ReflectionBinding& b) {
+    switch (b.kind) {
+        case bindCbuffer: return "cbuffer";
+        case bindTbuffer: return "tbuffer";
+        case bindSampler: return (b.flags & bindFlagComparisonSampler) ? "sampler_c" : "sampler";
+        case bindTexture:
+        case bindStructured:
+        case bindByteAddress: return "texture";
+        default: return isUav(b.kind) ? "UAV" : "unknown";
+    }
+}
+
+std::string_view returnTypeWord(std::uint32_t returnType) {
+    switch (returnType) {
+        case returnUnorm: return "unorm";
+        case returnSnorm: return "snorm";
+        case returnSint: return "sint";
+        case returnUint: return "uint";
+        case returnFloat: return "float";
+        case returnMixed: return "mixed";
+        case returnDouble: return "double";
+        case returnContinued: return "continued";
+        default: return "unknown";
+    }
+}
+
+void appendFormat(const ReflectionBinding& b, std::string& word) {
+    switch (b.kind) {
+        case bindTexture:
+        case bindUavTyped: {
+            word.append(returnTypeWord(b.returnType));
+            const std::uint32_t components = ((b.flags >> bindFlagComponentsShift) & 3) + 1;
+            if (components > 1) word.push_back(char('0' + components));
+            return;
+        }
+        case bindStructured:
+        case bindUavStructured:
+        case bindUavAppendStructured:
+        case bindUavConsumeStructured:
+        case bindUavStructuredWithCounter: word.append("struct"); return;
+        case bindByteAddress:
+        case bindUavByteAddress: word.append("byte"); return;
+        default: word.append("NA"); return;
+    }
+}
+
+std::string_view viewWord(std::uint32_t dimension) {
+    switch (dimension) {
+        case viewBuffer: return "buf";
+        case viewTexture1D: return "1d";
+        case viewTexture1DArray: return "1darray";
+        case viewTexture2D: return "2d";
+        case viewTexture2DArray: return "2darray";
+        case viewTexture2DMS: return "2dMS";
+        case viewTexture2DMSArray: return "2darrayMS";
+        case viewTexture3D: return "3d";
+        case viewTextureCube: return "cube";
+        case viewTextureCubeArray: return "cubearray";
+        case viewBufferEx: return "buf";
+        default: return "NA";
+    }
+}
+
+void appendDimension(const ReflectionBinding& b, std::string& word) {
+    switch (b.kind) {
+        case bindStructured:
+        case bindByteAddress: word.append("r/o"); return;
+        case bindUavStructured:
+        case bindUavByteAddress: word.append("r/w"); return;
+        case bindUavAppendStructured: word.append("append"); return;
+        case bindUavConsumeStructured: word.append("consume"); return;
+        case bindUavStructuredWithCounter: word.append("r/w+cnt"); return;
+        case bindTexture:
+        case bindUavTyped:
+            word.append(viewWord(b.dimension));
+            // Multisampled views show their sample count when the
+            // container records one.
+            if ((b.dimension == viewTexture2DMS || b.dimension == viewTexture2DMSArray) &&
+                b.samples != 0 && b.samples != 0xFFFFFFFFu) {
+                appendDecimal(word, b.samples);
+            }
+            return;
+        default: word.append("NA"); return;
+    }
+}
+
+std::string_view registerPrefix(std::uint32_t kind) {
+    if (kind == bindCbuffer) return "cb";
+    if (kind == bindSampler) return "s";
+    if (isUav(kind)) return "u";
+    return "t";
+}
+
+}  // namespace
+
+void printBindings(const std::vector<ReflectionBinding>& bindings, bool slotColumns, std::string& out) {
+    if (slotColumns) {
+        out.append("// Name                                 Type  Format         Dim Slot Elements\n"
+                   "// ------------------------------ ---------- ------- ----------- ---- --------\n");
+    } else {
+        out.append("// Name                                 Type  Format         Dim      HLSL Bind  Count\n"
+                   "// ------------------------------ ---------- ------- ----------- -------------- ------\n");
+    }
+    std::string word;
+    for (const ReflectionBinding& b : bindings) {
+        out.append("// ");
+        appendLeft(out, b.name, 30);
+        out.push_back(' ');
+        appendRight(out, kindWord(b), 10);
+        out.push_back(' ');
+        word.clear();
+        appendFormat(b, word);
+        appendRight(out, word, 7);
+        out.push_back(' ');
+        word.clear();
+        appendDimension(b, word);
+        appendRight(out, word, 11);
+        out.push_back(' ');
+        if (slotColumns) {
+            appendRight(out, b.bindPoint, 4);
+            out.push_back(' ');
+            appendRight(out, b.bindCount, 8);
+        } else {
+            word.assign(registerPrefix(b.kind));
+            appendDecimal(word, b.bindPoint);
+            appendRight(out, word, 14);
+            out.push_back(' ');
+            appendRight(out, b.bindCount, 6);
+            out.push_back(' ');
+        }
+        out.push_back('\n');
+    }
+}
+
+}  // namespace tpfasm::header

@@ -1,0 +1,15 @@
+// The "Resource Bindings" table: one row per binding of the RDEF chunk.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "disassembler/reflection_rdef.h"
+
+namespace tpfasm::header {
+
+// Column header, rule and rows (no title). slotColumns selects the older
+// "Slot Elements" form instead of "HLSL Bind  Count".
+void printBindings(const std::vector<ReflectionBinding>& bindings, bool slotColumns, std::string& out);
+
+}  // namespace tpfasm::header

@@ -1,0 +1,138 @@
+#include "disassembler/header_level9.h"
+
+#include "disassembler/header_text.h"
+#include "format/reflection_values.h"
+
+namespace tpfasm::header {
+
+namespace {
+
+using namespace format;
+
+std::string_view conversionWord(std::uint8_t conversion) {
+    switch (conversion) {
+        case conversionFloat: return "FLT";
+        case conversionBool: return "BOOL";
+        case conversionInt: return "INT";
+        case conversionUint: return "UINT";
+        default: return "?";
+    }
+}
+
+std::string_view runtimeWord(std::uint16_t description) {
+    return description == 0 ? "Vertex Shader position offset" : "Unknown";
+}
+
+void appendRegister(std::string& out, char kind, std::uint32_t index, std::size_t width) {
+    char buffer[20];
+    std::string name(1, kind);
+    name.append(decimal(index, buffer));
+    appendLeft(out, name, width);
+}
+
+void appendBuffer(std::string& out, std::uint32_t index, std::size_t width) {
+    char buffer[20];
+    std::string name("cb");
+    name.append(decimal(index, buffer));
+    appendLeft(out, name, width);
+}
+
+void printConstants(const Level9Part& part, std::string& out) {
+    if (part.constants.empty() && part.loops.empty()) return;
+    out.append("// Constant buffer to DX9 shader constant mappings:\n//\n");
+    if (!part.loops.empty()) {
+        out.append("// Target Reg Buffer  Source Reg Component\n"
+                   "// ---------- ------- ---------- ---------\n");
+        for (const Level9LoopMapping& m : part.loops) {
+            out.append("// ");
+            appendRegister(out, 'i', m.targetRegister, 10);
+            out.push_back(' ');
+            appendBuffer(out, m.buffer, 7);
+            out.push_back(' ');
+            appendRight(out, m.sourceRegister, 10);
+            out.push_back(' ');
+            appendRight(out, m.component, 9);
+            out.push_back('\n');
+        }
+        out.append("//\n");
+    }
+    if (!part.constants.empty()) {
+        out.append("// Target Reg Buffer  Start Reg # of Regs        Data Conversion\n"
+                   "// ---------- ------- --------- --------- ----------------------\n");
+        for (const Level9ConstantMapping& m : part.constants) {
+            out.append("// ");
+            appendRegister(out, 'c', m.targetRegister, 10);
+            out.push_back(' ');
+            appendBuffer(out, m.buffer, 7);
+            out.push_back(' ');
+            appendRight(out, m.startRegister, 9);
+            out.push_back(' ');
+            appendRight(out, m.registerCount, 9);
+            out.append("  (");
+            for (int j = 0; j < 4; ++j) {
+                if (j != 0) out.push_back(',');
+                appendRight(out, conversionWord(m.conversion[j]), 4);
+            }
+            out.append(")\n");
+        }
+        out.append("//\n");
+    }
+    out.append("//\n");
+}
+
+void printRuntime(const Level9Part& part, std::string& out) {
+    if (part.runtime.empty()) return;
+    out.append("// Runtime generated constant mappings:\n//\n"
+               "// Target Reg                               Constant Description\n"
+               "// ---------- --------------------------------------------------\n");
+    for (const Level9RuntimeMapping& m : part.runtime) {
+        out.append("// ");
+        appendRegister(out, 'c', m.targetRegister, 10);
+        out.push_back(' ');
+        appendRight(out, runtimeWord(m.description), 50);
+        out.push_back('\n');
+    }
+    out.append("//\n//\n");
+}
+
+void printSamplers(const Level9Part& part, std::string& out) {
+    if (part.samplers.empty()) return;
+    out.append("// Sampler/Resource to DX9 shader sampler mappings:\n//\n"
+               "// Target Sampler Source Sampler  Source Resource\n"
+               "// -------------- --------------- ----------------\n");
+    for (const Level9SamplerMapping& m : part.samplers) {
+        out.append("// ");
+        appendRegister(out, 's', m.targetSampler, 14);
+        out.push_back(' ');
+        appendRegister(out, 's', m.sourceSampler, 15);
+        out.push_back(' ');
+        appendRegister(out, 't', m.sourceResource, 16);
+        out.push_back('\n');
+    }
+    out.append("//\n//\n");
+}
+
+}  // namespace
+
+void printLevel9(const Level9Part& part, std::string_view title, std::string& out) {
+    printConstants(part, out);
+    printRuntime(part, out);
+    printSamplers(part, out);
+    out.append("// ");
+    out.append(title);
+    out.append(" shader bytecode:\n//\n\n// approximately ");
+    const std::uint32_t total = part.slots.texture + part.slots.arithmetic;
+    appendDecimal(out, total);
+    out.append(total == 1 ? " instruction slot used" : " instruction slots used");
+    // Pixel shaders split the count when they sample at all.
+    if (part.slots.pixelShader && part.slots.texture != 0) {
+        out.append(" (");
+        appendDecimal(out, part.slots.texture);
+        out.append(" texture, ");
+        appendDecimal(out, part.slots.arithmetic);
+        out.append(" arithmetic)");
+    }
+    out.push_back('\n');
+}
+
+}  // namespace tpfasm::header

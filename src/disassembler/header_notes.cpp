@@ -1,0 +1,87 @@
+#include "disassembler/header_notes.h"
+
+#include <string_view>
+
+#include "container/checksum.h"
+#include "container/container_view.h"
+#include "format/declaration_values.h"
+#include "format/fields.h"
+#include "format/reflection_values.h"
+
+namespace tpfasm::header {
+
+namespace {
+
+using namespace format;
+
+// Feature words in the order they are listed. The early depth-stencil
+// requirement comes from the program's global flags, the rest from SFI0.
+// Raw and structured buffers on shader model 4 print nothing.
+constexpr std::uint64_t earlyDepthStencil = std::uint64_t(1) << 63;
+
+struct FeatureWord {
+    std::uint64_t bit;
+    std::string_view text;
+};
+
+constexpr FeatureWord featureWords[] = {
+    {featureDoubles, "Double-precision floating point"},
+    {earlyDepthStencil, "Early depth-stencil"},
+    {featureUavsAtEveryStage, "UAVs at every shader stage"},
+    {feature64Uavs, "64 UAV slots"},
+    {featureMinimumPrecision, "Minimum-precision data types"},
+    {feature11_1DoubleExtensions, "Double-precision extensions for 11.1"},
+    {feature11_1ShaderExtensions, "Shader extensions for 11.1"},
+    {featureLevel9ComparisonFiltering, "Comparison filtering for feature level 9"},
+    {featureTiledResources, "Tiled resources"},
+    {featureStencilRef, "PS Output Stencil Ref"},
+    {featureInnerCoverage, "PS Inner Coverage"},
+    {featureTypedUavLoadAdditionalFormats, "Typed UAV Load Additional Formats"},
+    {featureRasterizerOrderedViews, "Raster Ordered UAVs"},
+    {featureViewportAndRtArrayIndexFromAnyShader,
+     "SV_RenderTargetArrayIndex or SV_ViewportArrayIndex from any shader feeding rasterizer"},
+};
+
+std::uint64_t requiredFeatures(const std::uint8_t* data, std::size_t size, const ProgramFacts& program) {
+    std::uint64_t features = 0;
+    if (auto span = findChunk(data, size, tagSfi0)) {
+        std::uint32_t low = 0, high = 0;
+        ChunkBytes c = ChunkBytes::of(data, *span);
+        c.u32(0, low);
+        c.u32(4, high);
+        features = low | (std::uint64_t(high) << 32);
+    }
+    if (program.globalFlags & globalForceEarlyDepthStencil) features |= earlyDepthStencil;
+    return features;
+}
+
+bool checksumMatches(const std::uint8_t* data, std::size_t size) {
+    if (size < checksumCoveredFrom || size - checksumCoveredFrom > 0xFFFFFFFFu) return false;
+    const auto sum = computeContainerChecksum(data + checksumCoveredFrom,
+                                              std::uint32_t(size - checksumCoveredFrom));
+    for (int k = 0; k < 4; ++k) {
+        if (readLe32(data + containerChecksumOffset + 4 * k) != sum[k]) return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+void printNotes(const std::uint8_t* data, std::size_t size, const ProgramFacts& program, std::string& out) {
+    if (!checksumMatches(data, size)) {
+        out.append("// Note: SHADER WILL ONLY WORK WITH THE DEBUG SDK LAYER ENABLED.\n//\n//\n");
+    }
+    const std::uint64_t features = requiredFeatures(data, size, program);
+    bool any = false;
+    for (const FeatureWord& f : featureWords) {
+        if ((features & f.bit) == 0) continue;
+        if (!any) out.append("// Note: shader requires additional functionality:\n");
+        any = true;
+        out.append("//       ");
+        out.append(f.text);
+        out.push_back('\n');
+    }
+    if (any) out.append("//\n//\n");
+}
+
+}  // namespace tpfasm::header

@@ -1,0 +1,16 @@
+// The "Note:" lines under the generator line: optional hardware features
+// the shader requires (SFI0 chunk and the program's global flags), and the
+// warning printed for a container whose checksum does not match.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "disassembler/reflection_program.h"
+
+namespace tpfasm::header {
+
+void printNotes(const std::uint8_t* data, std::size_t size, const ProgramFacts& program, std::string& out);
+
+}  // namespace tpfasm::header

@@ -1,0 +1,23 @@
+// Signature tables: input, output and patch-constant elements with
+// positional masks, system values, formats and the Used column.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "disassembler/reflection_signature.h"
+
+namespace tpfasm::header {
+
+struct SignatureStyle {
+    bool isOutput = false;         // Used is Mask minus the never-written components
+    bool pixelShader = false;      // outputs name their system value by semantic
+    bool narrowFormat = false;     // Format column 6 wide (older releases)
+};
+
+// Column header, rule and rows; an empty signature prints "// no Input" or
+// "// no Output" after the rule.
+void printSignature(const std::vector<SignatureElement>& elements, const SignatureStyle& style,
+                    std::string& out);
+
+}  // namespace tpfasm::header

@@ -1,0 +1,23 @@
+// The comment header in the newest platform dialect, and the few table
+// forms that older compiler releases printed instead. The public entry
+// point prints the newest form; the older forms let the corpus listings of
+// earlier releases be compared line by line.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace tpfasm {
+
+struct HeaderStyle {
+    // Signature tables with the Format column 6 wide (releases 9.27, 9.29).
+    bool narrowSignatureFormat = false;
+    // Resource bindings with "Slot Elements" columns (6.3 and 9.x).
+    bool slotBindingColumns = false;
+};
+
+bool printCommentHeaderStyled(const std::uint8_t* data, std::size_t size, std::uint32_t flags,
+                              const HeaderStyle& style, std::string& out);
+
+}  // namespace tpfasm

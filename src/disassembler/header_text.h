@@ -1,0 +1,63 @@
+// Small appenders for the fixed-column comment tables: text padded to a
+// width on either side, and decimal numbers, written straight into the
+// output string.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace tpfasm::header {
+
+inline void appendBlanks(std::string& out, std::size_t count) { out.append(count, ' '); }
+
+// Text first, blanks after it up to width; longer text is kept whole.
+inline void appendLeft(std::string& out, std::string_view text, std::size_t width) {
+    out.append(text);
+    if (text.size() < width) appendBlanks(out, width - text.size());
+}
+
+// Blanks first, then the text, right-justified in width.
+inline void appendRight(std::string& out, std::string_view text, std::size_t width) {
+    if (text.size() < width) appendBlanks(out, width - text.size());
+    out.append(text);
+}
+
+// The decimal digits of a value, into a caller's buffer of at least 20.
+inline std::string_view decimal(std::uint64_t value, char* buffer) {
+    char* end = buffer + 20;
+    char* p = end;
+    do {
+        *--p = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    return std::string_view(p, std::size_t(end - p));
+}
+
+inline void appendDecimal(std::string& out, std::uint64_t value) {
+    char buffer[20];
+    out.append(decimal(value, buffer));
+}
+
+inline void appendRight(std::string& out, std::uint64_t value, std::size_t width) {
+    char buffer[20];
+    appendRight(out, decimal(value, buffer), width);
+}
+
+// "0x" and eight lower-case hex digits.
+inline void appendHex32(std::string& out, std::uint32_t value) {
+    static constexpr char digits[] = "0123456789abcdef";
+    char text[10] = {'0', 'x'};
+    for (int k = 0; k < 8; ++k) text[2 + k] = digits[(value >> (28 - 4 * k)) & 0xF];
+    out.append(text, 10);
+}
+
+// A comment line "//" followed by text and the line feed.
+inline void appendLine(std::string& out, std::string_view text) {
+    out.append("//");
+    out.append(text);
+    out.push_back('\n');
+}
+
+}  // namespace tpfasm::header
