@@ -1,9 +1,35 @@
 #include "disassembler/disassemble.h"
 
+#include <vector>
+
+#include "container/container_view.h"
+#include "container/find_shader_chunk.h"
+#include "disassembler/comment_header.h"
+#include "disassembler/print_program.h"
+#include "format/fields.h"
+
 namespace tpfasm {
 
-std::int32_t disassembleShader(const std::uint8_t*, std::size_t, std::uint32_t, std::string&) {
-    return disassembleFail;
+std::int32_t disassembleShader(const std::uint8_t* data, std::size_t size, std::uint32_t flags,
+                               std::string& text) {
+    if (data == nullptr) return disassembleInvalidArg;
+    if (!readChunkCount(data, size)) return disassembleFail;
+    const std::optional<ChunkSpan> shader = findShaderChunkSpan(data, size);
+    if (!shader) return disassembleFail;
+
+    // The payload as words; the chunk's data need not be 4-byte aligned.
+    const std::size_t count = shader->dataSize / 4;
+    std::vector<std::uint32_t> program(count);
+    const std::uint8_t* bytes = data + shader->dataOffset;
+    for (std::size_t i = 0; i < count; ++i) program[i] = format::readLe32(bytes + 4 * i);
+
+    std::string out;
+    out.reserve(64 + count * 12);
+    if (!printCommentHeader(data, size, flags, out)) out.clear();
+    if (disasm::appendProgram(program.data(), count, out) != disasm::ProgramStatus::ok) return disassembleFail;
+    printCommentFooter(data, size, out);
+    text = std::move(out);
+    return disassembleOk;
 }
 
 }  // namespace tpfasm

@@ -1,0 +1,165 @@
+#include "disassembler/format_literal.h"
+
+#include <array>
+
+namespace tpfasm::disasm {
+
+namespace {
+
+constexpr char hexDigits[] = "0123456789abcdef";
+
+void appendUnsigned128(std::string& out, unsigned __int128 value) {
+    char buffer[40];
+    int n = 0;
+    do {
+        buffer[n++] = char('0' + unsigned(value % 10));
+        value /= 10;
+    } while (value != 0);
+    while (n > 0) out.push_back(buffer[--n]);
+}
+
+void appendSixDecimals(std::string& out, std::uint32_t fraction) {
+    char digits[7];
+    for (int i = 5; i >= 0; --i) {
+        digits[i] = char('0' + fraction % 10);
+        fraction /= 10;
+    }
+    digits[6] = '\0';
+    out.push_back('.');
+    out.append(digits, 6);
+}
+
+// Digits of mantissa * 2^exponent (exponent >= 0), of any size: the
+// value is built in 32-bit limbs and divided down by 10^9.
+void appendBigInteger(std::string& out, std::uint64_t mantissa, unsigned exponent) {
+    std::array<std::uint32_t, 40> limbs{};
+    unsigned used = 0;
+    const unsigned word = exponent / 32;
+    const unsigned bit = exponent % 32;
+    unsigned __int128 shifted = (unsigned __int128)mantissa << bit;
+    for (unsigned i = 0; i < 4 && word + i < limbs.size(); ++i) {
+        limbs[word + i] = std::uint32_t(shifted >> (32 * i));
+        if (limbs[word + i] != 0) used = word + i + 1;
+    }
+    std::array<std::uint32_t, 40> groups{};  // base 10^9, least significant first
+    unsigned groupCount = 0;
+    while (used > 0) {
+        std::uint64_t remainder = 0;
+        for (unsigned i = used; i-- > 0;) {
+            const std::uint64_t cur = (remainder << 32) | limbs[i];
+            limbs[i] = std::uint32_t(cur / 1000000000u);
+            remainder = cur % 1000000000u;
+        }
+        groups[groupCount++] = std::uint32_t(remainder);
+        while (used > 0 && limbs[used - 1] == 0) --used;
+    }
+    if (groupCount == 0) {
+        out.push_back('0');
+        return;
+    }
+    appendUnsignedDecimal(out, groups[groupCount - 1]);
+    for (unsigned g = groupCount - 1; g-- > 0;) {
+        char digits[9];
+        std::uint32_t v = groups[g];
+        for (int i = 8; i >= 0; --i) {
+            digits[i] = char('0' + v % 10);
+            v /= 10;
+        }
+        out.append(digits, 9);
+    }
+}
+
+// mantissa * 2^exponent with six decimals, half-up on the exact value.
+void appendFixed(std::string& out, bool negative, std::uint64_t mantissa, int exponent) {
+    if (negative) out.push_back('-');
+    if (exponent >= 0) {
+        if (exponent <= 64) appendUnsigned128(out, (unsigned __int128)mantissa << exponent);
+        else appendBigInteger(out, mantissa, unsigned(exponent));
+        out.append(".000000");
+        return;
+    }
+    const unsigned shift = unsigned(-exponent);
+    // mantissa < 2^53, so mantissa * 10^6 < 2^73: beyond a shift of 74
+    // the value is below half a millionth and rounds to zero.
+    const unsigned __int128 scaled = (unsigned __int128)mantissa * 1000000u;
+    unsigned __int128 rounded = 0;
+    if (shift < 75) rounded = (scaled + ((unsigned __int128)1 << (shift - 1))) >> shift;
+    appendUnsigned128(out, rounded / 1000000u);
+    appendSixDecimals(out, std::uint32_t(rounded % 1000000u));
+}
+
+}  // namespace
+
+void appendUnsignedDecimal(std::string& out, std::uint64_t value) {
+    char buffer[24];
+    int n = 0;
+    do {
+        buffer[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (n > 0) out.push_back(buffer[--n]);
+}
+
+void appendSignedDecimal(std::string& out, std::int64_t value) {
+    if (value < 0) {
+        out.push_back('-');
+        appendUnsignedDecimal(out, 0 - std::uint64_t(value));
+    } else {
+        appendUnsignedDecimal(out, std::uint64_t(value));
+    }
+}
+
+void appendFloat(std::string& out, std::uint32_t bits) {
+    const bool negative = (bits >> 31) != 0;
+    const std::uint32_t exponent = (bits >> 23) & 0xFF;
+    std::uint32_t mantissa = bits & 0x7FFFFF;
+    int e = -149;
+    if (exponent != 0) {
+        mantissa |= 0x800000;
+        e = int(exponent) - 150;
+    }
+    appendFixed(out, negative, mantissa, e);
+}
+
+void appendDouble(std::string& out, std::uint64_t bits) {
+    const bool negative = (bits >> 63) != 0;
+    const std::uint32_t exponent = std::uint32_t(bits >> 52) & 0x7FF;
+    std::uint64_t mantissa = bits & ((std::uint64_t(1) << 52) - 1);
+    int e = -1074;
+    if (exponent != 0) {
+        mantissa |= std::uint64_t(1) << 52;
+        e = int(exponent) - 1075;
+    }
+    appendFixed(out, negative, mantissa, e);
+}
+
+void appendInteger(std::string& out, std::uint32_t bits) {
+    const std::int32_t value = std::int32_t(bits);
+    if (value >= -largestDecimalLiteral && value <= largestDecimalLiteral) {
+        appendSignedDecimal(out, value);
+        return;
+    }
+    char hex[10] = {'0', 'x'};
+    for (int i = 0; i < 8; ++i) hex[2 + i] = hexDigits[(bits >> (28 - 4 * i)) & 0xF];
+    out.append(hex, 10);
+}
+
+void appendLiteralValue(std::string& out, std::uint32_t bits, LiteralType type) {
+    switch (type) {
+        case LiteralType::floating:
+            // Infinities and NaNs have no float text here: their bits show.
+            if (((bits >> 23) & 0xFF) == 0xFF) appendInteger(out, bits);
+            else appendFloat(out, bits);
+            return;
+        case LiteralType::untyped:
+            if (untypedIsFloat(bits)) appendFloat(out, bits);
+            else appendInteger(out, bits);
+            return;
+        case LiteralType::integer:
+        case LiteralType::doubles:
+            appendInteger(out, bits);
+            return;
+    }
+}
+
+}  // namespace tpfasm::disasm

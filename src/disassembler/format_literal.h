@@ -1,0 +1,32 @@
+// The text of literal values as the listing shows them: floats in fixed
+// notation with six decimals, rounded half-up on the exact binary value;
+// integers in decimal when small and as eight hex digits otherwise.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "disassembler/opcode_table.h"
+
+namespace tpfasm::disasm {
+
+// Integers from -9999 to 9999 print in decimal, the rest as 0x%08x.
+constexpr std::int32_t largestDecimalLiteral = 9999;
+
+void appendFloat(std::string& out, std::uint32_t bits);
+void appendDouble(std::string& out, std::uint64_t bits);
+void appendInteger(std::string& out, std::uint32_t bits);
+void appendUnsignedDecimal(std::string& out, std::uint64_t value);
+void appendSignedDecimal(std::string& out, std::int64_t value);
+
+// True when an untyped 32-bit value reads as a float: a normal exponent,
+// or the pattern of -0.0.
+constexpr bool untypedIsFloat(std::uint32_t bits) {
+    const std::uint32_t exponent = (bits >> 23) & 0xFF;
+    return (exponent != 0 && exponent != 0xFF) || bits == 0x80000000u;
+}
+
+// One 32-bit literal value in the form its operand's data type asks for.
+void appendLiteralValue(std::string& out, std::uint32_t bits, LiteralType type);
+
+}  // namespace tpfasm::disasm

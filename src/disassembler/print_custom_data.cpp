@@ -1,0 +1,101 @@
+#include "disassembler/print_custom_data.h"
+
+#include "disassembler/decode_program.h"
+#include "disassembler/format_literal.h"
+#include "disassembler/print_operand.h"
+#include "format/opcodes.h"
+
+#include <algorithm>
+
+namespace tpfasm::disasm {
+
+namespace {
+
+using namespace tpfasm::format;
+
+constexpr const char icbOpening[] = "dcl_immediateConstantBuffer { ";
+// Rows after the first line up under the first row's brace.
+constexpr unsigned icbRowColumn = sizeof(icbOpening) - 1;
+static_assert(icbRowColumn == 30);
+
+// Message identifiers of the two kinds of shader message.
+constexpr std::uint32_t shaderMessageInfo = 0x00200102;
+constexpr std::uint32_t shaderMessageError = 0x00200103;
+
+void appendImmediateConstantBuffer(std::string& out, const Instruction& inst, unsigned indent) {
+    out.append(icbOpening);
+    const std::size_t count = inst.restCount;
+    for (std::size_t row = 0; row * 4 < count; ++row) {
+        if (row != 0) {
+            out.append(",\n");
+            out.append(indent + icbRowColumn, ' ');
+        }
+        out.append("{ ");
+        for (std::size_t c = row * 4; c < count && c < row * 4 + 4; ++c) {
+            if (c != row * 4) out.append(", ");
+            appendLiteralValue(out, inst.rest[c], LiteralType::untyped);
+        }
+        out.push_back('}');
+    }
+    out.append(" }");
+}
+
+// Message block: id, format, character count, operand count, operand
+// tokens' length, the operands, then the NUL-ended format string.
+bool appendShaderMessage(std::string& out, const Instruction& inst) {
+    if (inst.restCount < 5) return false;
+    const std::uint32_t* body = inst.rest;
+    const std::uint32_t id = body[0];
+    const std::uint32_t chars = body[2];
+    const std::uint32_t operands = body[3];
+    const std::uint32_t operandWords = body[4];
+    if (id != shaderMessageInfo && id != shaderMessageError) return false;
+    const std::size_t textStart = 5 + std::size_t(operandWords);
+    if (textStart > inst.restCount || chars > (inst.restCount - textStart) * 4) return false;
+
+    out.append(id == shaderMessageError ? "errorf \"" : "printf \"");
+    for (std::uint32_t i = 0; i < chars; ++i) {
+        const char ch = char((body[textStart + i / 4] >> (8 * (i % 4))) & 0xFF);
+        if (ch == '\0') break;
+        out.push_back(ch);
+    }
+    out.push_back('"');
+    // The operands are encoded as an instruction's operands are; each is
+    // decoded behind a stand-in opcode token of a one-operand instruction.
+    Instruction holder;
+    std::size_t pos = 0;
+    for (std::uint32_t k = 0; k < operands && pos < operandWords; ++k) {
+        std::uint32_t words[64];
+        const std::size_t n = std::min<std::size_t>(operandWords - pos, 63);
+        words[0] = opEmitStream | std::uint32_t((n + 1) << 24);
+        for (std::size_t i = 0; i < n; ++i) words[1 + i] = body[5 + pos + i];
+        if (decodeInstruction(words, n + 1, 0, holder) != DecodeStatus::ok && holder.operandCount == 0)
+            return false;
+        if (holder.operandCount == 0) return false;
+        out.append(", ");
+        appendOperand(out, holder, holder.operands[0], LiteralType::untyped);
+        // Tokens the operand took: everything up to the first unread one.
+        const std::size_t used = holder.restCount == 0 ? n : n - holder.restCount;
+        if (used == 0) return false;
+        pos += used;
+    }
+    return true;
+}
+
+}  // namespace
+
+void appendCustomData(std::string& out, const Instruction& inst, unsigned indent) {
+    const std::uint32_t kind = inst.controls;
+    if (kind == customDataImmediateConstantBuffer) {
+        appendImmediateConstantBuffer(out, inst, indent);
+        return;
+    }
+    if (kind == customDataShaderMessage) {
+        const std::size_t mark = out.size();
+        if (appendShaderMessage(out, inst)) return;
+        out.resize(mark);
+    }
+    out.append(undecipherableCustomData);
+}
+
+}  // namespace tpfasm::disasm

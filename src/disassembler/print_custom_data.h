@@ -1,0 +1,18 @@
+// Printing custom-data blocks: the immediate constant buffer with its row
+// layout, shader messages (printf / errorf), and the line the listing
+// gives every block it cannot show.
+#pragma once
+
+#include <string>
+
+#include "disassembler/instruction_record.h"
+
+namespace tpfasm::disasm {
+
+constexpr const char* undecipherableCustomData = "undecipherable custom data";
+
+// Appends the block's text; continuation lines of an immediate constant
+// buffer start with `indent` blanks plus the width of the opening words.
+void appendCustomData(std::string& out, const Instruction& inst, unsigned indent);
+
+}  // namespace tpfasm::disasm

@@ -1,0 +1,288 @@
+#include "disassembler/print_declaration.h"
+
+#include <algorithm>
+
+#include "disassembler/format_literal.h"
+#include "disassembler/keyword_names.h"
+#include "disassembler/print_instruction.h"
+#include "disassembler/print_operand.h"
+#include "format/declaration_values.h"
+#include "format/fields.h"
+#include "format/opcodes.h"
+
+namespace tpfasm::disasm {
+
+namespace {
+
+using namespace tpfasm::format;
+
+// Controls-field bits of declarations (opcode-token bit minus 11).
+constexpr std::uint32_t controlGloballyCoherent = 1u << 5;  // bit 16
+constexpr std::uint32_t controlRasterizerOrdered = 1u << 6; // bit 17
+constexpr std::uint32_t controlHasCounter = 1u << 12;       // bit 23
+
+void appendOperandAt(std::string& out, const Instruction& inst, unsigned i) {
+    if (i < inst.operandCount) appendOperand(out, inst, inst.operands[i], LiteralType::integer);
+}
+
+std::uint32_t rawAt(const Instruction& inst, unsigned i) { return i < inst.rawCount ? inst.raw[i] : 0; }
+
+void appendCount(std::string& out, std::uint32_t value) { appendUnsignedDecimal(out, value); }
+
+void appendUavFlags(std::string& out, const Instruction& inst) {
+    if (inst.controls & controlGloballyCoherent) out.append("_glc");
+    if (inst.controls & controlRasterizerOrdered) out.append("_rov");
+}
+
+// The register and its index of a declaration that names one directly:
+// "CB0[4]" (the listing writes constant-buffer declarations in capitals).
+void appendConstantBuffer(std::string& out, const Instruction& inst) {
+    if (inst.operandCount == 0) return;
+    const Operand& op = inst.operands[0];
+    out.append("CB");
+    appendUnsignedDecimal(out, op.index[0].immediate);
+    if (op.indexDimension >= 2) {
+        out.push_back('[');
+        appendUnsignedDecimal(out, op.index[1].immediate);
+        out.push_back(']');
+    }
+    out.append((inst.controls & 1) ? ", dynamicIndexed" : ", immediateIndexed");
+}
+
+void appendIdList(std::string& out, const char* prefix, const std::uint32_t* ids, std::size_t count) {
+    out.append(" = {");
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i != 0) out.append(", ");
+        out.append(prefix);
+        appendUnsignedDecimal(out, ids[i]);
+    }
+    out.push_back('}');
+}
+
+void appendFunctionTable(std::string& out, const Instruction& inst) {
+    out.append("dcl_function_table ft");
+    if (inst.restCount < 2) return;
+    appendUnsignedDecimal(out, inst.rest[0]);
+    const std::size_t listed = std::min<std::size_t>(inst.rest[1], inst.restCount - 2);
+    appendIdList(out, "fb", inst.rest + 2, listed);
+}
+
+// dcl_interface fpN[array size][call sites] = {ft...}.
+void appendInterface(std::string& out, const Instruction& inst) {
+    out.append((inst.controls & 1) ? "dcl_interface_dynamicindexed fp" : "dcl_interface fp");
+    if (inst.restCount < 3) return;
+    appendUnsignedDecimal(out, inst.rest[0]);
+    out.push_back('[');
+    appendUnsignedDecimal(out, inst.rest[2] >> 16);
+    out.append("][");
+    appendUnsignedDecimal(out, inst.rest[1]);
+    out.push_back(']');
+    const std::size_t listed = std::min<std::size_t>(inst.rest[2] & 0xFFFF, inst.restCount - 3);
+    appendIdList(out, "ft", inst.rest + 3, listed);
+}
+
+void appendGlobalFlags(std::string& out, const Instruction& inst) {
+    out.append("dcl_globalFlags ");
+    bool first = true;
+    for (const FlagName& flag : globalFlagNames) {
+        if (!(inst.token & flag.bit)) continue;
+        if (!first) out.append(" | ");
+        out.append(flag.name);
+        first = false;
+    }
+}
+
+void appendInputPrimitive(std::string& out, std::uint32_t primitive) {
+    if (primitive >= primitiveControlPointPatch1 && primitive < primitiveControlPointPatch1 + 32) {
+        out.append("patch");
+        appendUnsignedDecimal(out, primitive - primitiveControlPointPatch1 + 1);
+    } else {
+        out.append(inputPrimitiveName(primitive));
+    }
+}
+
+}  // namespace
+
+void appendDeclaration(std::string& out, const Instruction& inst, const OpcodeInfo& info) {
+    const std::uint32_t c = inst.controls;
+    switch (inst.opcode) {
+        case opDclGlobalFlags:
+            appendGlobalFlags(out, inst);
+            return;
+        case opDclConstantBuffer:
+            out.append("dcl_constantbuffer ");
+            appendConstantBuffer(out, inst);
+            return;
+        case opDclSampler:
+            out.append("dcl_sampler ");
+            appendOperandAt(out, inst, 0);
+            out.append(", ");
+            out.append(samplerModeName(c & 0xF));
+            return;
+        case opDclResource: {
+            const std::uint32_t dimension = c & 0x1F;
+            out.append("dcl_resource_");
+            out.append(resourceDimensionName(dimension));
+            if (dimension == dimensionTexture2DMS || dimension == dimensionTexture2DMSArray) {
+                out.push_back('(');
+                appendCount(out, (c >> 5) & 0x7F);
+                out.push_back(')');
+            }
+            out.push_back(' ');
+            appendReturnTypes(out, rawAt(inst, 0));
+            out.push_back(' ');
+            appendOperandAt(out, inst, 0);
+            return;
+        }
+        case opDclUavTyped:
+            out.append("dcl_uav_typed_");
+            out.append(resourceDimensionName(c & 0x1F));
+            appendUavFlags(out, inst);
+            out.push_back(' ');
+            appendReturnTypes(out, rawAt(inst, 0));
+            out.push_back(' ');
+            appendOperandAt(out, inst, 0);
+            return;
+        case opDclUavRaw:
+            out.append("dcl_uav_raw");
+            appendUavFlags(out, inst);
+            out.push_back(' ');
+            appendOperandAt(out, inst, 0);
+            return;
+        case opDclUavStructured:
+            out.append("dcl_uav_structured");
+            appendUavFlags(out, inst);
+            if (c & controlHasCounter) out.append("_opc");
+            out.push_back(' ');
+            appendOperandAt(out, inst, 0);
+            out.append(", ");
+            appendCount(out, rawAt(inst, 0));
+            return;
+        case opDclResourceRaw:
+        case opDclInput:
+        case opDclOutput:
+        case opDclStream:
+            out.append(info.name);
+            out.push_back(' ');
+            appendOperandAt(out, inst, 0);
+            return;
+        case opDclResourceStructured:
+        case opDclTgsmRaw:
+            out.append(info.name);
+            out.push_back(' ');
+            appendOperandAt(out, inst, 0);
+            out.append(", ");
+            appendCount(out, rawAt(inst, 0));
+            return;
+        case opDclTgsmStructured:
+            out.append("dcl_tgsm_structured ");
+            appendOperandAt(out, inst, 0);
+            out.append(", ");
+            appendCount(out, rawAt(inst, 0));
+            out.append(", ");
+            appendCount(out, rawAt(inst, 1));
+            return;
+        case opDclInputSgv:
+        case opDclInputSiv:
+        case opDclOutputSgv:
+        case opDclOutputSiv:
+            out.append(info.name);
+            out.push_back(' ');
+            appendOperandAt(out, inst, 0);
+            out.append(", ");
+            out.append(systemValueName(rawAt(inst, 0) & 0xFFFF));
+            return;
+        case opDclInputPs:
+        case opDclInputPsSgv:
+        case opDclInputPsSiv:
+            out.append(info.name);
+            out.push_back(' ');
+            out.append(interpolationName(c & 0xF));
+            out.push_back(' ');
+            appendOperandAt(out, inst, 0);
+            if (inst.opcode != opDclInputPs) {
+                out.append(", ");
+                out.append(systemValueName(rawAt(inst, 0) & 0xFFFF));
+            }
+            return;
+        case opDclIndexRange:
+            out.append("dcl_indexrange ");
+            appendOperandAt(out, inst, 0);
+            out.push_back(' ');
+            appendCount(out, rawAt(inst, 0));
+            return;
+        case opDclTemps:
+        case opDclMaxOutputVertexCount:
+        case opDclHsForkPhaseInstanceCount:
+        case opDclHsJoinPhaseInstanceCount:
+        case opDclGsInstanceCount:
+            out.append(info.name);
+            out.push_back(' ');
+            appendCount(out, rawAt(inst, 0));
+            return;
+        case opDclIndexableTemp:
+            out.append("dcl_indexableTemp x");
+            appendCount(out, rawAt(inst, 0));
+            out.push_back('[');
+            appendCount(out, rawAt(inst, 1));
+            out.append("], ");
+            appendCount(out, rawAt(inst, 2));
+            return;
+        case opDclGsOutputPrimitiveTopology:
+            out.append("dcl_outputtopology ");
+            out.append(outputTopologyName(c & 0x3F));
+            out.push_back(' ');
+            return;
+        case opDclGsInputPrimitive:
+            out.append("dcl_inputprimitive ");
+            appendInputPrimitive(out, c & 0x3F);
+            out.push_back(' ');
+            return;
+        case opDclInputControlPointCount:
+        case opDclOutputControlPointCount:
+            out.append(info.name);
+            out.push_back(' ');
+            appendCount(out, c & 0x3F);
+            return;
+        case opDclTessDomain:
+            out.append("dcl_tessellator_domain ");
+            out.append(tessellatorDomainName(c & 3));
+            return;
+        case opDclTessPartitioning:
+            out.append("dcl_tessellator_partitioning ");
+            out.append(tessellatorPartitioningName(c & 7));
+            return;
+        case opDclTessOutputPrimitive:
+            out.append("dcl_tessellator_output_primitive ");
+            out.append(tessellatorOutputPrimitiveName(c & 7));
+            return;
+        case opDclHsMaxTessFactor:
+            out.append("dcl_hs_max_tessfactor l(");
+            appendLiteralValue(out, rawAt(inst, 0), LiteralType::floating);
+            out.push_back(')');
+            return;
+        case opDclThreadGroup:
+            out.append("dcl_thread_group ");
+            appendCount(out, rawAt(inst, 0));
+            out.append(", ");
+            appendCount(out, rawAt(inst, 1));
+            out.append(", ");
+            appendCount(out, rawAt(inst, 2));
+            return;
+        case opDclFunctionBody:
+            out.append("dcl_function_body fb");
+            appendCount(out, rawAt(inst, 0));
+            return;
+        case opDclFunctionTable:
+            appendFunctionTable(out, inst);
+            return;
+        case opDclInterface:
+            appendInterface(out, inst);
+            return;
+        default:
+            out.append(info.name);
+            return;
+    }
+}
+
+}  // namespace tpfasm::disasm

@@ -1,0 +1,129 @@
+#include "disassembler/print_instruction.h"
+
+#include "disassembler/format_literal.h"
+#include "disassembler/keyword_names.h"
+#include "disassembler/print_operand.h"
+#include "format/declaration_values.h"
+#include "format/opcodes.h"
+
+namespace tpfasm::disasm {
+
+namespace {
+
+using namespace tpfasm::format;
+
+// Bits of the controls field (opcode-token bits 11-23).
+constexpr std::uint32_t controlSaturate = 1u << 2;     // bit 13
+constexpr std::uint32_t controlTestNonZero = 1u << 7;  // bit 18
+constexpr unsigned controlPreciseShift = 8;            // bits 19-22
+
+// Instructions with two destinations; the rest have one, when they have
+// operands at all. Only the precision notes depend on it.
+unsigned destinationCount(std::uint32_t opcode, unsigned operandCount) {
+    switch (opcode) {
+        case opSincos: case opUdiv: case opImul: case opUmul: case opUaddc: case opUsubb: case opSwapc:
+            return 2;
+        default:
+            return operandCount >= 2 ? 1 : 0;
+    }
+}
+
+void appendReturnTypeSuffix(std::string& out, const Instruction& inst) {
+    const std::uint32_t kind = inst.controls & 3;
+    if (inst.opcode == opSampleInfo) {
+        if (kind == 1) out.append("_uint");
+        return;
+    }
+    if (kind == 1) out.append("_rcpfloat");
+    else if (kind == 2) out.append("_uint");
+}
+
+}  // namespace
+
+void appendReturnTypes(std::string& out, std::uint32_t packed) {
+    out.push_back('(');
+    for (unsigned c = 0; c < 4; ++c) {
+        if (c != 0) out.push_back(',');
+        out.append(returnTypeName((packed >> (4 * c)) & 0xF));
+    }
+    out.push_back(')');
+}
+
+void appendInstructionName(std::string& out, const Instruction& inst, const OpcodeInfo& info) {
+    out.append(info.name);
+    if (info.testsZero) out.append((inst.controls & controlTestNonZero) ? "_nz" : "_z");
+    if (inst.controls & controlSaturate) out.append("_sat");
+    // Offsets and resource type share one suffix word when both are there:
+    // _aoffimmi_indexable(u,v,w)(texture2d), else _aoffimmi(u,v,w) or
+    // _indexable(texture2d).
+    if (inst.hasOffsets) {
+        out.append(inst.hasResourceDimension ? "_aoffimmi_indexable(" : "_aoffimmi(");
+        for (unsigned i = 0; i < 3; ++i) {
+            if (i != 0) out.push_back(',');
+            appendSignedDecimal(out, inst.offsets[i]);
+        }
+        out.push_back(')');
+    }
+    if (inst.hasResourceDimension) {
+        out.append(inst.hasOffsets ? "(" : "_indexable(");
+        out.append(resourceDimensionName(inst.resourceDimension));
+        if (inst.resourceDimension == dimensionStructuredBuffer) {
+            out.append(", stride=");
+            appendUnsignedDecimal(out, inst.structureStride);
+        }
+        out.push_back(')');
+        if (inst.hasReturnType) appendReturnTypes(out, inst.returnType);
+    }
+    if (info.returnTypeSuffix) appendReturnTypeSuffix(out, inst);
+}
+
+void appendInstruction(std::string& out, const Instruction& inst, const OpcodeInfo& info) {
+    appendInstructionName(out, inst, info);
+    const std::uint32_t precise = (inst.controls >> controlPreciseShift) & 0xF;
+    if (precise != 0) {
+        if (precise == 0xF) {
+            out.append(" [precise]");
+        } else {
+            out.append(" [precise(");
+            for (unsigned c = 0; c < 4; ++c)
+                if (precise & (1u << c)) out.push_back("xyzw"[c]);
+            out.append(")]");
+        }
+    }
+    if (inst.operandCount == 0) {
+        if (info.trailingBlank) out.push_back(' ');
+        return;
+    }
+    const unsigned destinations = destinationCount(inst.opcode, inst.operandCount);
+    // Precision notes on sources are relative to the first destination.
+    const int destinationPrecision = destinations > 0 ? inst.operands[0].minPrecision : noPrecisionContext;
+    bool anyPrecision = false;
+    for (unsigned i = 0; i < inst.operandCount; ++i) anyPrecision |= inst.operands[i].minPrecision != 0;
+    for (unsigned i = 0; i < inst.operandCount; ++i) {
+        out.append(i == 0 ? " " : ", ");
+        const bool source = i >= destinations;
+        appendOperand(out, inst, inst.operands[i], literalTypeOf(info, i),
+                      source && anyPrecision ? destinationPrecision : noPrecisionContext);
+    }
+}
+
+void appendSync(std::string& out, const Instruction& inst) {
+    out.append("sync");
+    const std::uint32_t flags = inst.controls;
+    if (flags & syncUavMemoryGlobal) out.append("_uglobal");
+    if (flags & syncUavMemoryGroup) out.append("_ugroup");
+    if (flags & syncThreadGroupSharedMemory) out.append("_g");
+    if (flags & syncThreadsInGroup) out.append("_t");
+}
+
+void appendInterfaceCall(std::string& out, const Instruction& inst) {
+    out.append("fcall");
+    if (inst.operandCount == 0) return;
+    out.push_back(' ');
+    appendOperand(out, inst, inst.operands[0], LiteralType::integer);
+    out.push_back('[');
+    appendUnsignedDecimal(out, inst.rawCount > 0 ? inst.raw[0] : 0);
+    out.push_back(']');
+}
+
+}  // namespace tpfasm::disasm
