@@ -1,0 +1,211 @@
+// Real shaders through the disassembly check: with the platform's own
+// listing as the disassembler's text, the check gives that text back with
+// nothing changed but literal values, every changed literal now gives the
+// compiled bits, and the checked text rebuilds the container.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <algorithm>
+#include <fstream>
+#include <optional>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "assembler/encode_line.h"
+#include "check/check_line.h"
+#include "check/disassemble_and_check.h"
+#include "check/line_walk.h"
+#include "container/find_shader_chunk.h"
+#include "container/rebuild.h"
+#include "driver/split_lines.h"
+#include "format/fields.h"
+#include "platform/shader_disassembler.h"
+#include "support/corpus.h"
+
+namespace tpfasm {
+namespace {
+
+namespace fs = std::filesystem;
+
+ByteBuffer readBytes(const fs::path& path) {
+    const std::string bytes = testing::readFileText(path);
+    return ByteBuffer(bytes.begin(), bytes.end());
+}
+
+std::string asText(const ByteBuffer& b) { return std::string(b.begin(), b.end()); }
+
+std::string joinLines(const LineList& lines) {
+    std::string text;
+    for (const auto& line : lines) text += line + "\n";
+    return text;
+}
+
+// The corpus pairs: every manifest row with a listing.
+std::vector<testing::CorpusEntry> pairsWithListing(const fs::path& root) {
+    std::vector<testing::CorpusEntry> pairs;
+    for (auto& entry : testing::readManifest(root))
+        if (fs::exists(root / (entry.name + ".asm"))) pairs.push_back(entry);
+    return pairs;
+}
+
+// The disassembler hands out the listing the test gives it.
+class CorpusCheck : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = testing::corpusRoot();
+        if (!root_) GTEST_SKIP() << testing::corpusMissingMessage();
+        previous_ = platform::setDisassembler(
+            [this](const std::uint8_t*, std::size_t, std::uint32_t, std::string& text) {
+                text = listing_;
+                return 0;
+            });
+    }
+    void TearDown() override {
+        if (root_) platform::setDisassembler(previous_);
+    }
+
+    // The checked text of one pair.
+    std::string checked(const testing::CorpusEntry& entry, const ByteBuffer& container) {
+        listing_ = testing::readFileText(*root_ / (entry.name + ".asm"));
+        ByteBuffer out;
+        EXPECT_EQ(disassembleAndCheck(container, out), 0) << entry.name;
+        return asText(out);
+    }
+
+    std::optional<fs::path> root_;
+    platform::DisassembleFunction previous_;
+    std::string listing_;
+};
+
+// A line cut at blanks, commas, parentheses and braces, keeping them.
+std::vector<std::string> pieces(const std::string& text) {
+    std::vector<std::string> out;
+    std::string current;
+    for (char c : text) {
+        if (std::string_view(" ,(){}\n").find(c) != std::string_view::npos) {
+            if (!current.empty()) out.push_back(current);
+            out.push_back(std::string(1, c));
+            current.clear();
+        } else {
+            current += c;
+        }
+    }
+    if (!current.empty()) out.push_back(current);
+    return out;
+}
+
+const std::regex printedLiteral(R"(-?(0x[0-9a-fA-F]+|[0-9]+(\.[0-9]+)?))");
+const std::regex repairedLiteral(R"(-?([0-9]+\.[0-9]+(E[+-][0-9]{3})?|1\.#(INF|IND|QNAN)0*))");
+
+std::string withoutLead(const std::string& text) {
+    return text.substr(std::min(text.find_first_not_of(' '), text.size()));
+}
+
+struct Tally {
+    std::size_t shaders = 0, units = 0, changedUnits = 0, changedLiterals = 0;
+};
+
+// What changed in one checked unit: only literal pieces, and where the
+// encoding changed it now holds the compiled bits.
+void expectOnlyLiteralsRepaired(const std::string& name, const std::string& before, const std::string& after,
+                                const TokenList& reference, Tally& tally) {
+    const auto a = pieces(before), b = pieces(after);
+    ASSERT_EQ(a.size(), b.size()) << name << "\n" << before << "\n" << after;
+    for (std::size_t k = 0; k < a.size(); ++k) {
+        if (a[k] == b[k]) continue;
+        EXPECT_TRUE(std::regex_match(a[k], printedLiteral)) << name << ": " << a[k] << " in " << before;
+        EXPECT_TRUE(std::regex_match(b[k], repairedLiteral)) << name << ": " << b[k] << " in " << after;
+        ++tally.changedLiterals;
+    }
+    const TokenList encodedBefore = encodeLine(withoutLead(before));
+    const TokenList encodedAfter = encodeLine(withoutLead(after));
+    ASSERT_EQ(encodedBefore.size(), encodedAfter.size()) << name << ": " << after;
+    ASSERT_EQ(encodedAfter.size(), reference.size()) << name << ": " << after;
+    for (std::size_t k = 0; k < reference.size(); ++k) {
+        if (encodedBefore[k] != encodedAfter[k])
+            EXPECT_EQ(encodedAfter[k], reference[k]) << name << ": token " << k << " of " << after;
+    }
+}
+
+TEST_F(CorpusCheck, ListingComesBackWithOnlyLiteralsRepaired) {
+    Tally tally;
+    const std::size_t logBefore = encodingLog().size();
+    for (const auto& entry : pairsWithListing(*root_)) {
+        const ByteBuffer container = readBytes(*root_ / (entry.name + ".bin"));
+        const std::string out = checked(entry, container);
+        LineList lines = splitLines(listing_);
+        const LineList expectedLines = lines;
+        ++tally.shaders;
+
+        // The same walk with each unit's tokens kept, to see what changed.
+        const auto shader = findShaderChunkSpan(container);
+        ASSERT_TRUE(shader) << entry.name;
+        TokenList program(shader->dataSize / 4);
+        for (std::size_t k = 0; k < program.size(); ++k)
+            program[k] = format::readLe32(container.data() + shader->dataOffset + 4 * k);
+        checkLines(lines, program, [&](std::string text, TokenList reference) {
+            std::string repaired = checkAndRepairLine(text, reference);
+            ++tally.units;
+            if (repaired != text) {
+                ++tally.changedUnits;
+                expectOnlyLiteralsRepaired(entry.name, text, repaired, reference, tally);
+            }
+            return repaired;
+        });
+        ASSERT_EQ(out, joinLines(lines)) << entry.name;
+        EXPECT_EQ(lines.size(), expectedLines.size()) << entry.name;
+        if (HasFatalFailure()) return;
+    }
+    std::printf("check: %zu shaders, %zu units checked, %zu with repaired literals (%zu literals), "
+                "%zu entries in the encoding log\n",
+                tally.shaders, tally.units, tally.changedUnits, tally.changedLiterals,
+                encodingLog().size() - logBefore);
+    EXPECT_GT(tally.shaders, 3000u);
+}
+
+std::set<std::string> baselineNames(const char* file) {
+    std::set<std::string> names;
+    std::ifstream in(fs::path(TPFASM_SOURCE_DIR) / "tests/corpus/baseline" / file);
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) names.insert(line);
+    return names;
+}
+
+// Bytes 4-19 hold the checksum, which the rebuild writes anew: a container
+// edited after compiling keeps the old one.
+bool sameContainer(const ByteBuffer& a, const ByteBuffer& b, bool foreignChecksum) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t k = 0; k < a.size(); ++k)
+        if (a[k] != b[k] && !(foreignChecksum && k >= 4 && k < 20)) return false;
+    return true;
+}
+
+// The checked text rebuilds the container exactly for every shader that
+// the assembler reproduces, literals repaired or not. Without the
+// assembler's lists every pair is tried and the count is only reported.
+TEST_F(CorpusCheck, CheckedTextRebuildsTheContainer) {
+    std::set<std::string> listed = baselineNames("assembler_identical.txt");
+    const std::set<std::string> literals = baselineNames("assembler_literals.txt");
+    listed.insert(literals.begin(), literals.end());
+    std::size_t tried = 0, identical = 0;
+    for (const auto& entry : pairsWithListing(*root_)) {
+        const bool expected = listed.count(entry.name) != 0;
+        if (!listed.empty() && !expected) continue;
+        const ByteBuffer container = readBytes(*root_ / (entry.name + ".bin"));
+        const std::string text = checked(entry, container);
+        ++tried;
+        const ByteBuffer rebuilt = rebuildShaderChunk(ByteBuffer(text.begin(), text.end()), container);
+        const bool same = sameContainer(rebuilt, container, entry.hasNote("foreign-checksum"));
+        if (same) ++identical;
+        if (expected) EXPECT_TRUE(same) << entry.name;
+    }
+    std::printf("rebuild: %zu of %zu shaders identical after the check (%zu listed by the assembler's "
+                "baseline)\n",
+                identical, tried, listed.size());
+}
+
+}  // namespace
+}  // namespace tpfasm
