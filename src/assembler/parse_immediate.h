@@ -3,9 +3,16 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tpfasm {
 
+// Tried in order: the four non-finite spellings, "0x" and a hexadecimal
+// bit pattern, a decimal fraction (any text with a ".": nearest double,
+// then nearest float), else the saturated leading decimal integer.
 std::uint32_t parseImmediate(std::string text);
+
+// The same, for a piece of a longer text.
+std::uint32_t parseImmediateText(std::string_view text);
 
 }  // namespace tpfasm

@@ -1,0 +1,343 @@
+#include "assembler/encode_declaration.h"
+
+#include <span>
+#include <unordered_map>
+
+#include "assembler/encode_operand.h"
+#include "assembler/keyword_lookups.h"
+#include "assembler/keyword_table.h"
+#include "assembler/parse_immediate.h"
+#include "assembler/text_integer.h"
+#include "format/declaration_values.h"
+#include "format/opcodes.h"
+#include "format/operand_types.h"
+
+namespace tpfasm {
+
+namespace {
+
+using namespace format;
+
+constexpr std::size_t npos = std::string_view::npos;
+
+constexpr KeywordValue programPrefixes[] = {
+    {"ps_", programPixel}, {"vs_", programVertex}, {"gs_", programGeometry},
+    {"hs_", programHull},  {"ds_", programDomain}, {"cs_", programCompute},
+};
+
+constexpr KeywordValue phaseMarkers[] = {
+    {"hs_decls", opHsDecls},
+    {"hs_fork_phase", opHsForkPhase},
+    {"hs_join_phase", opHsJoinPhase},
+    {"hs_control_point_phase", opHsControlPointPhase},
+};
+
+constexpr KeywordValue globalFlagNames[] = {
+    {"refactoringAllowed", globalRefactoringAllowed},
+    {"enableDoublePrecisionFloatOps", globalEnableDoublePrecisionFloatOps},
+    {"forceEarlyDepthStencil", globalForceEarlyDepthStencil},
+    {"enableRawAndStructuredBuffers", globalEnableRawAndStructuredBuffers},
+    {"skipOptimization", globalSkipOptimization},
+    {"enableMinimumPrecision", globalEnableMinimumPrecision},
+    {"enable11_1DoubleExtensions", globalEnable11_1DoubleExtensions},
+    {"enable11_1ShaderExtensions", globalEnable11_1ShaderExtensions},
+};
+
+constexpr KeywordValue partitioningNames[] = {
+    {"partitioning_integer", partitioningInteger},
+    {"partitioning_pow2", partitioningPow2},
+    {"partitioning_fractional_odd", partitioningFractionalOdd},
+    {"partitioning_fractional_even", partitioningFractionalEven},
+};
+
+constexpr KeywordValue outputPrimitiveNames[] = {
+    {"output_point", outputPrimitivePoint},
+    {"output_line", outputPrimitiveLine},
+    {"output_triangle_cw", outputPrimitiveTriangleCw},
+    {"output_triangle_ccw", outputPrimitiveTriangleCcw},
+};
+
+constexpr KeywordValue domainNames[] = {
+    {"domain_isoline", domainIsoline},
+    {"domain_tri", domainTri},
+    {"domain_quad", domainQuad},
+};
+
+constexpr KeywordValue outputTopologyNames[] = {
+    {"pointlist", topologyPointList},
+    {"linestrip", topologyLineStrip},
+    {"trianglestrip", topologyTriangleStrip},
+};
+
+constexpr KeywordValue inputPrimitiveNames[] = {
+    {"point", primitivePoint},
+    {"line", primitiveLine},
+    {"triangle", primitiveTriangle},
+    {"lineadj", primitiveLineAdj},
+    {"triangleadj", primitiveTriangleAdj},
+};
+
+enum class Rule {
+    operand,                // opcode token, then the operand (dcl_output, dcl_stream, dcl_maxout, ...)
+    input,                  // dcl_input: a token without selection bits is decremented
+    rawResource,            // fixed length 3
+    typedResource,          // dimension in the controls, then the return types
+    multisampleResource,    // also the sample count
+    indexRange,             // operand, then the count
+    temps,                  // the count alone
+    structuredResource,     // operand, then the stride; fixed length 4
+    sampler,                // sampler operand token, mode in the controls
+    globalFlags,            // flags in the controls
+    constantBuffer,         // access pattern in the controls
+    systemValue,            // operand, then the system value
+    inputPs,                // interpolation mode, operand from the last piece
+    inputPsSgv,             // ... with a system value after it, constant by default
+    inputPsSiv,             // ... with a system value after it
+    indexableTemp,          // register, size and component count
+    immediateConstantBuffer,
+    keywordControls,        // piece 1 names the controls value
+    controlPointCount,      // the count goes into the controls
+    maxTessFactor,          // the literal's value without its operand token
+};
+
+struct Declaration {
+    Rule rule;
+    std::uint32_t opcode;
+    std::uint32_t value = 0;  // resource dimension for the resource rules
+    bool isDestination = false;
+    std::span<const KeywordValue> keywords = {};
+};
+
+const std::unordered_map<std::string_view, Declaration> declarations = {
+    {"dcl_input", {Rule::input, opDclInput, 0, true}},
+    {"dcl_output", {Rule::operand, opDclOutput, 0, true}},
+    {"dcl_resource_raw", {Rule::rawResource, opDclResourceRaw}},
+    {"dcl_resource_buffer", {Rule::typedResource, opDclResource, dimensionBuffer}},
+    {"dcl_resource_texture1d", {Rule::typedResource, opDclResource, dimensionTexture1D}},
+    {"dcl_resource_texture1darray", {Rule::typedResource, opDclResource, dimensionTexture1DArray}},
+    {"dcl_uav_typed_texture1d", {Rule::typedResource, opDclUavTyped, dimensionTexture1D}},
+    {"dcl_resource_texture2d", {Rule::typedResource, opDclResource, dimensionTexture2D}},
+    {"dcl_uav_typed_buffer", {Rule::typedResource, opDclUavTyped, dimensionBuffer}},
+    {"dcl_resource_texture3d", {Rule::typedResource, opDclResource, dimensionTexture3D}},
+    {"dcl_uav_typed_texture3d", {Rule::typedResource, opDclUavTyped, dimensionTexture3D}},
+    {"dcl_resource_texturecube", {Rule::typedResource, opDclResource, dimensionTextureCube}},
+    {"dcl_resource_texturecubearray", {Rule::typedResource, opDclResource, dimensionTextureCubeArray}},
+    {"dcl_resource_texture2darray", {Rule::typedResource, opDclResource, dimensionTexture2DArray}},
+    {"dcl_uav_typed_texture2d", {Rule::typedResource, opDclUavTyped, dimensionTexture2D}},
+    {"dcl_uav_typed_texture2darray", {Rule::typedResource, opDclUavTyped, dimensionTexture2DArray}},
+    {"dcl_resource_texture2dms", {Rule::multisampleResource, opDclResource, dimensionTexture2DMS}},
+    {"dcl_resource_texture2dmsarray", {Rule::multisampleResource, opDclResource, dimensionTexture2DMSArray}},
+    {"dcl_indexrange", {Rule::indexRange, opDclIndexRange, 0, true}},
+    {"dcl_temps", {Rule::temps, opDclTemps}},
+    {"dcl_resource_structured", {Rule::structuredResource, opDclResourceStructured}},
+    {"dcl_sampler", {Rule::sampler, opDclSampler}},
+    {"dcl_globalFlags", {Rule::globalFlags, opDclGlobalFlags}},
+    {"dcl_constantbuffer", {Rule::constantBuffer, opDclConstantBuffer}},
+    {"dcl_output_sgv", {Rule::systemValue, opDclOutputSgv, 0, true}},
+    {"dcl_output_siv", {Rule::systemValue, opDclOutputSiv, 0, true}},
+    {"dcl_input_siv", {Rule::systemValue, opDclInputSiv, 0, true}},
+    {"dcl_input_sgv", {Rule::systemValue, opDclInputSgv, 0, true}},
+    {"dcl_input_ps", {Rule::inputPs, opDclInputPs, 0, true}},
+    {"dcl_input_ps_sgv", {Rule::inputPsSgv, opDclInputPsSgv, 0, true}},
+    {"dcl_input_ps_siv", {Rule::inputPsSiv, opDclInputPsSiv, 0, true}},
+    {"dcl_indexableTemp", {Rule::indexableTemp, opDclIndexableTemp}},
+    {"dcl_immediateConstantBuffer", {Rule::immediateConstantBuffer, opCustomData}},
+    {"dcl_tessellator_partitioning", {Rule::keywordControls, opDclTessPartitioning, 0, false, partitioningNames}},
+    {"dcl_tessellator_output_primitive",
+     {Rule::keywordControls, opDclTessOutputPrimitive, 0, false, outputPrimitiveNames}},
+    {"dcl_tessellator_domain", {Rule::keywordControls, opDclTessDomain, 0, false, domainNames}},
+    {"dcl_stream", {Rule::operand, opDclStream}},
+    {"dcl_outputtopology", {Rule::keywordControls, opDclGsOutputPrimitiveTopology, 0, false, outputTopologyNames}},
+    {"dcl_output_control_point_count", {Rule::controlPointCount, opDclOutputControlPointCount}},
+    {"dcl_input_control_point_count", {Rule::controlPointCount, opDclInputControlPointCount}},
+    {"dcl_maxout", {Rule::operand, opDclMaxOutputVertexCount}},
+    {"dcl_inputprimitive", {Rule::keywordControls, opDclGsInputPrimitive, 0, false, inputPrimitiveNames}},
+    {"dcl_hs_max_tessfactor", {Rule::maxTessFactor, opDclHsMaxTessFactor}},
+    {"dcl_hs_fork_phase_instance_count", {Rule::operand, opDclHsForkPhaseInstanceCount}},
+};
+
+// The sampler register as a declaration stores it: type sampler, no
+// components, one immediate index.
+constexpr std::uint32_t samplerDeclarationToken = (operandSampler << 12) | (1u << 20);
+
+// The sample count of "(8)", as "(%d)" reads it; 0 when it does not read.
+std::uint32_t sampleCount(std::string_view group) {
+    if (group.empty() || group.front() != '(') return 0;
+    std::string_view rest = group.substr(1);
+    std::size_t i = 0;
+    while (i < rest.size() && (rest[i] == ' ' || (rest[i] >= '\t' && rest[i] <= '\r'))) ++i;
+    if (i < rest.size() && (rest[i] == '+' || rest[i] == '-')) ++i;
+    if (i >= rest.size() || rest[i] < '0' || rest[i] > '9') return 0;
+    return leadingInteger(rest) & 0xFFu;
+}
+
+std::string_view cutAt(std::string_view text, char c) { return text.substr(0, text.find(c)); }
+
+// One row of four values per "{": pieces k-2, k-1 and k end at their first
+// ",", piece k+1 at its first "}". The count token covers the opcode and
+// count tokens and every value.
+void encodeImmediateConstantBuffer(const LineContext& line, TokenList& tokens) {
+    tokens.push_back(opcodeToken(opCustomData, customDataImmediateConstantBuffer, 0));
+    tokens.push_back(0);
+    std::size_t rows = 0;
+    for (std::size_t k = 5; k - 2 < line.pieces.size(); k += 5) {
+        tokens.push_back(parseImmediateText(cutAt(line.piece(k - 2), ',')));
+        tokens.push_back(parseImmediateText(cutAt(line.piece(k - 1), ',')));
+        tokens.push_back(parseImmediateText(cutAt(line.piece(k), ',')));
+        tokens.push_back(parseImmediateText(cutAt(line.piece(k + 1), '}')));
+        ++rows;
+    }
+    tokens[1] = static_cast<std::uint32_t>(2 + 4 * rows);
+}
+
+// "x0[16], 4": register number, size, component count.
+void encodeIndexableTemp(const LineContext& line, TokenList& tokens) {
+    std::string_view reg = line.piece(1);
+    if (!reg.empty()) reg.remove_prefix(1);
+    const std::size_t open = reg.find('[');
+    std::string_view size = open == npos ? std::string_view() : reg.substr(open + 1);
+    if (!size.empty()) size.remove_suffix(1);
+    tokens.push_back(opcodeToken(opDclIndexableTemp, line.controls, 4));
+    tokens.push_back(leadingInteger(reg.substr(0, open)));
+    tokens.push_back(leadingInteger(size));
+    tokens.push_back(leadingInteger(line.piece(2)));
+}
+
+std::uint32_t globalFlags(const LineContext& line) {
+    std::uint32_t flags = 0;
+    for (std::size_t i = 1; i < line.pieces.size(); i += 2) {
+        if (const auto flag = findKeyword(globalFlagNames, line.pieces[i])) flags |= *flag;
+    }
+    return flags >> 11;
+}
+
+// The opcode token goes first; its length is known once the operand is in.
+struct Builder {
+    TokenList& tokens;
+    std::size_t start = tokens.size();
+
+    Builder(TokenList& out) : tokens(out) { tokens.push_back(0); }
+    std::size_t operand(std::string_view text, bool isDestination) {
+        return appendOperand(text, isDestination, tokens);
+    }
+    std::size_t count() const { return tokens.size() - start - 1; }
+    void finish(std::uint32_t opcode, std::uint32_t controls, std::size_t length) {
+        tokens[start] = opcodeToken(opcode, controls, length);
+    }
+};
+
+void encodeRule(const Declaration& d, const LineContext& line, TokenList& tokens) {
+    std::uint32_t controls = line.controls;
+    const std::size_t pieceCount = line.pieces.size();
+    // The operand of the pixel-shader inputs is counted from the end of the
+    // line, never reaching back to the name.
+    const std::size_t lastPiece = pieceCount > 2 ? pieceCount - 1 : 1;
+    const std::size_t secondToLast = pieceCount > 3 ? pieceCount - 2 : 1;
+
+    if (d.rule == Rule::immediateConstantBuffer) return encodeImmediateConstantBuffer(line, tokens);
+    if (d.rule == Rule::indexableTemp) return encodeIndexableTemp(line, tokens);
+
+    Builder b(tokens);
+    switch (d.rule) {
+        case Rule::operand:
+            b.operand(line.piece(1), d.isDestination);
+            return b.finish(d.opcode, controls, 1 + b.count());
+        case Rule::input: {
+            b.operand(line.piece(1), true);
+            std::uint32_t& first = tokens[b.start + 1];
+            if (((first >> 4) & 0xFFu) == 0) first -= 1;
+            return b.finish(d.opcode, controls, 1 + b.count());
+        }
+        case Rule::rawResource:
+            b.operand(line.piece(1), false);
+            return b.finish(d.opcode, controls, 3);
+        case Rule::typedResource:
+            b.operand(line.piece(2), false);
+            lookupReturnType(line.piece(1), tokens);
+            return b.finish(d.opcode, d.value, 4);
+        case Rule::multisampleResource:
+            b.operand(line.piece(3), false);
+            lookupReturnType(line.piece(2), tokens);
+            // The sample count sits in token bits 16-23, field bits 5-12.
+            return b.finish(d.opcode, d.value | (sampleCount(line.piece(1)) << 5), 4);
+        case Rule::indexRange: {
+            const std::size_t n = b.operand(line.piece(1), true);
+            tokens.push_back(leadingInteger(line.piece(2)));
+            return b.finish(d.opcode, controls, n + 2);
+        }
+        case Rule::temps:
+            tokens.push_back(leadingInteger(line.piece(1)));
+            return b.finish(d.opcode, controls, 2);
+        case Rule::structuredResource:
+            b.operand(line.piece(1), false);
+            tokens.push_back(leadingInteger(line.piece(2)));
+            return b.finish(d.opcode, controls, 4);
+        case Rule::sampler:
+            b.operand(line.piece(1), false);
+            tokens[b.start + 1] = samplerDeclarationToken;
+            if (pieceCount > 2 && line.pieces[2] == "mode_default") controls = 0;
+            if (pieceCount > 2 && line.pieces[2] == "mode_comparison") controls = 1;
+            return b.finish(d.opcode, controls, 1 + b.count());
+        case Rule::globalFlags:
+            return b.finish(d.opcode, globalFlags(line), 1);
+        case Rule::constantBuffer:
+            b.operand(line.piece(1), false);
+            if (pieceCount > 2 && line.pieces[2] == "dynamicIndexed") controls = 1;
+            if (pieceCount > 2 && line.pieces[2] == "immediateIndexed") controls = 0;
+            return b.finish(d.opcode, controls, 1 + b.count());
+        case Rule::systemValue:
+            b.operand(line.piece(1), true);
+            lookupSystemValue(line.piece(2), tokens);
+            return b.finish(d.opcode, controls, 1 + b.count());
+        case Rule::inputPs:
+            b.operand(line.piece(lastPiece), true);
+            controls = std::uint32_t(lookupInterpolation(line.piece(1), line.piece(2), line.piece(3), 0));
+            return b.finish(d.opcode, controls, 1 + b.count());
+        case Rule::inputPsSgv:
+        case Rule::inputPsSiv: {
+            const bool isSgv = d.rule == Rule::inputPsSgv;
+            b.operand(line.piece(secondToLast), true);
+            if (!isSgv || pieceCount > 2) lookupSystemValue(line.piece(lastPiece), tokens);
+            controls = std::uint32_t(lookupInterpolation(line.piece(1), line.piece(2), line.piece(3), isSgv ? 1 : 0));
+            return b.finish(d.opcode, controls, 1 + b.count());
+        }
+        case Rule::keywordControls:
+            if (const auto value = findKeyword(d.keywords, line.piece(1))) controls = *value;
+            return b.finish(d.opcode, controls, 1);
+        case Rule::controlPointCount: {
+            b.operand(line.piece(1), false);
+            controls = tokens[b.start + 1] & 0x1FFFu;
+            tokens.resize(b.start + 1);
+            return b.finish(d.opcode, controls, 1);
+        }
+        case Rule::maxTessFactor:
+            b.operand(line.piece(1), false);
+            tokens.erase(tokens.begin() + std::ptrdiff_t(b.start + 1));
+            return b.finish(d.opcode, controls, 1 + b.count());
+        case Rule::immediateConstantBuffer:
+        case Rule::indexableTemp:
+            break;
+    }
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> versionToken(std::string_view name) {
+    if (name.size() < 3) return std::nullopt;
+    const auto type = findKeyword(programPrefixes, name.substr(0, 3));
+    if (!type) return std::nullopt;
+    // One character each: "ps_5_0" reads 5 at position 3 and 0 at position 5.
+    auto digit = [&](std::size_t i) { return i < name.size() ? leadingInteger(name.substr(i, 1)) : 0u; };
+    return (*type << 16) | (digit(3) << 4) | digit(5);
+}
+
+std::optional<std::uint32_t> phaseMarkerOpcode(std::string_view name) { return findKeyword(phaseMarkers, name); }
+
+bool encodeDeclaration(const LineContext& line, TokenList& tokens) {
+    const auto it = declarations.find(line.name);
+    if (it == declarations.end()) return false;
+    encodeRule(it->second, line, tokens);
+    return true;
+}
+
+}  // namespace tpfasm

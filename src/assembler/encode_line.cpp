@@ -1,0 +1,191 @@
+#include "assembler/encode_line.h"
+
+#include <string_view>
+
+#include "assembler/encode_declaration.h"
+#include "assembler/encode_operand.h"
+#include "assembler/instruction_tables.h"
+#include "assembler/keyword_lookups.h"
+#include "assembler/line_context.h"
+#include "assembler/text_integer.h"
+#include "format/opcodes.h"
+
+namespace tpfasm {
+
+namespace {
+
+using namespace format;
+
+constexpr std::size_t npos = std::string::npos;
+
+constexpr std::uint32_t saturateBit = 1u << 13;
+constexpr std::uint32_t testNonZeroBit = 1u << 18;
+constexpr std::uint32_t extendedBit = 0x80000000u;
+
+// Controls-field values the line modifiers write.
+constexpr std::uint32_t preciseAll = 0xFu << 8;  // token bits 19-22
+constexpr std::uint32_t returnTypeUint = 2;
+constexpr std::uint32_t returnTypeRcpFloat = 1;
+constexpr std::uint32_t opcFlag = 0x1000;  // token bit 23
+
+bool contains(std::string_view text, std::string_view part) { return text.find(part) != npos; }
+
+// "[precise]" marks every component; "[precise(y,z)]" and the like the
+// components it names. The marker leaves the line.
+bool takePrecise(std::string& line, std::uint32_t& controls) {
+    const std::size_t start = line.find("[precise");
+    if (start == npos) return false;
+    const std::size_t close = line.find(']', start);
+    const std::size_t end = close == npos ? line.size() : close + 1;
+    const std::string_view marker = std::string_view(line).substr(start, end - start);
+    if (marker == "[precise]") {
+        controls = preciseAll;
+    } else {
+        controls = 0;
+        static constexpr char letters[] = {'x', 'y', 'z', 'w'};
+        for (unsigned i = 0; i < 4; ++i) {
+            if (marker.find(letters[i]) != npos) controls |= 1u << (8 + i);
+        }
+    }
+    line.erase(start, end - start);
+    return true;
+}
+
+bool takeSuffix(std::string& line, std::string_view suffix) {
+    const std::size_t at = line.find(suffix);
+    if (at == npos) return false;
+    line.erase(at, suffix.size());
+    return true;
+}
+
+// Operands from piece `first` on; the first `destinations` of them are
+// destinations. Returns their token count.
+std::size_t appendOperands(const LineContext& line, std::size_t first, int count, int destinations,
+                           TokenList& tokens) {
+    std::size_t total = 0;
+    for (int i = 0; i < count; ++i) {
+        total += appendOperand(line.piece(first + std::size_t(i)), i < destinations, tokens);
+    }
+    return total;
+}
+
+void encodeTableInstruction(const LineContext& line, const InstructionEntry& entry, bool saturate, bool test,
+                            TokenList& tokens) {
+    tokens.push_back(0);
+    const std::size_t n = appendOperands(line, 1, entry.operandCount, entry.destinationCount, tokens);
+    std::uint32_t token = opcodeToken(entry.opcode, line.controls, 1 + n);
+    if (saturate) token |= saturateBit;
+    if (test) token |= testNonZeroBit;
+    tokens[0] = token;
+}
+
+// "_aoffimmi(u,v,w)" gives a texel-offset token, "_indexable(dim)(types)"
+// a resource-dimension and a return-type token. The length counts every
+// extended token the name calls for, even one whose group is not known.
+void encodeVariantInstruction(const LineContext& line, const VariantEntry& entry, TokenList& tokens) {
+    const int bits = entry.variantBits;
+    tokens.push_back(0);
+    if (bits == 3) tokens.push_back(parseTexelOffsets(line.piece(1), 0x80000001u));
+    if (bits == 1) tokens.push_back(parseTexelOffsets(line.piece(1), 0x00000001u));
+    if (bits & 2) {
+        if (const auto dim = resourceDimensionToken(line.piece(bits == 3 ? 2 : 1))) tokens.push_back(*dim);
+        // "(structured_buffer, stride=N)": the stride starts at character 27.
+        const std::string_view group = line.piece(1);
+        if (contains(group, "stride")) {
+            constexpr std::size_t strideAt = 27;
+            const std::string_view stride =
+                group.size() > strideAt ? group.substr(strideAt, group.size() - 1 - strideAt) : std::string_view();
+            tokens.push_back(0x80000302u + (leadingInteger(stride) << 11));
+        }
+        if (const auto types = resourceReturnTypeToken(line.piece(std::size_t(bits)))) tokens.push_back(*types);
+    }
+    const std::size_t n = appendOperands(line, std::size_t(bits) + 1, entry.operandCount, 1, tokens);
+    tokens[0] = opcodeToken(entry.opcode, line.controls, std::size_t(bits) + 1 + n) | extendedBit;
+}
+
+void encodeSync(const LineContext& line, TokenList& tokens) {
+    tokens.push_back(opcodeToken(opSync, std::uint32_t(lookupSyncFlags(line.piece(0))), 1));
+}
+
+// Only a UAV destination has an encoding; any other first operand gives
+// no tokens, so that the line shows up as one that was not encoded.
+void encodeStoreUavTyped(const LineContext& line, TokenList& tokens) {
+    if (!line.piece(1).starts_with('u')) return;
+    tokens.push_back(0);
+    const std::size_t n = appendOperands(line, 1, 3, 1, tokens);
+    tokens[0] = opcodeToken(opStoreUavTyped, line.controls, 1 + n);
+}
+
+struct StreamInstruction {
+    std::string_view name;
+    std::uint32_t opcode;
+};
+
+constexpr StreamInstruction streamInstructions[] = {
+    {"emit_stream", opEmitStream},
+    {"cut_stream", opCutStream},
+    {"emit_then_cut_stream", opEmitThenCutStream},
+};
+
+bool encodeStream(const LineContext& line, TokenList& tokens) {
+    for (const StreamInstruction& stream : streamInstructions) {
+        if (line.name != stream.name) continue;
+        tokens.push_back(0);
+        const std::size_t n = appendOperand(line.piece(1), false, tokens);
+        tokens[0] = opcodeToken(stream.opcode, line.controls, 1 + n);
+        return true;
+    }
+    return false;
+}
+
+void dispatch(const LineContext& line, bool saturate, bool test, TokenList& tokens) {
+    if (const auto opcode = phaseMarkerOpcode(line.name)) {
+        tokens.push_back(opcodeToken(*opcode, line.controls, 1));
+        return;
+    }
+    if (const auto version = versionToken(line.name)) {
+        tokens.push_back(*version);
+        return;
+    }
+    const std::string_view piece0 = line.piece(0);
+    if (piece0.starts_with("sync")) return encodeSync(line, tokens);
+    if (piece0 == "store_uav_typed") return encodeStoreUavTyped(line, tokens);
+    if (const InstructionEntry* entry = lookupInstruction(line.name)) {
+        return encodeTableInstruction(line, *entry, saturate, test, tokens);
+    }
+    if (const VariantEntry* entry = lookupVariant(line.name)) return encodeVariantInstruction(line, *entry, tokens);
+    if (encodeStream(line, tokens)) return;
+    encodeDeclaration(line, tokens);
+}
+
+}  // namespace
+
+TokenList encodeLine(std::string line) {
+    if (auto fixed = lookupFixedLine(line)) return std::move(*fixed);
+
+    // The modifiers are read off the whole line, each at its first
+    // occurrence, before the line is split.
+    LineContext context;
+    takePrecise(line, context.controls);
+    if (takeSuffix(line, "_uint")) context.controls = returnTypeUint;
+    if (takeSuffix(line, "_rcpfloat")) context.controls = returnTypeRcpFloat;
+
+    splitAssemblyLine(std::string_view(line), context.pieces);
+    std::string_view name = context.pieces[0];
+    if (name == "sampleinfo" && context.controls == returnTypeUint) context.controls = returnTypeRcpFloat;
+    if (contains(line, "_opc")) {
+        name = name.substr(0, name.find("_opc"));
+        context.controls = opcFlag;
+    }
+    const bool test = contains(name, "_nz");
+    const bool saturate = contains(name, "_sat");
+    if (saturate) name = name.substr(0, name.find("_sat"));
+    context.name = name;
+
+    TokenList tokens;
+    tokens.reserve(16);
+    dispatch(context, saturate, test, tokens);
+    return tokens;
+}
+
+}  // namespace tpfasm

@@ -1,0 +1,347 @@
+#include "assembler/encode_operand.h"
+
+#include "assembler/parse_immediate.h"
+#include "assembler/text_integer.h"
+#include "format/operand_types.h"
+
+namespace tpfasm {
+
+namespace {
+
+using namespace format;
+
+constexpr std::size_t npos = std::string_view::npos;
+
+constexpr std::uint32_t operandToken(std::uint32_t components, std::uint32_t type, std::uint32_t dimension = 0) {
+    return components | (type << 12) | (dimension << 20);
+}
+
+constexpr std::uint32_t extendedBit = 0x80000000u;
+constexpr std::uint32_t componentsMask = 0x3u;
+constexpr std::uint32_t selectionModeMask = 0xCu;
+constexpr std::uint32_t selectionBitsMask = 0xFF0u;
+constexpr std::uint32_t dimensionMask = 0x3u << 20;
+// x, y, z, w in the four two-bit positions: the selection of cb0[4].
+constexpr std::uint32_t identitySwizzle = (selectionSwizzle << 2) | (0xE4u << 4);
+
+constexpr std::uint32_t representationShift(unsigned index) { return 22 + 3 * index; }
+
+// Registers that are a whole name and take no component text.
+struct FixedName {
+    std::string_view name;
+    std::uint32_t token;
+};
+
+constexpr FixedName fixedNames[] = {
+    {"null", operandToken(componentsNone, operandNull)},
+    {"oDepth", operandToken(componentsOne, operandOutputDepth)},
+    {"oDepthLE", operandToken(componentsOne, operandOutputDepthLessEqual)},
+    {"oDepthGE", operandToken(componentsOne, operandOutputDepthGreaterEqual)},
+    {"vOutputControlPointID", operandToken(componentsOne, operandOutputControlPointId)},
+    {"oMask", operandToken(componentsOne, operandOutputCoverageMask)},
+    {"vPrim", operandToken(componentsOne, operandInputPrimitiveId)},
+};
+
+// Registers named by a word that may carry components. Three of them are
+// one-component registers when written without any.
+struct NamedRegister {
+    std::string_view name;
+    std::uint32_t token;
+    std::uint32_t tokenWithoutComponents;  // 0: the token as computed
+};
+
+constexpr NamedRegister namedRegisters[] = {
+    {"vForkInstanceID", operandToken(componentsFour, operandInputForkInstanceId),
+     operandToken(componentsOne, operandInputForkInstanceId)},
+    {"vGSInstanceID", operandToken(componentsFour, operandInputGsInstanceId) | (selectionSelect1 << 2),
+     operandToken(componentsOne, operandInputGsInstanceId)},
+    {"vCoverage", operandToken(componentsFour, operandInputCoverageMask), 0},
+    {"vDomain", operandToken(componentsFour, operandInputDomainPoint), 0},
+    {"rasterizer", operandToken(componentsFour, operandRasterizer), 0},
+    {"vThreadGroupID", operandToken(componentsFour, operandInputThreadGroupId), 0},
+    {"vThreadIDInGroup", operandToken(componentsFour, operandInputThreadIdInGroup), 0},
+    {"vThreadID", operandToken(componentsFour, operandInputThreadId), 0},
+    {"vThreadIDInGroupFlattened", operandToken(componentsFour, operandInputThreadIdInGroupFlattened),
+     operandToken(componentsOne, operandInputThreadIdInGroupFlattened)},
+};
+
+// Register types of the operands written as a letter and one number.
+std::uint32_t singleIndexType(char first) {
+    switch (first) {
+        case 's': return operandSampler;
+        case 't': return operandResource;
+        case 'g': return operandThreadGroupSharedMemory;
+        case 'u': return operandUnorderedAccessView;
+        case 'm': return operandStream;
+        default: return operandTemp;  // "r", and any text no other form takes
+    }
+}
+
+int componentNumber(char letter) {
+    switch (letter) {
+        case 'x': return 0;
+        case 'y': return 1;
+        case 'z': return 2;
+        case 'w': return 3;
+        default: return -1;
+    }
+}
+
+std::string_view before(std::string_view text, char c) { return text.substr(0, text.find(c)); }
+
+std::string_view after(std::string_view text, std::string_view separator) {
+    const std::size_t at = text.find(separator);
+    return at == npos ? std::string_view() : text.substr(at + separator.size());
+}
+
+// The text between `open` (exclusive) and the first `close` after it; to
+// the end of the text when there is no `close`.
+std::string_view between(std::string_view text, std::size_t open, char close) {
+    if (open == npos || open >= text.size()) return {};
+    const std::size_t end = text.find(close, open + 1);
+    return text.substr(open + 1, end == npos ? npos : end - open - 1);
+}
+
+// "r1.x + 2": the register text ends one character before the "+" and the
+// offset text begins two characters after it.
+struct RelativeIndex {
+    std::string_view registerText;
+    std::uint32_t offset;
+};
+
+RelativeIndex splitRelative(std::string_view indexText, std::size_t plus) {
+    const std::string_view reg = indexText.substr(0, plus >= 1 ? plus - 1 : 0);
+    const std::string_view offset = plus + 2 <= indexText.size() ? indexText.substr(plus + 2) : std::string_view();
+    return {reg, leadingInteger(offset)};
+}
+
+std::uint32_t relativeRepresentation(std::uint32_t offset) {
+    return offset != 0 ? indexImmediate32PlusRelative : indexRelative;
+}
+
+// The operand token and register number of an index register: what the
+// two-index form keeps of a nested encoding.
+void appendFirstTwoWords(std::string_view text, TokenList& tokens) {
+    const std::size_t start = tokens.size();
+    appendOperand(text, false, tokens);
+    if (tokens.size() > start + 2) tokens.resize(start + 2);
+}
+
+// "v[0][1]", "vicp[r0.x + 1][2]" and the like: two indices, the first of
+// which may be relative, and then the second too.
+void encodeTwoIndices(std::string_view rest, std::uint32_t& token, bool isDestination, TokenList& tokens) {
+    token = (token & ~dimensionMask) | (2u << 20);
+    const std::size_t separator = rest.find("][");
+    const std::size_t open = rest.find('[');
+    const std::string_view first =
+        open < separator ? rest.substr(open + 1, separator - open - 1) : std::string_view();
+    const std::string_view second = between(rest, separator + 1, ']');
+
+    const std::size_t firstPlus = first.find('+');
+    if (firstPlus == npos) {
+        tokens.push_back(leadingInteger(first));
+        tokens.push_back(leadingInteger(second));
+        applyComponentSelection(after(rest, "."), token, isDestination);
+        return;
+    }
+    const RelativeIndex index0 = splitRelative(first, firstPlus);
+    token |= relativeRepresentation(index0.offset) << representationShift(0);
+    if (index0.offset != 0) tokens.push_back(index0.offset);
+    appendFirstTwoWords(index0.registerText, tokens);
+
+    const std::size_t secondPlus = second.find('+');
+    if (secondPlus == npos) {
+        tokens.push_back(leadingInteger(second));
+    } else {
+        const RelativeIndex index1 = splitRelative(second, secondPlus);
+        token |= relativeRepresentation(index1.offset) << representationShift(1);
+        if (index1.offset != 0) tokens.push_back(index1.offset);
+        appendFirstTwoWords(index1.registerText, tokens);
+    }
+    // The components of a relatively indexed input are read as a source.
+    applyComponentSelection(after(rest, "]."), token, false);
+}
+
+// Registers written with a prefix and a number or bracketed indices:
+// "o0", "cb0[3].xyzw", "icb[r0.x + 2].x", "x0[r1.x + 0].xy", "v1.xyzw".
+void encodeBracketed(std::string_view rest, std::uint32_t& token, bool inputForm, bool isDestination,
+                     TokenList& tokens) {
+    if (inputForm && rest.find("][") != npos) {
+        encodeTwoIndices(rest, token, isDestination, tokens);
+        return;
+    }
+    const std::size_t open = rest.find('[');
+    if (open == npos) {
+        tokens.push_back(leadingInteger(before(rest, '.')));
+        applyComponentSelection(after(rest, "."), token, isDestination);
+        return;
+    }
+    const std::string_view registerNumber = rest.substr(0, open);
+    const std::string_view indexText = between(rest, open, ']');
+    const std::size_t plus = indexText.find('+');
+    if (plus != npos) {
+        const RelativeIndex index = splitRelative(indexText, plus);
+        if (!registerNumber.empty()) tokens.push_back(leadingInteger(registerNumber));
+        if (index.offset != 0) tokens.push_back(index.offset);
+        appendOperand(index.registerText, false, tokens);
+        const unsigned relativeIndex = registerNumber.empty() ? 0 : 1;
+        token |= relativeRepresentation(index.offset) << representationShift(relativeIndex);
+        applyComponentSelection(after(rest, "]."), token, isDestination);
+        return;
+    }
+    if (!registerNumber.empty()) tokens.push_back(leadingInteger(registerNumber));
+    tokens.push_back(leadingInteger(indexText));
+    if (rest.find('.') == npos) {
+        token = (token & ~(selectionModeMask | selectionBitsMask)) | identitySwizzle;
+    } else {
+        applyComponentSelection(after(rest, "."), token, isDestination);
+    }
+}
+
+// "l(1.0, 2.0, 3.0, 4.0)" and "l(0.5)", after the "l".
+void encodeLiteral(std::string_view body, std::uint32_t& token, TokenList& tokens) {
+    const bool fourValues = body.find(',') != npos;
+    token = operandToken(fourValues ? componentsFour : componentsOne, operandImmediate32) | (token & extendedBit);
+    if (!body.empty() && body.front() == '(') body.remove_prefix(1);
+    if (!fourValues) {
+        if (!body.empty()) body.remove_suffix(1);
+        tokens.push_back(parseImmediateText(body));
+        return;
+    }
+    std::size_t pos = 0;
+    for (int i = 0; i < 3; ++i) {
+        const std::size_t comma = body.find(',', pos);
+        tokens.push_back(parseImmediateText(body.substr(pos, comma == npos ? npos : comma - pos)));
+        pos = comma == npos ? body.size() : comma + 1;
+        if (pos < body.size() && body[pos] == ' ') ++pos;
+    }
+    const std::size_t close = body.find(')', pos);
+    tokens.push_back(parseImmediateText(body.substr(pos, close == npos ? npos : close - pos)));
+}
+
+// "r0.xyzw", "s0", "t3", "u1", "g0", "m0": one immediate index.
+void encodeSingleIndex(std::string_view text, std::uint32_t& token, bool isDestination, TokenList& tokens) {
+    const std::uint32_t type = text.empty() ? operandTemp : singleIndexType(text.front());
+    const std::string_view rest = text.empty() ? text : text.substr(1);
+    token = (token & extendedBit) | operandToken(componentsFour, type, 1);
+    tokens.push_back(leadingInteger(before(rest, '.')));
+    applyComponentSelection(after(rest, "."), token, isDestination);
+}
+
+bool startsWith(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
+
+}  // namespace
+
+void applyComponentSelection(std::string_view components, std::uint32_t& token, bool isDestination) {
+    if (!isDestination) {
+        switch (components.size()) {
+            case 0:
+                token &= ~(componentsMask | selectionModeMask);
+                return;
+            case 4:
+                token = (token & ~0x8u) | (selectionSwizzle << 2);
+                for (unsigned i = 0; i < 4; ++i) {
+                    const int n = componentNumber(components[i]);
+                    token |= std::uint32_t(n < 0 ? 0 : n) << (4 + 2 * i);
+                }
+                return;
+            case 1: {
+                token = (token & ~0x4u) | (selectionSelect1 << 2);
+                const int n = componentNumber(components[0]);
+                if (n >= 0) token = (token & ~selectionBitsMask) | (std::uint32_t(n) << 4);
+                return;
+            }
+            default:
+                break;  // two or three letters: a mask, as for a destination
+        }
+    }
+    token &= ~selectionModeMask;
+    std::size_t i = 0;
+    static constexpr char letters[] = {'x', 'y', 'z', 'w'};
+    for (unsigned bit = 0; bit < 4; ++bit) {
+        if (i < components.size() && components[i] == letters[bit]) {
+            token |= 1u << (4 + bit);
+            ++i;
+        }
+    }
+}
+
+std::size_t appendOperand(std::string_view text, bool isDestination, TokenList& tokens) {
+    const std::size_t start = tokens.size();
+    if (const std::uint32_t number = leadingInteger(text); number != 0) {
+        tokens.push_back(number);
+        return 1;
+    }
+
+    std::uint32_t modifier = modifierNone;
+    if (startsWith(text, "-")) {
+        text.remove_prefix(1);
+        modifier |= modifierNegate;
+    }
+    if (startsWith(text, "|")) {
+        text.remove_prefix(1);
+        if (!text.empty()) text.remove_suffix(1);
+        modifier |= modifierAbsolute;
+    }
+    // The operand token's place, then the modifier token; the operand token
+    // is written once its form is known.
+    tokens.push_back(0);
+    if (modifier != modifierNone) tokens.push_back((modifier << 6) | 1u);
+    std::uint32_t token = operandToken(componentsFour, operandTemp) | (modifier != modifierNone ? extendedBit : 0);
+    auto finish = [&](std::uint32_t value) {
+        tokens[start] = value | (token & extendedBit);
+        return tokens.size() - start;
+    };
+
+    for (const FixedName& fixed : fixedNames) {
+        if (text == fixed.name) return finish(fixed.token);
+    }
+    const std::string_view baseName = before(text, '.');
+    for (const NamedRegister& named : namedRegisters) {
+        if (baseName != named.name) continue;
+        std::uint32_t value = named.token;
+        applyComponentSelection(after(text, "."), value, isDestination);
+        if (text.find('.') == npos && named.tokenWithoutComponents != 0) value = named.tokenWithoutComponents;
+        return finish(value);
+    }
+
+    struct Prefix {
+        std::string_view text;
+        std::uint32_t type;
+        std::uint32_t dimension;
+        bool inputForm;  // may be written with two bracketed indices
+        std::size_t minimumLength;
+    };
+    // Tested in this order; "vicp" and "vocp" only with something after them.
+    static constexpr Prefix prefixes[] = {
+        {"icb", operandImmediateConstantBuffer, 1, false, 0},
+        {"cb", operandConstantBuffer, 2, false, 0},
+        {"CB", operandConstantBuffer, 2, false, 0},
+        {"x", operandIndexableTemp, 2, false, 0},
+        {"o", operandOutput, 1, false, 0},
+        {"vicp", operandInputControlPoint, 1, true, 5},
+        {"vocp", operandOutputControlPoint, 1, true, 5},
+        {"vpc", operandInputPatchConstant, 1, true, 0},
+        {"v", operandInput, 1, true, 0},
+    };
+    for (const Prefix& prefix : prefixes) {
+        if (!startsWith(text, prefix.text) || text.size() < prefix.minimumLength) continue;
+        token |= operandToken(componentsFour, prefix.type, prefix.dimension);
+        encodeBracketed(text.substr(prefix.text.size()), token, prefix.inputForm, isDestination, tokens);
+        return finish(token);
+    }
+    if (startsWith(text, "l")) {
+        encodeLiteral(text.substr(1), token, tokens);
+    } else {
+        encodeSingleIndex(text, token, isDestination, tokens);
+    }
+    return finish(token);
+}
+
+TokenList encodeOperand(std::string text, bool isDestination) {
+    TokenList tokens;
+    appendOperand(text, isDestination, tokens);
+    return tokens;
+}
+
+}  // namespace tpfasm

@@ -1,0 +1,45 @@
+// The assembler's fixed tables: plain instructions, the sampling and loading
+// variants with their extended opcode tokens, and whole lines with
+// ready-made tokens. Built once from constant data, read-only afterwards.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "driver/types.h"
+
+namespace tpfasm {
+
+struct InstructionEntry {
+    int operandCount = 0;
+    std::uint32_t opcode = 0;
+    // The first this-many operands are destinations.
+    int destinationCount = 1;
+};
+
+struct VariantEntry {
+    int operandCount = 0;
+    std::uint32_t opcode = 0;
+    // Bit 0: a texel-offset token ("_aoffimmi"); bit 1: a resource-dimension
+    // and a return-type token ("_indexable"). Also the count of those tokens.
+    int variantBits = 0;
+};
+
+// nullptr when the name is not a key; keys are exact byte strings.
+const InstructionEntry* lookupInstruction(std::string_view name);
+const VariantEntry* lookupVariant(std::string_view name);
+
+// A copy of the tokens of a whole line, when the line is a key exactly.
+std::optional<TokenList> lookupFixedLine(std::string_view line);
+
+std::size_t instructionTableSize();
+std::size_t variantTableSize();
+std::size_t fixedLineTableSize();
+
+// The resource-dimension extended opcode token of an "_indexable" name's
+// group, by exact match of the whole group text ("(texture2d)").
+std::optional<std::uint32_t> resourceDimensionToken(std::string_view group);
+
+}  // namespace tpfasm

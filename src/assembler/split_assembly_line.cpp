@@ -1,0 +1,80 @@
+#include "assembler/split_assembly_line.h"
+
+#include "assembler/text_integer.h"
+
+namespace tpfasm {
+
+namespace {
+
+constexpr std::size_t npos = std::string_view::npos;
+
+// The character at `i`, or a NUL past the end (neither a blank, "(" nor "+").
+char at(std::string_view line, std::size_t i) { return i < line.size() ? line[i] : '\0'; }
+
+std::size_t findFrom(std::string_view line, char c, std::size_t from) {
+    return from >= line.size() ? npos : line.find(c, from);
+}
+
+// End of an operand piece that starts at `start`: the next blank, moved
+// past at most two " + index" joins.
+std::size_t operandEnd(std::string_view line, std::size_t start) {
+    std::size_t blank = line.find(' ', start);
+    for (int joins = 0; joins < 2 && blank != npos && at(line, blank + 1) == '+'; ++joins) {
+        blank = findFrom(line, ' ', blank + 3);
+    }
+    return blank == npos ? line.size() : blank;
+}
+
+}  // namespace
+
+void splitAssemblyLine(std::string_view line, PieceViews& pieces) {
+    pieces.clear();
+    std::size_t pos = 0;
+    while (pos < line.size() && line[pos] == ' ') ++pos;
+    const std::size_t nameStart = pos;
+    while (pos < line.size() && line[pos] != ' ' && line[pos] != '(') ++pos;
+    pieces.push_back(line.substr(nameStart, pos - nameStart));
+
+    while (pos < line.size()) {
+        while (pos < line.size() && line[pos] == ' ') ++pos;
+        if (pos >= line.size()) break;
+        std::size_t end;
+        if (line[pos] == '(' || at(line, pos + 1) == '(') {
+            const std::size_t close = line.find(')', pos);
+            if (close == npos) {
+                pieces.push_back(line.substr(pos));
+                break;
+            }
+            end = close + 1;
+            if (at(line, end) == ',') ++end;
+        } else {
+            end = operandEnd(line, pos);
+        }
+        pieces.push_back(line.substr(pos, end - pos));
+        pos = end;
+    }
+
+    for (std::string_view& piece : pieces) {
+        if (!piece.empty() && piece.back() == ',') piece.remove_suffix(1);
+    }
+}
+
+LinePieces splitAssemblyLine(std::string line) {
+    PieceViews views;
+    splitAssemblyLine(std::string_view(line), views);
+    return LinePieces(views.begin(), views.end());
+}
+
+std::uint32_t parseTexelOffsets(std::string_view group, std::uint32_t baseWord) {
+    // A group shorter than its two parentheses has no inner text.
+    const std::string_view inner = group.size() >= 2 ? group.substr(1, group.size() - 2) : std::string_view();
+    const std::size_t firstComma = inner.find(',');
+    const std::uint32_t u = leadingInteger(inner.substr(0, firstComma));
+    const std::string_view rest = firstComma == npos ? inner : inner.substr(firstComma + 1);
+    const std::size_t secondComma = rest.find(',');
+    const std::uint32_t v = leadingInteger(rest.substr(0, secondComma));
+    const std::uint32_t w = leadingInteger(secondComma == npos ? rest : rest.substr(secondComma + 1));
+    return baseWord | ((u & 0xFu) << 9) | ((v & 0xFu) << 13) | ((w & 0xFu) << 17);
+}
+
+}  // namespace tpfasm

@@ -1,0 +1,30 @@
+// Dividing an assembly line into its name and its operand texts, keywords
+// and parenthesised groups; reading the texel-offset group.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "driver/types.h"
+
+namespace tpfasm {
+
+// Pieces that point into the line they were split from.
+using PieceViews = std::vector<std::string_view>;
+
+// Blanks separate pieces; a piece that starts with "(" or whose second
+// character is "(" runs to the first ")" (a following comma is dropped);
+// " + " joins up to two relative indices into their operand; one trailing
+// comma is dropped from every piece. Piece 0 is the name, maybe empty.
+LinePieces splitAssemblyLine(std::string line);
+
+// The same division into `pieces` (cleared first), without copying text.
+void splitAssemblyLine(std::string_view line, PieceViews& pieces);
+
+// The extended opcode token of an offset group "(u,v,w)": `baseWord` OR
+// the three 4-bit two's-complement offsets at bits 9, 13 and 17.
+std::uint32_t parseTexelOffsets(std::string_view group, std::uint32_t baseWord);
+
+}  // namespace tpfasm
