@@ -1,5 +1,7 @@
 // Our disassembler on an arbitrary container.
 #include "disassembler/disassemble.h"
+#include <vector>
+
 #include "fuzz_support.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {

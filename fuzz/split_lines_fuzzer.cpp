@@ -1,6 +1,7 @@
 // splitLines on arbitrary bytes, with the properties every caller relies on.
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "driver/split_lines.h"
 #include "fuzz_support.h"

@@ -6,7 +6,7 @@
 # Usage: scripts/fuzz.sh [-j CORES] [-t SECONDS] [-n RUNS] [FUZZER...]
 #   defaults: 6 cores, 1800 seconds, 10000000 runs, every fuzzer
 # Output, in build/fuzz/fuzz-long/: logs/NAME.log, run/NAME (the grown
-# corpus, kept between runs), artifacts/ (crashing inputs), and a summary
+# corpus, kept between runs), seeds/NAME, artifacts/ (crashing inputs), and a summary
 # of executions per fuzzer at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,7 +23,11 @@ done
 shift $((OPTIND - 1))
 
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz
+if (($#)); then
+  cmake --build --preset fuzz --target "${@/#/fuzz_}"
+else
+  cmake --build --preset fuzz
+fi
 build=build/fuzz
 long=$build/fuzz-long
 corpus=$(sed -n 's/^TPFASM_CORPUS_DIR:PATH=//p' $build/CMakeCache.txt)
@@ -33,10 +37,15 @@ if (($#)); then fuzzers=("$@"); else
                          sed 's/^fuzz_//' | sort)
 fi
 
-# Seeds from the whole corpus; the run corpus of earlier long runs is kept.
-if [[ -d $long/run ]]; then mv $long/run $long/run.keep; fi
-bash fuzz/make_seeds.sh "$long" "$corpus" 0
-if [[ -d $long/run.keep ]]; then rm -rf $long/run; mv $long/run.keep $long/run; fi
+# Seeds from the whole corpus, made once; the run corpus grown by earlier
+# long runs is kept beside them (remove build/fuzz/fuzz-long to start anew).
+if [[ ! -d $long/seeds ]]; then
+  bash fuzz/make_seeds.sh "$long.new" "$corpus" 0
+  mkdir -p $long
+  mv "$long.new/seeds" "$long/seeds"
+  mkdir -p "$long/Corvane_disassembly_debug.txt" "$long/artifacts"
+  rm -rf "$long.new"
+fi
 mkdir -p $long/logs
 for f in "${fuzzers[@]}"; do mkdir -p $long/run/$f; done
 

@@ -1,0 +1,338 @@
+// The batch tool over a hostile game folder: damaged and empty shaders,
+// folders and links where files should be, outputs that cannot be
+// written, a text with a zero byte and a 100 MB text. The run finishes, or
+// stops with the documented error, never crashes or hangs, and touches no
+// file outside the folders it was given. The folder is built with POSIX
+// links, modes and processes, so the test runs where those exist.
+#if !defined(_WIN32)
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <thread>
+
+#include <gtest/gtest.h>
+
+#include "batch_entry.h"
+#include "driver/batch_run.h"
+#include "format/fields.h"
+#include "platform/files.h"
+#include "hostile_support.h"
+
+namespace tpfasm::hostile {
+namespace {
+
+namespace fs = std::filesystem;
+
+void writeBytes(const fs::path& p, const ByteBuffer& b) {
+    std::ofstream out(p, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(b.data()), std::streamsize(b.size()));
+}
+
+void writeText(const fs::path& p, const std::string& s) { writeBytes(p, ByteBuffer(s.begin(), s.end())); }
+
+std::string readText(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every path below `root` with what it holds: the content of a file, the
+// target of a link, a mark for folders and other kinds.
+std::map<std::string, std::string> snapshot(const fs::path& root) {
+    std::map<std::string, std::string> state;
+    std::error_code ec;  // a link to itself cannot be followed: only listed
+    for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator();
+         it.increment(ec)) {
+        const fs::path p = it->path();
+        std::string key = p.lexically_relative(root).generic_string();
+        auto st = fs::symlink_status(p);
+        if (fs::is_symlink(st)) state[key] = "link:" + fs::read_symlink(p).string();
+        else if (fs::is_directory(st)) state[key] = "folder";
+        else if (fs::is_regular_file(st)) {
+            std::string content = readText(p);
+            state[key] = "file:" + std::to_string(content.size()) + ":" +
+                         std::to_string(std::hash<std::string>{}(content));
+        }
+        else state[key] = "other";
+    }
+    return state;
+}
+
+struct RunResult {
+    bool exited = false;    // ended by exit, not by a signal or the timeout
+    int status = -1;        // its exit status
+    int signal = 0;
+    bool timedOut = false;
+    std::string console;    // what it printed on standard output
+    std::string errors;     // and on standard error
+};
+
+// Runs the batch tool in a child process with `cwd` as its working
+// directory, so that a crash or a hang shows as such and the test's own
+// working directory stays. `asUid` drops root's privileges first, so that
+// file modes bite.
+RunResult runInChild(const fs::path& cwd, std::chrono::seconds limit, uid_t asUid = 0) {
+    fs::path console = cwd.parent_path() / "console.out";
+    fs::path errors = cwd.parent_path() / "console.err";
+    std::fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int out = open(console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        int err = open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(120);
+        if (asUid != 0 && (setgid(asUid) != 0 || setuid(asUid) != 0)) _exit(121);
+        if (chdir(cwd.c_str()) != 0) _exit(122);
+        int status = runBatchTool();
+        std::fflush(nullptr);
+        _exit(status);
+    }
+    RunResult r;
+    auto deadline = std::chrono::steady_clock::now() + limit;
+    int wstatus = 0;
+    while (waitpid(pid, &wstatus, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &wstatus, 0);
+            r.timedOut = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!r.timedOut && WIFEXITED(wstatus)) r.exited = true, r.status = WEXITSTATUS(wstatus);
+    if (!r.timedOut && WIFSIGNALED(wstatus)) r.signal = WTERMSIG(wstatus);
+    r.console = readText(console);
+    r.errors = readText(errors);
+    fs::remove(console);
+    fs::remove(errors);
+    return r;
+}
+
+std::string describe(const RunResult& r) {
+    return "exited " + std::to_string(r.exited) + " status " + std::to_string(r.status) + " signal " +
+           std::to_string(r.signal) + " timed out " + std::to_string(r.timedOut) + "\nconsole:\n" +
+           r.console.substr(0, 2000) + "\nerrors:\n" + r.errors.substr(0, 4000);
+}
+
+ByteBuffer damaged(const ByteBuffer& good, std::size_t at, std::uint32_t value) {
+    ByteBuffer c = good;
+    setWord(c, at, value);
+    return c;
+}
+
+ByteBuffer text(const std::string& s) { return ByteBuffer(s.begin(), s.end()); }
+
+// A text of about 100 MB: an instruction with a long trailing comment, over
+// and over, after the shader-model line.
+void writeHugeText(const fs::path& p) {
+    std::string block = "mov o0.xyzw, l(1.000000,0,0,1.000000) //" + std::string(4000, 'x') + "\n";
+    std::ofstream out(p, std::ios::binary);
+    out << "ps_5_0\n";
+    for (std::size_t written = 0; written < 100u * 1024 * 1024; written += block.size()) out << block;
+    out << "ret\n";
+}
+
+class HostileBatch : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char name[] = "/tmp/tpfasm-hostile-XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        root = name;
+        // Open to every user: one run drops root's privileges.
+        fs::permissions(root, fs::perms::all);
+        fs::create_directories(root / "work");
+        fs::create_directories(root / "outside");
+        writeText(root / "outside" / "keep.txt", "must stay");
+        good = makeHandmadeContainer();
+    }
+    void TearDown() override {
+        std::error_code ec;
+        // Give back what the tests took away, then remove everything.
+        for (auto it = fs::recursive_directory_iterator(root, ec); it != fs::recursive_directory_iterator();
+             it.increment(ec))
+            if (!fs::is_symlink(it->symlink_status())) fs::permissions(it->path(), fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(root, ec);
+    }
+
+    // A folder whose ShaderCache holds what passes 1 and 2 can meet without
+    // ending the run, and whose Mark holds every damaged container.
+    void makeFolderThatFinishes(const fs::path& game) {
+        fs::path cache = game / "ShaderCache";
+        fs::path mark = game / "Mark";
+        fs::create_directories(cache);
+        fs::create_directories(mark);
+        fs::permissions(game, fs::perms::all);
+        fs::permissions(cache, fs::perms::all);
+        fs::permissions(mark, fs::perms::all);
+
+        writeBytes(cache / "0000000000000000-00.bin", good);
+        // The text output is a folder, so it cannot be written; pass 2
+        // then lists that folder as a text and reads it as nothing.
+        writeBytes(cache / "0000000000000001-00.bin", good);
+        fs::create_directory(cache / "0000000000000001-00.txt");
+        // The container output is a folder.
+        writeBytes(cache / "0000000000000002-00.bin", good);
+        fs::create_directory(cache / "0000000000000002-00.cbo");
+        // A text that cannot be opened, even by root: a link to itself.
+        writeBytes(cache / "0000000000000003-00.bin", good);
+        fs::create_symlink("0000000000000003-00.txt", cache / "0000000000000003-00.txt");
+        // A text with a zero byte in a line and one at a line start.
+        writeBytes(cache / "0000000000000004-00.bin", good);
+        static const char withZero[] = "ps_5_0\nmov o0.xyzw, l(1.0\0, 0, 0, 1.0)\nret\n\0garbage\n";
+        writeText(cache / "0000000000000004-00.txt", std::string(withZero, sizeof withZero - 1));
+        // A text of 100 MB.
+        writeBytes(cache / "0000000000000005-00.bin", good);
+        writeHugeText(cache / "0000000000000005-00.txt");
+        // Names the patterns must not match.
+        writeBytes(cache / "000000000000006-00.bin", good);
+        writeBytes(cache / "0000000000000006-00.bin.bak", good);
+
+        writeBytes(mark / "good.bin", good);
+        writeBytes(mark / "empty.bin", {});
+        fs::create_directory(mark / "0123456789abcdef-00.bin");
+        writeBytes(mark / "truncated.bin", ByteBuffer(good.begin(), good.begin() + 40));
+        writeBytes(mark / "short.bin", ByteBuffer(good.begin(), good.begin() + 20));
+        writeBytes(mark / "nochunks.bin", damaged(good, 28, 0));
+        writeBytes(mark / "hugecount.bin", damaged(good, 28, 0xFFFFFFFF));
+        writeBytes(mark / "offset.bin", damaged(good, 32 + 8, 0xFFFFFFF0));
+        ByteBuffer dxil = good;
+        setWord(dxil, word(good, 32 + 8), format::fourcc('D', 'X', 'I', 'L'));
+        writeBytes(mark / "dxil.bin", dxil);
+        ByteBuffer noise(4096);
+        for (std::size_t i = 0; i < noise.size(); ++i) noise[i] = std::uint8_t(i * 2654435761u >> 13);
+        writeBytes(mark / "noise.bin", noise);
+        fs::create_symlink("loop.bin", mark / "loop.bin");
+        writeText(mark / "text.bin", handmadeText());
+        // Unreadable by mode; root reads it all the same.
+        writeBytes(mark / "unreadable.bin", good);
+        fs::permissions(mark / "unreadable.bin", fs::perms::none);
+    }
+
+    fs::path root;
+    ByteBuffer good;
+};
+
+// Paths (below the test's root) that the run may create or change.
+bool isOutput(const std::string& path) {
+    auto ends = [&](const char* s) { return path.size() >= 4 && path.compare(path.size() - 4, 4, s) == 0; };
+    bool inGame = path.find("/ShaderCache/") != std::string::npos || path.find("/Mark/") != std::string::npos;
+    return (inGame && (ends(".txt") || ends(".cbo"))) || path == "work/lut.asm" ||
+           path == "work/Corvane_disassembly_debug.txt";
+}
+
+void expectOnlyOutputsChanged(const std::map<std::string, std::string>& before,
+                              const std::map<std::string, std::string>& after) {
+    for (const auto& [path, state] : after) {
+        auto was = before.find(path);
+        bool changed = was == before.end() || was->second != state;
+        if (changed) EXPECT_TRUE(isOutput(path)) << "the run changed " << path;
+    }
+    for (const auto& [path, state] : before)
+        EXPECT_TRUE(after.count(path)) << "the run removed " << path;
+}
+
+TEST_F(HostileBatch, FinishesOverEveryDamagedInput) {
+    makeFolderThatFinishes(root / "game");
+    fs::create_directories(root / "copy" / "ShaderCache");
+    writeBytes(root / "copy" / "ShaderCache" / "0000000000000000-00.bin", good);
+    // Folders given relative and with a trailing backslash, one missing.
+    writeText(root / "work" / "gamelist.txt", "../game\n../missing\r\n..\\copy\\  \n");
+    auto before = snapshot(root);
+
+    RunResult r = runInChild(root / "work", std::chrono::seconds(300));
+    ASSERT_TRUE(r.exited) << describe(r);
+    // Completed; outputs that could not be written may be told by status.
+    EXPECT_TRUE(r.status == exitCompleted || r.status == exitOutputFailed) << describe(r);
+    EXPECT_EQ(r.console.rfind("../game:\n", 0), 0u) << describe(r);
+    expectOnlyOutputsChanged(before, snapshot(root));
+    fs::path cache = root / "game" / "ShaderCache";
+    // The good shaders went all the way; the zero-byte text was assembled
+    // up to the line that starts with a zero byte.
+    EXPECT_TRUE(fs::is_regular_file(cache / "0000000000000000-00.cbo"));
+    EXPECT_TRUE(fs::is_regular_file(cache / "0000000000000004-00.cbo"));
+    EXPECT_TRUE(fs::is_regular_file(cache / "0000000000000005-00.cbo"));
+    EXPECT_TRUE(fs::is_directory(cache / "0000000000000002-00.cbo"));
+    EXPECT_FALSE(fs::exists(cache / "000000000000006-00.txt"));
+    EXPECT_TRUE(fs::is_regular_file(root / "game" / "Mark" / "noise.txt"));
+    EXPECT_TRUE(fs::is_regular_file(root / "work" / "lut.asm"));
+}
+
+TEST_F(HostileBatch, FinishesWithoutPrivileges) {
+    if (geteuid() != 0) GTEST_SKIP() << "runs as a user already; the other test covers it";
+    makeFolderThatFinishes(root / "game");
+    fs::permissions(root / "work", fs::perms::all);
+    // A text output that exists read-only, and an unreadable text.
+    fs::path cache = root / "game" / "ShaderCache";
+    writeText(cache / "0000000000000000-00.txt", "old text");
+    fs::permissions(cache / "0000000000000000-00.txt", fs::perms::owner_read | fs::perms::others_read);
+    writeBytes(cache / "0000000000000007-00.bin", good);
+    writeText(cache / "0000000000000007-00.txt", handmadeText());
+    fs::permissions(cache / "0000000000000007-00.txt", fs::perms::none);
+    writeText(root / "work" / "gamelist.txt", "../game\n");
+    auto before = snapshot(root);
+
+    RunResult r = runInChild(root / "work", std::chrono::seconds(300), 65534);
+    ASSERT_TRUE(r.exited) << describe(r);
+    EXPECT_TRUE(r.status == exitCompleted || r.status == exitOutputFailed) << describe(r);
+    expectOnlyOutputsChanged(before, snapshot(root));
+    EXPECT_EQ(readText(cache / "0000000000000000-00.txt"), "old text");
+}
+
+// An empty container in ShaderCache reaches the rebuild as nothing, and the
+// run stops there with the documented error, after the folders before it.
+TEST_F(HostileBatch, StopsWithTheDocumentedError) {
+    fs::create_directories(root / "first" / "ShaderCache");
+    writeBytes(root / "first" / "ShaderCache" / "0000000000000000-00.bin", good);
+    fs::path cache = root / "bad" / "ShaderCache";
+    fs::create_directories(cache);
+    writeBytes(cache / "0000000000000000-00.bin", {});
+    fs::create_directory(cache / "0000000000000001-00.bin");
+    writeBytes(cache / "0000000000000002-00.bin", damaged(good, 28, 0xFFFFFFFF));
+    writeText(cache / "0000000000000003-00.txt", handmadeText());  // no container beside it
+    writeText(root / "work" / "gamelist.txt", "../first\n../bad\n../never\n");
+    fs::create_directories(root / "never" / "ShaderCache");
+    writeBytes(root / "never" / "ShaderCache" / "0000000000000000-00.bin", good);
+    auto before = snapshot(root);
+
+    RunResult r = runInChild(root / "work", std::chrono::seconds(120));
+    ASSERT_TRUE(r.exited) << describe(r);
+    EXPECT_EQ(r.status, exitRunEnded) << describe(r);
+    EXPECT_NE((r.console + r.errors).find("assembler: Bad shader binary"), std::string::npos) << describe(r);
+    expectOnlyOutputsChanged(before, snapshot(root));
+    EXPECT_TRUE(fs::is_regular_file(root / "first" / "ShaderCache" / "0000000000000000-00.cbo"));
+    EXPECT_FALSE(fs::exists(root / "never" / "ShaderCache" / "0000000000000000-00.txt"));
+}
+
+// The file operations under the passes, on what a game folder may hold.
+TEST(HostileFiles, AFailedWriteIsNeverSuccess) {
+    const std::string data(1 << 16, 'x');
+    EXPECT_EQ(platform::writeFile("/dev/full", data.data(), data.size()), platform::WriteResult::writeFailed);
+    EXPECT_NE(platform::writeFile("/nonexistent-folder/x.txt", data.data(), data.size()),
+              platform::WriteResult::ok);
+    EXPECT_NE(platform::writeFile("/tmp", data.data(), data.size()), platform::WriteResult::ok);
+}
+
+TEST(HostileFiles, AFolderOrALinkLoopReadsAsNothing) {
+    char name[] = "/tmp/tpfasm-hostile-XXXXXX";
+    ASSERT_NE(mkdtemp(name), nullptr);
+    fs::path dir = name;
+    fs::create_directory(dir / "0123456789abcdef-00.bin");
+    fs::create_symlink("loop.bin", dir / "loop.bin");
+    for (const char* entry : {"0123456789abcdef-00.bin", "loop.bin", "missing.bin"}) {
+        auto bytes = platform::readFile((dir / entry).string());
+        EXPECT_TRUE(!bytes || bytes->empty()) << entry;
+    }
+    fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace tpfasm::hostile
+
+#endif  // !defined(_WIN32)
