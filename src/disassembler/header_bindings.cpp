@@ -121,31 +121,22 @@ void printBindings(const std::vector<ReflectionBinding>& bindings, bool slotColu
         out.append("// Name                                 Type  Format         Dim      HLSL Bind  Count\n"
                    "// ------------------------------ ---------- ------- ----------- -------------- ------\n");
     }
-    std::string word;
+    std::string format, dimension, bind;
     for (const ReflectionBinding& b : bindings) {
+        format.clear();
+        appendFormat(b, format);
+        dimension.clear();
+        appendDimension(b, dimension);
         out.append("// ");
-        appendLeft(out, b.name, 30);
-        out.push_back(' ');
-        appendRight(out, kindWord(b), 10);
-        out.push_back(' ');
-        word.clear();
-        appendFormat(b, word);
-        appendRight(out, word, 7);
-        out.push_back(' ');
-        word.clear();
-        appendDimension(b, word);
-        appendRight(out, word, 11);
+        appendCells(out, {Cell::leftText(b.name, 30), Cell::rightText(kindWord(b), 10), Cell::rightText(format, 7),
+                          Cell::rightText(dimension, 11)});
         out.push_back(' ');
         if (slotColumns) {
-            appendRight(out, b.bindPoint, 4);
-            out.push_back(' ');
-            appendRight(out, b.bindCount, 8);
+            appendCells(out, {Cell::right(b.bindPoint, 4), Cell::right(b.bindCount, 8)});
         } else {
-            word.assign(registerPrefix(b.kind));
-            appendDecimal(word, b.bindPoint);
-            appendRight(out, word, 14);
-            out.push_back(' ');
-            appendRight(out, b.bindCount, 6);
+            bind.assign(registerPrefix(b.kind));
+            appendDecimal(bind, b.bindPoint);
+            appendCells(out, {Cell::rightText(bind, 14), Cell::right(b.bindCount, 6)});
             out.push_back(' ');
         }
         out.push_back('\n');

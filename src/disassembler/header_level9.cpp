@@ -23,35 +23,26 @@ std::string_view runtimeWord(std::uint16_t description) {
     return description == 0 ? "Vertex Shader position offset" : "Unknown";
 }
 
-void appendRegister(std::string& out, char kind, std::uint32_t index, std::size_t width) {
-    char buffer[20];
-    std::string name(1, kind);
-    name.append(decimal(index, buffer));
-    appendLeft(out, name, width);
-}
-
-void appendBuffer(std::string& out, std::uint32_t index, std::size_t width) {
-    char buffer[20];
-    std::string name("cb");
-    name.append(decimal(index, buffer));
-    appendLeft(out, name, width);
+// A register or buffer name such as "c4" or "cb1"; the text lives in the
+// caller's buffer.
+std::string_view registerName(std::string_view prefix, std::uint32_t index, std::string& buffer) {
+    buffer.assign(prefix);
+    appendDecimal(buffer, index);
+    return buffer;
 }
 
 void printConstants(const Level9Part& part, std::string& out) {
     if (part.constants.empty() && part.loops.empty()) return;
+    std::string target, buffer;
     out.append("// Constant buffer to DX9 shader constant mappings:\n//\n");
     if (!part.loops.empty()) {
         out.append("// Target Reg Buffer  Source Reg Component\n"
                    "// ---------- ------- ---------- ---------\n");
         for (const Level9LoopMapping& m : part.loops) {
             out.append("// ");
-            appendRegister(out, 'i', m.targetRegister, 10);
-            out.push_back(' ');
-            appendBuffer(out, m.buffer, 7);
-            out.push_back(' ');
-            appendRight(out, m.sourceRegister, 10);
-            out.push_back(' ');
-            appendRight(out, m.component, 9);
+            appendCells(out, {Cell::leftText(registerName("i", m.targetRegister, target), 10),
+                              Cell::leftText(registerName("cb", m.buffer, buffer), 7),
+                              Cell::right(m.sourceRegister, 10), Cell::right(m.component, 9)});
             out.push_back('\n');
         }
         out.append("//\n");
@@ -61,13 +52,9 @@ void printConstants(const Level9Part& part, std::string& out) {
                    "// ---------- ------- --------- --------- ----------------------\n");
         for (const Level9ConstantMapping& m : part.constants) {
             out.append("// ");
-            appendRegister(out, 'c', m.targetRegister, 10);
-            out.push_back(' ');
-            appendBuffer(out, m.buffer, 7);
-            out.push_back(' ');
-            appendRight(out, m.startRegister, 9);
-            out.push_back(' ');
-            appendRight(out, m.registerCount, 9);
+            appendCells(out, {Cell::leftText(registerName("c", m.targetRegister, target), 10),
+                              Cell::leftText(registerName("cb", m.buffer, buffer), 7),
+                              Cell::right(m.startRegister, 9), Cell::right(m.registerCount, 9)});
             out.append("  (");
             for (int j = 0; j < 4; ++j) {
                 if (j != 0) out.push_back(',');
@@ -85,11 +72,11 @@ void printRuntime(const Level9Part& part, std::string& out) {
     out.append("// Runtime generated constant mappings:\n//\n"
                "// Target Reg                               Constant Description\n"
                "// ---------- --------------------------------------------------\n");
+    std::string target;
     for (const Level9RuntimeMapping& m : part.runtime) {
         out.append("// ");
-        appendRegister(out, 'c', m.targetRegister, 10);
-        out.push_back(' ');
-        appendRight(out, runtimeWord(m.description), 50);
+        appendCells(out, {Cell::leftText(registerName("c", m.targetRegister, target), 10),
+                          Cell::rightText(runtimeWord(m.description), 50)});
         out.push_back('\n');
     }
     out.append("//\n//\n");
@@ -100,14 +87,13 @@ void printSamplers(const Level9Part& part, std::string& out) {
     out.append("// Sampler/Resource to DX9 shader sampler mappings:\n//\n"
                "// Target Sampler Source Sampler  Source Resource\n"
                "// -------------- --------------- ----------------\n");
+    std::string target, sampler, resource;
     for (const Level9SamplerMapping& m : part.samplers) {
         out.append("// ");
-        appendRegister(out, 's', m.targetSampler, 14);
-        out.push_back(' ');
-        appendRegister(out, 's', m.sourceSampler, 15);
-        out.push_back(' ');
-        appendRegister(out, 't', m.sourceResource, 16);
-        out.push_back('\n');
+        appendCells(out, {Cell::leftText(registerName("s", m.targetSampler, target), 14),
+                          Cell::leftText(registerName("s", m.sourceSampler, sampler), 15),
+                          Cell::leftText(registerName("t", m.sourceResource, resource), 16)});
+        out.append(" \n");
     }
     out.append("//\n//\n");
 }

@@ -67,10 +67,12 @@ bool checksumMatches(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-void printNotes(const std::uint8_t* data, std::size_t size, const ProgramFacts& program, std::string& out) {
+void printNotes(const std::uint8_t* data, std::size_t size, const ProgramFacts& program, bool featureNotes,
+                std::string& out) {
     if (!checksumMatches(data, size)) {
         out.append("// Note: SHADER WILL ONLY WORK WITH THE DEBUG SDK LAYER ENABLED.\n//\n//\n");
     }
+    if (!featureNotes) return;
     const std::uint64_t features = requiredFeatures(data, size, program);
     bool any = false;
     for (const FeatureWord& f : featureWords) {

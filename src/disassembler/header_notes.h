@@ -11,6 +11,8 @@
 
 namespace tpfasm::header {
 
-void printNotes(const std::uint8_t* data, std::size_t size, const ProgramFacts& program, std::string& out);
+// featureNotes false leaves out the list of required features.
+void printNotes(const std::uint8_t* data, std::size_t size, const ProgramFacts& program, bool featureNotes,
+                std::string& out);
 
 }  // namespace tpfasm::header

@@ -15,6 +15,8 @@ struct HeaderStyle {
     bool narrowSignatureFormat = false;
     // Resource bindings with "Slot Elements" columns (6.3 and 9.x).
     bool slotBindingColumns = false;
+    // No "Note: shader requires additional functionality" block (9.27, 9.29).
+    bool omitFeatureNotes = false;
 };
 
 bool printCommentHeaderStyled(const std::uint8_t* data, std::size_t size, std::uint32_t flags,

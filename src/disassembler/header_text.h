@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -51,6 +52,33 @@ inline void appendHex32(std::string& out, std::uint32_t value) {
     char text[10] = {'0', 'x'};
     for (int k = 0; k < 8; ++k) text[2 + k] = digits[(value >> (28 - 4 * k)) & 0xF];
     out.append(text, 10);
+}
+
+// One cell of a table row: text or a number, justified in its width.
+struct Cell {
+    std::string_view text;
+    std::uint64_t number = 0;
+    std::size_t width = 0;
+    bool left = false;
+    bool isNumber = false;
+
+    static Cell leftText(std::string_view text, std::size_t width) { return {text, 0, width, true, false}; }
+    static Cell rightText(std::string_view text, std::size_t width) { return {text, 0, width, false, false}; }
+    static Cell right(std::uint64_t number, std::size_t width) { return {{}, number, width, false, true}; }
+};
+
+// The cells of a row, one blank between them; the caller starts and ends
+// the line.
+inline void appendCells(std::string& out, std::initializer_list<Cell> cells) {
+    bool first = true;
+    char buffer[20];
+    for (const Cell& c : cells) {
+        if (!first) out.push_back(' ');
+        first = false;
+        const std::string_view text = c.isNumber ? decimal(c.number, buffer) : c.text;
+        if (c.left) appendLeft(out, text, c.width);
+        else appendRight(out, text, c.width);
+    }
 }
 
 // A comment line "//" followed by text and the line feed.

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "container/container_view.h"
 
@@ -57,5 +58,18 @@ struct ChunkBytes {
         return true;
     }
 };
+
+// Reads `count` entries of entrySize bytes from offset on, each decoded by
+// read(entryOffset, entry); false when the array does not fit.
+template <typename Entry, typename Read>
+bool readArray(const ChunkBytes& c, std::uint64_t offset, std::uint32_t count, std::uint32_t entrySize,
+               std::vector<Entry>& out, Read read) {
+    if (!c.fits(offset, std::uint64_t(count) * entrySize)) return false;
+    out.resize(count);
+    for (std::uint32_t k = 0; k < count; ++k) {
+        if (!read(offset + std::uint64_t(k) * entrySize, out[k])) return false;
+    }
+    return true;
+}
 
 }  // namespace tpfasm

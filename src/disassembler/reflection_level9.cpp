@@ -67,12 +67,10 @@ bool readTable(const ChunkBytes& c, std::uint32_t at, std::uint32_t entrySize, s
                Read read) {
     std::uint32_t word = 0;
     if (!c.u32(at, word)) return false;
-    const std::uint32_t count = word & 0xFFFF;
-    const std::uint32_t offset = word >> 16;
-    if (!c.fits(offset, std::uint64_t(count) * entrySize)) return false;
-    out.resize(count);
-    for (std::uint32_t k = 0; k < count; ++k) read(offset + std::uint64_t(k) * entrySize, out[k]);
-    return true;
+    return readArray(c, word >> 16, word & 0xFFFF, entrySize, out, [&](std::uint64_t e, Entry& entry) {
+        read(e, entry);
+        return true;
+    });
 }
 
 bool countSlots(const ChunkBytes& c, Level9Slots& slots) {
