@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/relative_path.h"
 #include "platform/temp_folder.h"
 #include "support/corpus.h"
 
@@ -169,7 +170,7 @@ TEST_F(BatchRun, ABadShaderBinaryEndsTheRunNamingTheFile) {
     };
     EXPECT_EQ(run(), exitRunEnded);
     EXPECT_EQ(console_.str(), "a:\nbin->asm: .\nasm->cbo: \n");
-    const std::string badPath = root() + "/a\\ShaderCache\\" + cacheName(2);
+    const std::string badPath = platform::pathInFolder(root(), "a\\ShaderCache\\") + cacheName(2);
     EXPECT_EQ(errors_.str(), "tpfasm: " + badPath + ": assembler: Bad shader binary\n");
     EXPECT_TRUE(has("a/ShaderCache/" + cacheName(1, "cbo")));  // written before it remain
     EXPECT_FALSE(has("a/ShaderCache/" + cacheName(2, "cbo")));

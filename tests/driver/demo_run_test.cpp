@@ -8,7 +8,9 @@
 #include <string>
 
 #include "driver/batch_run.h"
+#include "disassembler/disassemble.h"
 #include "platform/files.h"
+#include "platform/shader_disassembler.h"
 #include "platform/temp_folder.h"
 #include "support/corpus.h"
 
@@ -24,6 +26,9 @@ TEST_F(DemoRun, RebuildsEveryShaderExactly) {
     fs::copy(demo / "DemoGame", root_ / "DemoGame", fs::copy_options::recursive);
     fs::copy(demo / "gamelist.txt", root_ / "gamelist.txt");
 
+    // Our own disassembler everywhere, so the run is the same on every
+    // system, whichever platform library is installed.
+    platform::setDisassembler(disassembleShader);
     // The encoding table goes to the working directory: run there.
     const fs::path before = fs::current_path();
     fs::current_path(root_);
@@ -31,6 +36,7 @@ TEST_F(DemoRun, RebuildsEveryShaderExactly) {
     std::ostringstream errors;
     const int status = runBatch(platform::currentDirectory(), defaultBatchSteps(), console, errors);
     fs::current_path(before);
+    platform::setDisassembler({});
 
     EXPECT_EQ(status, exitCompleted);
     EXPECT_EQ(console.str(),
