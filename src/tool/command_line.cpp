@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "tool/assemble_command.h"
+#include "tool/disassemble_command.h"
 
 namespace tpfasm::tool {
 
@@ -10,15 +11,21 @@ namespace {
 
 const char* const toolUsage = "usage: tpfasm-tool assemble|disassemble|verify ARGUMENTS... | --help | --version";
 
+// A subcommand's usage line without its "usage: tpfasm-tool " lead.
+std::string commandForm(const std::string& usage) {
+    const std::string lead = "usage: tpfasm-tool ";
+    return usage.rfind(lead, 0) == 0 ? usage.substr(lead.size()) : usage;
+}
+
 void printHelp(std::ostream& out) {
     out << toolUsage << "\n\n"
         << "Commands:\n"
-        << "  assemble TEXT CONTAINER -o OUTPUT [--strict]\n"
+        << "  " << commandForm(assembleUsage) << "\n"
         << "      Assembles TEXT into a copy of the compiled shader CONTAINER, in place of its\n"
         << "      program, and writes the result to OUTPUT. Lines that give no encoding are\n"
         << "      named on stderr; with --strict they are errors and nothing is written.\n"
-        << "  disassemble ARGUMENTS...\n"
-        << "      Prints the assembly text of a compiled shader.\n"
+        << "  " << commandForm(disassembleUsage) << "\n"
+        << "      Prints the checked assembly text of a compiled shader (--raw: unchecked).\n"
         << "  verify ARGUMENTS...\n"
         << "      Checks that the text of a compiled shader assembles back to its program.\n\n"
         << "Options:\n"
@@ -80,7 +87,7 @@ int runTool(const Arguments& args, std::ostream& out, std::ostream& err) {
         return 0;
     }
     if (command == "assemble") return runAssemble(rest, out, err);
-    if (command == "disassemble") return runDisassemble(rest);
+    if (command == "disassemble") return runDisassemble(rest, out, err);
     if (command == "verify") return runVerify(rest);
     err << "tpfasm-tool: unknown command " << command << "\n" << toolUsage << "\n";
     return 2;

@@ -196,5 +196,13 @@ TEST(ToolInformation, HelpAndVersion) {
     EXPECT_EQ(assembleHelp.out, std::string(assembleUsage) + "\n");
 }
 
+// The other subcommands get the arguments after their name and the same
+// streams.
+TEST(ToolDispatch, DisassembleGetsItsArguments) {
+    ToolRun r = run({"disassemble", "--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("usage: tpfasm-tool disassemble"), std::string::npos) << r.out;
+}
+
 }  // namespace
 }  // namespace tpfasm::tool
