@@ -40,10 +40,10 @@ double widen(std::uint32_t word) {
 }  // namespace
 
 std::string formatFloatLiteral(std::uint32_t word) {
-    const double value = widen(word);
-    const std::string scientific = formatScientific(value, 9);
+    const PrintableNumber number = printableNumber(widen(word));
+    const std::string scientific = formatScientific(number, 9);
     const int e = exponentOf(scientific);
-    const std::string result = e < -6 ? scientific : formatFixed(value, fixedPrecisionFor(e));
+    const std::string result = e < -6 ? scientific : formatFixed(number, fixedPrecisionFor(e));
     const std::uint32_t readBack = parseImmediate(result);
     if (readBack != word) recordFloatMisfit(result, scientific, e, word, readBack);
     return result;

@@ -1,5 +1,6 @@
 #include "check/number_format.h"
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <vector>
@@ -8,13 +9,7 @@ namespace tpfasm {
 
 namespace {
 
-// A finite value as its significant decimal digits: digits[0] stands at
-// the place 10^exponent. Zero has no digit.
-struct Decimal {
-    bool negative = false;
-    std::string digits;
-    int exponent = 0;
-};
+using Decimal = PrintableNumber;
 
 // Little-endian limbs of base 10^9: every product of a limb and a factor
 // below 2^31 fits in 64 bits.
@@ -34,27 +29,30 @@ void multiplyBy(BigNumber& n, std::uint32_t factor) {
     }
 }
 
-std::string toDigits(const BigNumber& n) {
+// The leading digits of n, at least 19 of them when n has that many (the
+// rounding to 17 digits looks at the 18th alone), and the number of digits
+// of the whole of n.
+std::string leadingDigits(const BigNumber& n, int& totalDigits) {
     std::string text;
-    bool leading = true;
-    for (auto it = n.rbegin(); it != n.rend(); ++it) {
+    const std::size_t top = n.size() - 1;
+    const std::size_t shown = std::min<std::size_t>(n.size(), 3);
+    for (std::size_t k = 0; k < shown; ++k) {
         char limb[9];
-        std::uint32_t v = *it;
-        for (int k = 8; k >= 0; --k) {
-            limb[k] = char('0' + v % 10);
+        std::uint32_t v = n[top - k];
+        for (int d = 8; d >= 0; --d) {
+            limb[d] = char('0' + v % 10);
             v /= 10;
         }
         int first = 0;
-        if (leading) {
+        if (k == 0)
             while (first < 8 && limb[first] == '0') ++first;
-            leading = false;
-        }
         text.append(limb + first, limb + 9);
     }
+    totalDigits = int(text.size() + 9 * (n.size() - shown));
     return text;
 }
 
-// The exact decimal expansion of a finite value. A double is m * 2^k with
+// The decimal expansion of a finite value, exact in its leading digits. A double is m * 2^k with
 // an integer m; for k < 0 that is m * 5^-k / 10^-k, so the digits are those
 // of the integer m * 5^-k and only the place of the point moves.
 Decimal exactDecimal(double value) {
@@ -89,8 +87,9 @@ Decimal exactDecimal(double value) {
         for (; fives > 0; --fives) rest *= 5;
         multiplyBy(n, rest);
     }
-    d.digits = toDigits(n);
-    d.exponent = int(d.digits.size()) - 1 + k;
+    int totalDigits = 0;
+    d.digits = leadingDigits(n, totalDigits);
+    d.exponent = totalDigits - 1 + k;
     return d;
 }
 
@@ -120,12 +119,6 @@ void roundToDigits(Decimal& d, int count) {
 
 constexpr int significantDigits = 17;
 
-Decimal roundedDecimal(double value) {
-    Decimal d = exactDecimal(value);
-    roundToDigits(d, significantDigits);
-    return d;
-}
-
 char digitAt(const Decimal& d, int place) {
     const long index = long(d.exponent) - place;
     if (index < 0 || index >= long(d.digits.size())) return '0';
@@ -134,23 +127,15 @@ char digitAt(const Decimal& d, int place) {
 
 // The word of an infinity or a not-a-number value, with its sign, its
 // point after the leading "1" and zeros up to the precision.
-std::string specialText(double value, int precision) {
-    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
-    const bool negative = (bits >> 63) != 0;
-    const std::uint64_t fraction = bits & ((std::uint64_t(1) << 52) - 1);
-    const char* word;
-    if (fraction == 0) word = "#INF";
-    else if (negative && fraction == (std::uint64_t(1) << 51)) word = "#IND";
-    else word = "#QNAN";
-    std::string text = negative ? "-1." : "1.";
+std::string specialText(const PrintableNumber& number, int precision) {
+    const char* word = number.kind == PrintableNumber::Kind::infinity     ? "#INF"
+                       : number.kind == PrintableNumber::Kind::indefinite ? "#IND"
+                                                                          : "#QNAN";
+    std::string text = number.negative ? "-1." : "1.";
     text += word;
-    const std::size_t shown = text.size() - (negative ? 3 : 2);
+    const std::size_t shown = text.size() - (number.negative ? 3 : 2);
     if (shown < std::size_t(precision)) text.append(std::size_t(precision) - shown, '0');
     return text;
-}
-
-bool isSpecial(double value) {
-    return ((std::bit_cast<std::uint64_t>(value) >> 52) & 0x7FF) == 0x7FF;
 }
 
 std::string exponentText(int exponent) {
@@ -162,10 +147,28 @@ std::string exponentText(int exponent) {
 
 }  // namespace
 
-std::string formatScientific(double value, int precision) {
+PrintableNumber printableNumber(double value) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    if (((bits >> 52) & 0x7FF) != 0x7FF) {
+        PrintableNumber number = exactDecimal(value);
+        roundToDigits(number, significantDigits);
+        return number;
+    }
+    // The negative not-a-number with only the top fraction bit set is the
+    // "indefinite" value; every other one prints as a quiet not-a-number.
+    PrintableNumber number;
+    number.negative = (bits >> 63) != 0;
+    const std::uint64_t fraction = bits & ((std::uint64_t(1) << 52) - 1);
+    if (fraction == 0) number.kind = PrintableNumber::Kind::infinity;
+    else if (number.negative && fraction == (std::uint64_t(1) << 51)) number.kind = PrintableNumber::Kind::indefinite;
+    else number.kind = PrintableNumber::Kind::quietNan;
+    return number;
+}
+
+std::string formatScientific(const PrintableNumber& number, int precision) {
     if (precision < 0) precision = 0;
-    if (isSpecial(value)) return specialText(value, precision) + exponentText(0);
-    Decimal d = roundedDecimal(value);
+    if (number.kind != PrintableNumber::Kind::finite) return specialText(number, precision) + exponentText(0);
+    Decimal d = number;
     roundToDigits(d, precision + 1);
     std::string text = d.negative ? "-" : "";
     if (d.digits.empty()) d.exponent = 0;
@@ -175,10 +178,10 @@ std::string formatScientific(double value, int precision) {
     return text + exponentText(d.exponent);
 }
 
-std::string formatFixed(double value, int precision) {
+std::string formatFixed(const PrintableNumber& number, int precision) {
     if (precision < 0) precision = 0;
-    if (isSpecial(value)) return specialText(value, precision);
-    Decimal d = roundedDecimal(value);
+    if (number.kind != PrintableNumber::Kind::finite) return specialText(number, precision);
+    Decimal d = number;
     // Keep the places from the first digit down to 10^-precision.
     roundToDigits(d, d.exponent + precision + 1);
     std::string text = d.negative ? "-" : "";
@@ -191,5 +194,11 @@ std::string formatFixed(double value, int precision) {
     for (int place = -1; place >= -precision; --place) text += digitAt(d, place);
     return text;
 }
+
+std::string formatScientific(double value, int precision) {
+    return formatScientific(printableNumber(value), precision);
+}
+
+std::string formatFixed(double value, int precision) { return formatFixed(printableNumber(value), precision); }
 
 }  // namespace tpfasm

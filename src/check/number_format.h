@@ -15,10 +15,24 @@
 
 namespace tpfasm {
 
+// A value ready for printing: its sign and its digits rounded to 17
+// significant ones, or the kind of word it prints as.
+struct PrintableNumber {
+    enum class Kind { finite, infinity, indefinite, quietNan };
+    Kind kind = Kind::finite;
+    bool negative = false;
+    std::string digits;  // no leading zero; empty for zero
+    int exponent = 0;    // digits[0] stands at the place 10^exponent
+};
+
+PrintableNumber printableNumber(double value);
+
 // Like "%.<precision>E".
+std::string formatScientific(const PrintableNumber& number, int precision);
 std::string formatScientific(double value, int precision);
 
 // Like "%.<precision>f".
+std::string formatFixed(const PrintableNumber& number, int precision);
 std::string formatFixed(double value, int precision);
 
 }  // namespace tpfasm

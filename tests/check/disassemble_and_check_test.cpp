@@ -8,39 +8,20 @@
 
 #include "check/check_line.h"
 #include "check/disassemble_and_check.h"
+#include "container/make_container.h"
 #include "format/fields.h"
 #include "platform/shader_disassembler.h"
 
 namespace tpfasm {
 namespace {
 
-struct Chunk {
-    std::uint32_t tag;
-    TokenList words;
-};
+using tpfasm::testing::wordsAsBytes;
 
-void putWord(ByteBuffer& b, std::uint32_t w) {
-    for (int k = 0; k < 4; ++k) b.push_back(std::uint8_t(w >> (8 * k)));
-}
-
-ByteBuffer makeContainer(const std::vector<Chunk>& chunks) {
-    ByteBuffer b{'D', 'X', 'B', 'C'};
-    b.resize(20, 0);
-    putWord(b, 1);
-    putWord(b, 0);  // total size, set below
-    putWord(b, std::uint32_t(chunks.size()));
-    std::uint32_t offset = 32 + 4 * std::uint32_t(chunks.size());
-    for (const Chunk& c : chunks) {
-        putWord(b, offset);
-        offset += 8 + 4 * std::uint32_t(c.words.size());
-    }
-    for (const Chunk& c : chunks) {
-        putWord(b, c.tag);
-        putWord(b, 4 * std::uint32_t(c.words.size()));
-        for (std::uint32_t w : c.words) putWord(b, w);
-    }
-    format::writeLe32(b.data() + 24, std::uint32_t(b.size()));
-    return b;
+// Chunks given as words.
+ByteBuffer makeContainer(const std::vector<std::pair<const char*, TokenList>>& chunks) {
+    std::vector<tpfasm::testing::TestChunk> list;
+    for (const auto& [tag, words] : chunks) list.push_back({tag, wordsAsBytes(words)});
+    return tpfasm::testing::makeContainer(list);
 }
 
 std::string text(const ByteBuffer& b) { return std::string(b.begin(), b.end()); }
@@ -94,13 +75,13 @@ TEST_F(DisassembleAndCheck, PlatformFailureLeavesOutputAndLog) {
     status_ = -2147467259;
     text_ = "ps_4_0\n";
     ByteBuffer out = untouched_;
-    EXPECT_EQ(disassembleAndCheck(makeContainer({{format::tagShdr, {0x40, 2}}}), out), -2147467259);
+    EXPECT_EQ(disassembleAndCheck(makeContainer({{"SHDR", {0x40, 2}}}), out), -2147467259);
     EXPECT_EQ(out, untouched_);
     EXPECT_TRUE(encodingLog().empty());
 }
 
 TEST_F(DisassembleAndCheck, PassesTheWholeContainerWithItsFlags) {
-    const ByteBuffer container = makeContainer({{format::tagShex, {0x50, 2}}});
+    const ByteBuffer container = makeContainer({{"SHEX", {0x50, 2}}});
     ByteBuffer out;
     text_ = "//\n";
     EXPECT_EQ(disassembleAndCheck(container, out), 0);
@@ -113,13 +94,13 @@ TEST_F(DisassembleAndCheck, PassesTheWholeContainerWithItsFlags) {
 TEST_F(DisassembleAndCheck, CleansLinesAndEndsEveryOneWithALineFeed) {
     text_ = "//\r\n// Generated   \r\n\r\n    ps_2_0  \r\nps_5_0 \r\nret \r\n// Approximately 1 instruction slots used";
     ByteBuffer out = untouched_;
-    EXPECT_EQ(disassembleAndCheck(makeContainer({{format::tagShex, {0x50, 3, 0x0100003E}}}), out), 0);
+    EXPECT_EQ(disassembleAndCheck(makeContainer({{"SHEX", {0x50, 3, 0x0100003E}}}), out), 0);
     EXPECT_EQ(text(out), "//\n// Generated\n\n    ps_2_0\nps_5_0\nret\n// Approximately 1 instruction slots used\n");
 }
 
 TEST_F(DisassembleAndCheck, EmptyTextGivesEmptyOutput) {
     ByteBuffer out = untouched_;
-    EXPECT_EQ(disassembleAndCheck(makeContainer({{format::tagShex, {0x50, 2}}}), out), 0);
+    EXPECT_EQ(disassembleAndCheck(makeContainer({{"SHEX", {0x50, 2}}}), out), 0);
     EXPECT_TRUE(out.empty());
 }
 
@@ -127,13 +108,13 @@ TEST_F(DisassembleAndCheck, EmptyTextGivesEmptyOutput) {
 // check against: the text comes as printed, nothing is logged.
 TEST_F(DisassembleAndCheck, WithoutShaderChunkTextIsNotChecked) {
     text_ = "ps_4_0\nfrobnicate r0\n";
-    ByteBuffer container = makeContainer({{format::tagStat, {1, 2}}, {format::tagShex, {0x40, 2}}});
+    ByteBuffer container = makeContainer({{"STAT", {1, 2}}, {"SHEX", {0x40, 2}}});
     format::writeLe32(container.data() + container.size() - 8 - 4, 0x1000);  // SHEX size past the end
     ByteBuffer out;
     EXPECT_EQ(disassembleAndCheck(container, out), 0);
     EXPECT_EQ(text(out), text_);
     EXPECT_TRUE(encodingLog().empty());
-    EXPECT_EQ(disassembleAndCheck(makeContainer({{format::tagStat, {1}}}), out), 0);
+    EXPECT_EQ(disassembleAndCheck(makeContainer({{"STAT", {1}}}), out), 0);
     EXPECT_EQ(text(out), text_);
     EXPECT_TRUE(encodingLog().empty());
 }
@@ -143,7 +124,7 @@ TEST_F(DisassembleAndCheck, WithoutShaderChunkTextIsNotChecked) {
 TEST_F(DisassembleAndCheck, UnknownLineIsRecordedWithItsTokens) {
     text_ = "ps_4_0\n  frobnicate r0\nret\n";
     ByteBuffer out;
-    EXPECT_EQ(disassembleAndCheck(makeContainer({{format::tagShdr, {0x40, 5, 0x02000999, 7, 0x0100003E}}}), out), 0);
+    EXPECT_EQ(disassembleAndCheck(makeContainer({{"SHDR", {0x40, 5, 0x02000999, 7, 0x0100003E}}}), out), 0);
     EXPECT_EQ(text(out), text_);
     ASSERT_EQ(encodingLog().count("!missing frobnicate r0"), 1u);
     EXPECT_EQ(encodingLog().at("!missing frobnicate r0"), (TokenList{0x02000999, 7}));

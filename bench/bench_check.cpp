@@ -1,0 +1,108 @@
+// The disassembly check, per value and per line: the literal formatter,
+// its read-back through the immediate parser, and the check of real
+// corpus lines against their compiled tokens.
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "assembler/parse_immediate.h"
+#include "check/check_line.h"
+#include "check/format_float.h"
+#include "check/line_walk.h"
+#include "container/find_shader_chunk.h"
+#include "driver/split_lines.h"
+#include "format/fields.h"
+#include "support/corpus.h"
+
+namespace {
+
+using namespace tpfasm;
+
+// Finite words spread over the whole range (not-a-number values would be
+// misfits and write the debug file).
+std::vector<std::uint32_t> sampleWords() {
+    std::vector<std::uint32_t> words;
+    for (std::uint64_t w = 0; w <= 0xFFFFFFFFull; w += 65537) {
+        if ((std::uint32_t(w) & 0x7F800000u) != 0x7F800000u) words.push_back(std::uint32_t(w));
+    }
+    return words;
+}
+
+void BM_FormatFloatLiteral(benchmark::State& state) {
+    const auto words = sampleWords();
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(formatFloatLiteral(words[i]));
+        if (++i == words.size()) i = 0;
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()));
+}
+BENCHMARK(BM_FormatFloatLiteral);
+
+void BM_ParseImmediate(benchmark::State& state) {
+    std::vector<std::string> texts;
+    for (std::uint32_t w : sampleWords()) texts.push_back(formatFloatLiteral(w));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(parseImmediate(texts[i]));
+        if (++i == texts.size()) i = 0;
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()));
+}
+BENCHMARK(BM_ParseImmediate);
+
+struct Unit {
+    std::string text;
+    TokenList reference;
+};
+
+// Every checked line of the corpus listings (blocks joined), with the
+// tokens the walk cuts for it.
+const std::vector<Unit>& corpusUnits() {
+    static const std::vector<Unit> units = [] {
+        std::vector<Unit> all;
+        const auto root = testing::corpusRoot();
+        if (!root) return all;
+        for (const auto& entry : testing::readManifest(*root)) {
+            const auto listing = *root / (entry.name + ".asm");
+            if (!std::filesystem::exists(listing)) continue;
+            const std::string bin = testing::readFileText(*root / (entry.name + ".bin"));
+            const ByteBuffer container(bin.begin(), bin.end());
+            const auto shader = findShaderChunkSpan(container);
+            if (!shader) continue;
+            TokenList program(shader->dataSize / 4);
+            for (std::size_t k = 0; k < program.size(); ++k)
+                program[k] = format::readLe32(container.data() + shader->dataOffset + 4 * k);
+            LineList lines = splitLines(testing::readFileText(listing));
+            checkLines(lines, program, [&](std::string text, TokenList reference) {
+                all.push_back({text, reference});
+                return text;
+            });
+        }
+        return all;
+    }();
+    return units;
+}
+
+void BM_CheckAndRepairLine(benchmark::State& state) {
+    const auto& units = corpusUnits();
+    if (units.empty()) {
+        state.SkipWithError(testing::corpusMissingMessage().c_str());
+        return;
+    }
+    std::size_t i = 0;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(checkAndRepairLine(units[i].text, units[i].reference));
+        if (++i == units.size()) i = 0;
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()));
+    state.counters["lines"] = double(units.size());
+}
+BENCHMARK(BM_CheckAndRepairLine);
+
+}  // namespace
+
+BENCHMARK_MAIN();
