@@ -27,16 +27,17 @@ ChunkSpan readableShaderChunk(const ByteBuffer& container) {
 }  // namespace
 
 void replaceChunkProgram(ByteBuffer& container, const ChunkSpan& shader, const TokenList& program) {
-    const std::size_t oldBytes = shader.dataSize;
-    const std::size_t newBytes = program.size() * 4;
-    const std::size_t newLength = container.size() - oldBytes + newBytes;
-    if (program.size() > 0x3FFFFFFFu || newLength > 0xFFFFFFFFu)
+    // Sizes and offsets are 32-bit words: a result that does not fit them
+    // is refused before anything is moved.
+    const std::uint64_t oldBytes = shader.dataSize;
+    const std::uint64_t newBytes = std::uint64_t(program.size()) * 4;
+    if (program.size() > 0x3FFFFFFFu || container.size() - oldBytes + newBytes > 0xFFFFFFFFu)
         throw std::length_error("assembler: shader container would exceed 4 GiB");
 
     // One move of the bytes behind the chunk, then the words in place.
     const auto dataBegin = container.begin() + std::ptrdiff_t(shader.dataOffset);
     if (newBytes > oldBytes) {
-        container.insert(dataBegin + std::ptrdiff_t(oldBytes), newBytes - oldBytes, std::uint8_t(0));
+        container.insert(dataBegin + std::ptrdiff_t(oldBytes), std::size_t(newBytes - oldBytes), std::uint8_t(0));
     } else if (newBytes < oldBytes) {
         container.erase(dataBegin + std::ptrdiff_t(newBytes), dataBegin + std::ptrdiff_t(oldBytes));
     }
