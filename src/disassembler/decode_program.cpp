@@ -58,20 +58,25 @@ bool decodeIndex(Cursor& in, OperandIndex& index, Instruction& owner, unsigned d
     if (depth >= 2 || owner.indexOperandCount >= maxIndexOperands) return false;
     const unsigned slot = owner.indexOperandCount++;
     index.relative = std::int8_t(slot);
-    Operand nested;
-    if (!decodeOperand(in, nested, owner, depth + 1)) return false;
-    owner.indexOperands[slot] = nested;
-    return true;
+    return decodeOperand(in, owner.indexOperands[slot], owner, depth + 1);
 }
 
 bool decodeOperand(Cursor& in, Operand& op, Instruction& owner, unsigned depth) {
     std::uint32_t t = 0;
     if (!in.take(t)) return false;
-    op = Operand{};
+    // Every field is set here: records are reused from one instruction to
+    // the next, and clearing a whole record per operand costs more than
+    // the rest of the decoding.
     op.token = t;
     op.components = std::uint8_t(operandComponentsOf(t));
     op.type = operandTypeOf(t);
     op.indexDimension = std::uint8_t(indexDimensionOf(t));
+    op.selectionMode = 0;
+    op.selection = 0;
+    op.modifier = 0;
+    op.minPrecision = 0;
+    op.nonUniform = false;
+    op.valueCount = 0;
     if (op.components == componentsFour) {
         op.selectionMode = std::uint8_t(selectionModeOf(t));
         const std::uint32_t sel = componentSelectionOf(t);
@@ -98,6 +103,8 @@ bool decodeOperand(Cursor& in, Operand& op, Instruction& owner, unsigned depth) 
     }
     for (unsigned i = 0; i < op.indexDimension; ++i) {
         op.index[i].representation = std::uint8_t(indexRepresentationOf(t, i));
+        op.index[i].relative = -1;
+        op.index[i].immediate = 0;
         if (!decodeIndex(in, op.index[i], owner, depth)) return false;
     }
     return true;

@@ -8,7 +8,11 @@ namespace {
 
 constexpr char hexDigits[] = "0123456789abcdef";
 
-void appendUnsigned128(std::string& out, unsigned __int128 value) {
+void appendUnsigned128(TextOut& out, unsigned __int128 value) {
+    if ((value >> 64) == 0) {
+        appendUnsignedDecimal(out, std::uint64_t(value));
+        return;
+    }
     char buffer[40];
     int n = 0;
     do {
@@ -18,7 +22,7 @@ void appendUnsigned128(std::string& out, unsigned __int128 value) {
     while (n > 0) out.push_back(buffer[--n]);
 }
 
-void appendSixDecimals(std::string& out, std::uint32_t fraction) {
+void appendSixDecimals(TextOut& out, std::uint32_t fraction) {
     char digits[7];
     for (int i = 5; i >= 0; --i) {
         digits[i] = char('0' + fraction % 10);
@@ -31,7 +35,7 @@ void appendSixDecimals(std::string& out, std::uint32_t fraction) {
 
 // Digits of mantissa * 2^exponent (exponent >= 0), of any size: the
 // value is built in 32-bit limbs and divided down by 10^9.
-void appendBigInteger(std::string& out, std::uint64_t mantissa, unsigned exponent) {
+void appendBigInteger(TextOut& out, std::uint64_t mantissa, unsigned exponent) {
     std::array<std::uint32_t, 40> limbs{};
     unsigned used = 0;
     const unsigned word = exponent / 32;
@@ -70,7 +74,7 @@ void appendBigInteger(std::string& out, std::uint64_t mantissa, unsigned exponen
 }
 
 // mantissa * 2^exponent with six decimals, half-up on the exact value.
-void appendFixed(std::string& out, bool negative, std::uint64_t mantissa, int exponent) {
+void appendFixed(TextOut& out, bool negative, std::uint64_t mantissa, int exponent) {
     if (negative) out.push_back('-');
     if (exponent >= 0) {
         if (exponent <= 64) appendUnsigned128(out, (unsigned __int128)mantissa << exponent);
@@ -84,13 +88,30 @@ void appendFixed(std::string& out, bool negative, std::uint64_t mantissa, int ex
     const unsigned __int128 scaled = (unsigned __int128)mantissa * 1000000u;
     unsigned __int128 rounded = 0;
     if (shift < 75) rounded = (scaled + ((unsigned __int128)1 << (shift - 1))) >> shift;
+    if ((rounded >> 64) == 0) {
+        // Every float and most doubles: plain 64-bit division.
+        const std::uint64_t small = std::uint64_t(rounded);
+        appendUnsignedDecimal(out, small / 1000000u);
+        appendSixDecimals(out, std::uint32_t(small % 1000000u));
+        return;
+    }
     appendUnsigned128(out, rounded / 1000000u);
     appendSixDecimals(out, std::uint32_t(rounded % 1000000u));
 }
 
 }  // namespace
 
-void appendUnsignedDecimal(std::string& out, std::uint64_t value) {
+void appendUnsignedDecimal(TextOut& out, std::uint64_t value) {
+    // Register numbers and indices are nearly always one or two digits.
+    if (value < 10) {
+        out.push_back(char('0' + value));
+        return;
+    }
+    if (value < 100) {
+        const char two[2] = {char('0' + value / 10), char('0' + value % 10)};
+        out.append(two, 2);
+        return;
+    }
     char buffer[24];
     int n = 0;
     do {
@@ -100,7 +121,7 @@ void appendUnsignedDecimal(std::string& out, std::uint64_t value) {
     while (n > 0) out.push_back(buffer[--n]);
 }
 
-void appendSignedDecimal(std::string& out, std::int64_t value) {
+void appendSignedDecimal(TextOut& out, std::int64_t value) {
     if (value < 0) {
         out.push_back('-');
         appendUnsignedDecimal(out, 0 - std::uint64_t(value));
@@ -109,7 +130,7 @@ void appendSignedDecimal(std::string& out, std::int64_t value) {
     }
 }
 
-void appendFloat(std::string& out, std::uint32_t bits) {
+void appendFloat(TextOut& out, std::uint32_t bits) {
     const bool negative = (bits >> 31) != 0;
     const std::uint32_t exponent = (bits >> 23) & 0xFF;
     std::uint32_t mantissa = bits & 0x7FFFFF;
@@ -121,7 +142,7 @@ void appendFloat(std::string& out, std::uint32_t bits) {
     appendFixed(out, negative, mantissa, e);
 }
 
-void appendDouble(std::string& out, std::uint64_t bits) {
+void appendDouble(TextOut& out, std::uint64_t bits) {
     const bool negative = (bits >> 63) != 0;
     const std::uint32_t exponent = std::uint32_t(bits >> 52) & 0x7FF;
     std::uint64_t mantissa = bits & ((std::uint64_t(1) << 52) - 1);
@@ -133,7 +154,7 @@ void appendDouble(std::string& out, std::uint64_t bits) {
     appendFixed(out, negative, mantissa, e);
 }
 
-void appendInteger(std::string& out, std::uint32_t bits) {
+void appendInteger(TextOut& out, std::uint32_t bits) {
     const std::int32_t value = std::int32_t(bits);
     if (value >= -largestDecimalLiteral && value <= largestDecimalLiteral) {
         appendSignedDecimal(out, value);
@@ -144,7 +165,7 @@ void appendInteger(std::string& out, std::uint32_t bits) {
     out.append(hex, 10);
 }
 
-void appendLiteralValue(std::string& out, std::uint32_t bits, LiteralType type) {
+void appendLiteralValue(TextOut& out, std::uint32_t bits, LiteralType type) {
     switch (type) {
         case LiteralType::floating:
             // Infinities and NaNs have no float text here: their bits show.

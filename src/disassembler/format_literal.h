@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <string>
 
+#include "disassembler/text_out.h"
+
 #include "disassembler/opcode_table.h"
 
 namespace tpfasm::disasm {
@@ -13,11 +15,11 @@ namespace tpfasm::disasm {
 // Integers from -9999 to 9999 print in decimal, the rest as 0x%08x.
 constexpr std::int32_t largestDecimalLiteral = 9999;
 
-void appendFloat(std::string& out, std::uint32_t bits);
-void appendDouble(std::string& out, std::uint64_t bits);
-void appendInteger(std::string& out, std::uint32_t bits);
-void appendUnsignedDecimal(std::string& out, std::uint64_t value);
-void appendSignedDecimal(std::string& out, std::int64_t value);
+void appendFloat(TextOut& out, std::uint32_t bits);
+void appendDouble(TextOut& out, std::uint64_t bits);
+void appendInteger(TextOut& out, std::uint32_t bits);
+void appendUnsignedDecimal(TextOut& out, std::uint64_t value);
+void appendSignedDecimal(TextOut& out, std::int64_t value);
 
 // True when an untyped 32-bit value reads as a float: a normal exponent,
 // or the pattern of -0.0.
@@ -27,6 +29,6 @@ constexpr bool untypedIsFloat(std::uint32_t bits) {
 }
 
 // One 32-bit literal value in the form its operand's data type asks for.
-void appendLiteralValue(std::string& out, std::uint32_t bits, LiteralType type);
+void appendLiteralValue(TextOut& out, std::uint32_t bits, LiteralType type);
 
 }  // namespace tpfasm::disasm

@@ -11,6 +11,15 @@ using namespace tpfasm::format;
 // Operand type letters: f float, i signed integer, u unsigned integer,
 // t untyped, d double. Destinations take the letter of their sources so
 // that one letter per position suffices.
+constexpr LiteralType literalTypeOfLetter(char letter) {
+    switch (letter) {
+        case 'f': return LiteralType::floating;
+        case 't': return LiteralType::untyped;
+        case 'd': return LiteralType::doubles;
+        default: return LiteralType::integer;
+    }
+}
+
 constexpr OpcodeInfo op(const char* name, std::uint8_t operands, const char* types) {
     OpcodeInfo info;
     info.name = name;
@@ -296,6 +305,13 @@ constexpr std::array<OpcodeInfo, opcodeCount> makeTable() {
     t[opSampleDClampFeedback] = op("sample_d_cl_s", 8, "f");
     t[opSampleCClampFeedback] = op("sample_c_cl_s", 7, "f");
     t[opCheckAccessFullyMapped] = op("check_access_fully_mapped", 2, "u");
+    for (OpcodeInfo& info : t) {
+        unsigned letter = 0;
+        for (unsigned i = 0; i < info.literalTypes.size(); ++i) {
+            info.literalTypes[i] = literalTypeOfLetter(info.types[letter]);
+            if (info.types[letter + 1] != '\0') ++letter;
+        }
+    }
     return t;
 }
 
@@ -306,18 +322,6 @@ constexpr OpcodeInfo unknownOpcode{};
 
 const OpcodeInfo& opcodeInfo(std::uint32_t opcode) {
     return opcode < table.size() ? table[opcode] : unknownOpcode;
-}
-
-LiteralType literalTypeOf(const OpcodeInfo& info, unsigned operandIndex) {
-    const char* types = info.types;
-    unsigned i = 0;
-    while (i < operandIndex && types[i + 1] != '\0') ++i;
-    switch (types[i]) {
-        case 'f': return LiteralType::floating;
-        case 't': return LiteralType::untyped;
-        case 'd': return LiteralType::doubles;
-        default: return LiteralType::integer;
-    }
 }
 
 }  // namespace tpfasm::disasm

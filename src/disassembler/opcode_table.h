@@ -3,7 +3,9 @@
 // decides how a literal in that place prints) and how it shapes the text.
 #pragma once
 
+#include <array>
 #include <cstdint>
+#include <string_view>
 
 #include "format/opcodes.h"
 
@@ -47,7 +49,7 @@ enum class PrintKind : std::uint8_t {
 };
 
 struct OpcodeInfo {
-    const char* name = nullptr;
+    std::string_view name;
     Layout layout = Layout::operands;
     std::uint8_t operandCount = 0;
     std::uint8_t rawCount = 0;
@@ -59,12 +61,16 @@ struct OpcodeInfo {
     bool testsZero = false;      // prints _z / _nz from the test bit
     bool trailingBlank = false;  // operand-less lines end with one blank
     bool returnTypeSuffix = false;  // resinfo / sampleinfo: _uint, _rcpfloat
+    // `types` spelled out per operand position, filled in by the table.
+    std::array<LiteralType, 8> literalTypes{};
 };
 
-// The entry of `opcode`; an entry whose kind is `unknown` (name null) for
+// The entry of `opcode`; an entry whose kind is `unknown` (name empty) for
 // numbers the format does not define.
 const OpcodeInfo& opcodeInfo(std::uint32_t opcode);
 
-LiteralType literalTypeOf(const OpcodeInfo& info, unsigned operandIndex);
+inline LiteralType literalTypeOf(const OpcodeInfo& info, unsigned operandIndex) {
+    return info.literalTypes[operandIndex < info.literalTypes.size() ? operandIndex : info.literalTypes.size() - 1];
+}
 
 }  // namespace tpfasm::disasm

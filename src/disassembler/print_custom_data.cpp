@@ -22,7 +22,7 @@ static_assert(icbRowColumn == 30);
 constexpr std::uint32_t shaderMessageInfo = 0x00200102;
 constexpr std::uint32_t shaderMessageError = 0x00200103;
 
-void appendImmediateConstantBuffer(std::string& out, const Instruction& inst, unsigned indent) {
+void appendImmediateConstantBuffer(TextOut& out, const Instruction& inst, unsigned indent) {
     out.append(icbOpening);
     const std::size_t count = inst.restCount;
     for (std::size_t row = 0; row * 4 < count; ++row) {
@@ -42,7 +42,7 @@ void appendImmediateConstantBuffer(std::string& out, const Instruction& inst, un
 
 // Message block: id, format, character count, operand count, operand
 // tokens' length, the operands, then the NUL-ended format string.
-bool appendShaderMessage(std::string& out, const Instruction& inst) {
+bool appendShaderMessage(TextOut& out, const Instruction& inst) {
     if (inst.restCount < 5) return false;
     const std::uint32_t* body = inst.rest;
     const std::uint32_t id = body[0];
@@ -84,7 +84,7 @@ bool appendShaderMessage(std::string& out, const Instruction& inst) {
 
 }  // namespace
 
-void appendCustomData(std::string& out, const Instruction& inst, unsigned indent) {
+void appendCustomData(TextOut& out, const Instruction& inst, unsigned indent) {
     const std::uint32_t kind = inst.controls;
     if (kind == customDataImmediateConstantBuffer) {
         appendImmediateConstantBuffer(out, inst, indent);

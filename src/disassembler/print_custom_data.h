@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "disassembler/text_out.h"
+
 #include "disassembler/instruction_record.h"
 
 namespace tpfasm::disasm {
@@ -13,6 +15,6 @@ constexpr const char* undecipherableCustomData = "undecipherable custom data";
 
 // Appends the block's text; continuation lines of an immediate constant
 // buffer start with `indent` blanks plus the width of the opening words.
-void appendCustomData(std::string& out, const Instruction& inst, unsigned indent);
+void appendCustomData(TextOut& out, const Instruction& inst, unsigned indent);
 
 }  // namespace tpfasm::disasm

@@ -21,22 +21,22 @@ constexpr std::uint32_t controlGloballyCoherent = 1u << 5;  // bit 16
 constexpr std::uint32_t controlRasterizerOrdered = 1u << 6; // bit 17
 constexpr std::uint32_t controlHasCounter = 1u << 12;       // bit 23
 
-void appendOperandAt(std::string& out, const Instruction& inst, unsigned i) {
+void appendOperandAt(TextOut& out, const Instruction& inst, unsigned i) {
     if (i < inst.operandCount) appendOperand(out, inst, inst.operands[i], LiteralType::integer);
 }
 
 std::uint32_t rawAt(const Instruction& inst, unsigned i) { return i < inst.rawCount ? inst.raw[i] : 0; }
 
-void appendCount(std::string& out, std::uint32_t value) { appendUnsignedDecimal(out, value); }
+void appendCount(TextOut& out, std::uint32_t value) { appendUnsignedDecimal(out, value); }
 
-void appendUavFlags(std::string& out, const Instruction& inst) {
+void appendUavFlags(TextOut& out, const Instruction& inst) {
     if (inst.controls & controlGloballyCoherent) out.append("_glc");
     if (inst.controls & controlRasterizerOrdered) out.append("_rov");
 }
 
 // The register and its index of a declaration that names one directly:
 // "CB0[4]" (the listing writes constant-buffer declarations in capitals).
-void appendConstantBuffer(std::string& out, const Instruction& inst) {
+void appendConstantBuffer(TextOut& out, const Instruction& inst) {
     if (inst.operandCount == 0) return;
     const Operand& op = inst.operands[0];
     out.append("CB");
@@ -49,7 +49,7 @@ void appendConstantBuffer(std::string& out, const Instruction& inst) {
     out.append((inst.controls & 1) ? ", dynamicIndexed" : ", immediateIndexed");
 }
 
-void appendIdList(std::string& out, const char* prefix, const std::uint32_t* ids, std::size_t count) {
+void appendIdList(TextOut& out, const char* prefix, const std::uint32_t* ids, std::size_t count) {
     out.append(" = {");
     for (std::size_t i = 0; i < count; ++i) {
         if (i != 0) out.append(", ");
@@ -59,7 +59,7 @@ void appendIdList(std::string& out, const char* prefix, const std::uint32_t* ids
     out.push_back('}');
 }
 
-void appendFunctionTable(std::string& out, const Instruction& inst) {
+void appendFunctionTable(TextOut& out, const Instruction& inst) {
     out.append("dcl_function_table ft");
     if (inst.restCount < 2) return;
     appendUnsignedDecimal(out, inst.rest[0]);
@@ -68,7 +68,7 @@ void appendFunctionTable(std::string& out, const Instruction& inst) {
 }
 
 // dcl_interface fpN[array size][call sites] = {ft...}.
-void appendInterface(std::string& out, const Instruction& inst) {
+void appendInterface(TextOut& out, const Instruction& inst) {
     out.append((inst.controls & 1) ? "dcl_interface_dynamicindexed fp" : "dcl_interface fp");
     if (inst.restCount < 3) return;
     appendUnsignedDecimal(out, inst.rest[0]);
@@ -81,7 +81,7 @@ void appendInterface(std::string& out, const Instruction& inst) {
     appendIdList(out, "ft", inst.rest + 3, listed);
 }
 
-void appendGlobalFlags(std::string& out, const Instruction& inst) {
+void appendGlobalFlags(TextOut& out, const Instruction& inst) {
     out.append("dcl_globalFlags ");
     bool first = true;
     for (const FlagName& flag : globalFlagNames) {
@@ -92,7 +92,7 @@ void appendGlobalFlags(std::string& out, const Instruction& inst) {
     }
 }
 
-void appendInputPrimitive(std::string& out, std::uint32_t primitive) {
+void appendInputPrimitive(TextOut& out, std::uint32_t primitive) {
     if (primitive >= primitiveControlPointPatch1 && primitive < primitiveControlPointPatch1 + 32) {
         out.append("patch");
         appendUnsignedDecimal(out, primitive - primitiveControlPointPatch1 + 1);
@@ -103,7 +103,7 @@ void appendInputPrimitive(std::string& out, std::uint32_t primitive) {
 
 }  // namespace
 
-void appendDeclaration(std::string& out, const Instruction& inst, const OpcodeInfo& info) {
+void appendDeclaration(TextOut& out, const Instruction& inst, const OpcodeInfo& info) {
     const std::uint32_t c = inst.controls;
     switch (inst.opcode) {
         case opDclGlobalFlags:

@@ -4,11 +4,13 @@
 
 #include <string>
 
+#include "disassembler/text_out.h"
+
 #include "disassembler/instruction_record.h"
 #include "disassembler/opcode_table.h"
 
 namespace tpfasm::disasm {
 
-void appendDeclaration(std::string& out, const Instruction& inst, const OpcodeInfo& info);
+void appendDeclaration(TextOut& out, const Instruction& inst, const OpcodeInfo& info);
 
 }  // namespace tpfasm::disasm

@@ -28,7 +28,7 @@ unsigned destinationCount(std::uint32_t opcode, unsigned operandCount) {
     }
 }
 
-void appendReturnTypeSuffix(std::string& out, const Instruction& inst) {
+void appendReturnTypeSuffix(TextOut& out, const Instruction& inst) {
     const std::uint32_t kind = inst.controls & 3;
     if (inst.opcode == opSampleInfo) {
         if (kind == 1) out.append("_uint");
@@ -40,7 +40,7 @@ void appendReturnTypeSuffix(std::string& out, const Instruction& inst) {
 
 }  // namespace
 
-void appendReturnTypes(std::string& out, std::uint32_t packed) {
+void appendReturnTypes(TextOut& out, std::uint32_t packed) {
     out.push_back('(');
     for (unsigned c = 0; c < 4; ++c) {
         if (c != 0) out.push_back(',');
@@ -49,7 +49,7 @@ void appendReturnTypes(std::string& out, std::uint32_t packed) {
     out.push_back(')');
 }
 
-void appendInstructionName(std::string& out, const Instruction& inst, const OpcodeInfo& info) {
+void appendInstructionName(TextOut& out, const Instruction& inst, const OpcodeInfo& info) {
     out.append(info.name);
     if (info.testsZero) out.append((inst.controls & controlTestNonZero) ? "_nz" : "_z");
     if (inst.controls & controlSaturate) out.append("_sat");
@@ -77,7 +77,7 @@ void appendInstructionName(std::string& out, const Instruction& inst, const Opco
     if (info.returnTypeSuffix) appendReturnTypeSuffix(out, inst);
 }
 
-void appendInstruction(std::string& out, const Instruction& inst, const OpcodeInfo& info) {
+void appendInstruction(TextOut& out, const Instruction& inst, const OpcodeInfo& info) {
     appendInstructionName(out, inst, info);
     const std::uint32_t precise = (inst.controls >> controlPreciseShift) & 0xF;
     if (precise != 0) {
@@ -107,7 +107,7 @@ void appendInstruction(std::string& out, const Instruction& inst, const OpcodeIn
     }
 }
 
-void appendSync(std::string& out, const Instruction& inst) {
+void appendSync(TextOut& out, const Instruction& inst) {
     out.append("sync");
     const std::uint32_t flags = inst.controls;
     if (flags & syncUavMemoryGlobal) out.append("_uglobal");
@@ -116,7 +116,7 @@ void appendSync(std::string& out, const Instruction& inst) {
     if (flags & syncThreadsInGroup) out.append("_t");
 }
 
-void appendInterfaceCall(std::string& out, const Instruction& inst) {
+void appendInterfaceCall(TextOut& out, const Instruction& inst) {
     out.append("fcall");
     if (inst.operandCount == 0) return;
     out.push_back(' ');

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "disassembler/text_out.h"
+
 #include "disassembler/instruction_record.h"
 #include "disassembler/opcode_table.h"
 
@@ -12,18 +14,18 @@ namespace tpfasm::disasm {
 
 // The name with every suffix the opcode token and its extended tokens
 // carry: _z/_nz, _sat, _aoffimmi(u,v,w), _indexable(dim)(types), _uint.
-void appendInstructionName(std::string& out, const Instruction& inst, const OpcodeInfo& info);
+void appendInstructionName(TextOut& out, const Instruction& inst, const OpcodeInfo& info);
 
 // "(float,float,float,float)" from four packed 4-bit return types.
-void appendReturnTypes(std::string& out, std::uint32_t packed);
+void appendReturnTypes(TextOut& out, std::uint32_t packed);
 
 // Name and operands of an ordinary instruction.
-void appendInstruction(std::string& out, const Instruction& inst, const OpcodeInfo& info);
+void appendInstruction(TextOut& out, const Instruction& inst, const OpcodeInfo& info);
 
 // "sync_uglobal_g_t" from the sync flags.
-void appendSync(std::string& out, const Instruction& inst);
+void appendSync(TextOut& out, const Instruction& inst);
 
 // "fcall fp0[1][0]": the interface operand, then the call site.
-void appendInterfaceCall(std::string& out, const Instruction& inst);
+void appendInterfaceCall(TextOut& out, const Instruction& inst);
 
 }  // namespace tpfasm::disasm

@@ -36,8 +36,17 @@ Release releaseOf(const LineList& lines) {
     return Release::older;
 }
 
-bool isRelease929(const LineList& lines) {
-    return lines.size() >= 2 && lines[1].find("Compiler 9.29.") != std::string::npos;
+// A short name of the release for the fold counts: "10.1", "9.29", ...
+std::string releaseLabel(const LineList& lines) {
+    if (lines.size() < 2) return "unknown";
+    const std::string& g = lines[1];
+    if (g.find("D3D Shader Disassembler") != std::string::npos) return "D3D Shader Disassembler";
+    const std::size_t at = g.find("Compiler ");
+    if (at == std::string::npos) return "unknown";
+    const std::string version = g.substr(at + 9);
+    const std::size_t dot = version.find('.');
+    const std::size_t second = dot == std::string::npos ? dot : version.find('.', dot + 1);
+    return version.substr(0, second);
 }
 
 // Program lines: from the shader-model line (first line that is not a
@@ -61,7 +70,8 @@ std::vector<std::string> programLines(const LineList& lines) {
 
 struct Folds {
     std::map<std::string, long> counts;
-    void note(const std::string& what) { ++counts[what]; }
+    std::string release;
+    void note(const std::string& what) { ++counts[what + " (" + release + ")"]; }
 };
 
 // Rounds the digits of a long integer text to 17 significant digits and
@@ -162,6 +172,7 @@ TEST(DisassemblerProgramCorpus, LinesMatchThePlatformListings) {
     if (!root) GTEST_SKIP() << testing::corpusMissingMessage();
 
     Tally newest, older;
+    Tally newestStrict;  // the newest-dialect listings without any fold
     Folds folds;
     long failures = 0;
     std::vector<std::string> samples;
@@ -178,7 +189,8 @@ TEST(DisassemblerProgramCorpus, LinesMatchThePlatformListings) {
         const std::string bin = testing::readFileText(binPath);
         const LineList platformLines = splitLines(platformText);
         const Release release = releaseOf(platformLines);
-        const bool release929 = isRelease929(platformLines);
+        folds.release = releaseLabel(platformLines);
+        const bool release929 = folds.release == "9.29";
         Tally& tally = release == Release::newest ? newest : older;
 
         std::string ours;
@@ -190,7 +202,14 @@ TEST(DisassemblerProgramCorpus, LinesMatchThePlatformListings) {
         if (status < 0) ++failures;
 
         bool allEqual = true;
+        bool allStrict = got.size() == expected.size();
         for (std::size_t i = 0; i < expected.size(); ++i) {
+            const bool strict = i < got.size() && got[i] == expected[i];
+            allStrict = allStrict && strict;
+            if (release == Release::newest) {
+                newestStrict.lines += 1;
+                newestStrict.equalLines += strict ? 1 : 0;
+            }
             const bool same = i < got.size() && equalAfterFolds(got[i], expected[i], release929, folds);
             tally.lines += 1;
             tally.equalLines += same ? 1 : 0;
@@ -202,6 +221,10 @@ TEST(DisassemblerProgramCorpus, LinesMatchThePlatformListings) {
             }
         }
         if (got.size() != expected.size()) allEqual = false;
+        if (release == Release::newest) {
+            newestStrict.shaders += 1;
+            newestStrict.equalShaders += allStrict ? 1 : 0;
+        }
         tally.shaders += 1;
         tally.equalShaders += allEqual ? 1 : 0;
         if (!allEqual && samples.size() < 5) samples.push_back(e.name);
@@ -211,6 +234,9 @@ TEST(DisassemblerProgramCorpus, LinesMatchThePlatformListings) {
                 "%ld of %ld shaders (%.2f%%)\n",
                 newest.equalLines, newest.lines, newest.linePercent(), newest.equalShaders, newest.shaders,
                 newest.shaderPercent());
+    std::printf("  the same without folds: %ld of %ld lines (%.3f%%), %ld of %ld shaders (%.2f%%)\n",
+                newestStrict.equalLines, newestStrict.lines, newestStrict.linePercent(),
+                newestStrict.equalShaders, newestStrict.shaders, newestStrict.shaderPercent());
     std::printf("program lines, older releases after folding: %ld of %ld lines (%.3f%%), "
                 "%ld of %ld shaders (%.2f%%)\n",
                 older.equalLines, older.lines, older.linePercent(), older.equalShaders, older.shaders,
@@ -223,6 +249,8 @@ TEST(DisassemblerProgramCorpus, LinesMatchThePlatformListings) {
     const std::map<std::string, double> measured = {
         {"newest.lines", newest.linePercent()},
         {"newest.shaders", newest.shaderPercent()},
+        {"newest.strict.lines", newestStrict.linePercent()},
+        {"newest.strict.shaders", newestStrict.shaderPercent()},
         {"older.lines", older.linePercent()},
         {"older.shaders", older.shaderPercent()},
     };

@@ -1,0 +1,97 @@
+// Our disassembler over the corpus: whole listings (comment header,
+// program, footer) and the program part alone, per shader and per byte.
+
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "container/find_shader_chunk.h"
+#include "disassembler/disassemble.h"
+#include "disassembler/print_program.h"
+#include "format/fields.h"
+#include "support/corpus.h"
+
+namespace {
+
+struct Corpus {
+    std::vector<std::string> containers;
+    std::vector<std::vector<std::uint32_t>> programs;
+    std::size_t bytes = 0;
+    std::size_t programBytes = 0;
+};
+
+const Corpus& corpus() {
+    static const Corpus loaded = [] {
+        Corpus c;
+        const auto root = tpfasm::testing::corpusRoot();
+        if (!root) return c;
+        for (const char* folder : {"pairs", "binonly"}) {
+            std::error_code ec;
+            for (auto it = std::filesystem::recursive_directory_iterator(*root / folder, ec);
+                 it != std::filesystem::recursive_directory_iterator(); it.increment(ec)) {
+                if (ec) break;
+                if (it->path().extension() != ".bin") continue;
+                std::string bin = tpfasm::testing::readFileText(it->path());
+                const auto* data = reinterpret_cast<const std::uint8_t*>(bin.data());
+                const auto chunk = tpfasm::findShaderChunkSpan(data, bin.size());
+                if (!chunk) continue;
+                std::vector<std::uint32_t> words(chunk->dataSize / 4);
+                for (std::size_t i = 0; i < words.size(); ++i)
+                    words[i] = tpfasm::format::readLe32(data + chunk->dataOffset + 4 * i);
+                c.bytes += bin.size();
+                c.programBytes += chunk->dataSize;
+                c.containers.push_back(std::move(bin));
+                c.programs.push_back(std::move(words));
+            }
+        }
+        return c;
+    }();
+    return loaded;
+}
+
+// The whole listing of every corpus container, one after another.
+void BM_DisassembleCorpus(benchmark::State& state) {
+    const Corpus& c = corpus();
+    if (c.containers.empty()) {
+        state.SkipWithError(tpfasm::testing::corpusMissingMessage().c_str());
+        return;
+    }
+    std::string text;
+    for (auto _ : state) {
+        for (const std::string& bin : c.containers) {
+            tpfasm::disassembleShader(reinterpret_cast<const std::uint8_t*>(bin.data()), bin.size(),
+                                      tpfasm::disassembleEnableDefaultValuePrints, text);
+            benchmark::DoNotOptimize(text.data());
+        }
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(c.containers.size()));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(c.bytes));
+    state.counters["shaders"] = double(c.containers.size());
+}
+BENCHMARK(BM_DisassembleCorpus)->Unit(benchmark::kMillisecond);
+
+// The program lines alone, into one reused string.
+void BM_ProgramLinesCorpus(benchmark::State& state) {
+    const Corpus& c = corpus();
+    if (c.programs.empty()) {
+        state.SkipWithError(tpfasm::testing::corpusMissingMessage().c_str());
+        return;
+    }
+    std::string text;
+    for (auto _ : state) {
+        for (const auto& program : c.programs) {
+            text.clear();
+            tpfasm::disasm::appendProgram(program.data(), program.size(), text);
+            benchmark::DoNotOptimize(text.data());
+        }
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(c.programs.size()));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(c.programBytes));
+}
+BENCHMARK(BM_ProgramLinesCorpus)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();

@@ -1,0 +1,61 @@
+// The listing is written straight into one std::string through this small
+// writer: the string is grown ahead in large steps and written through a
+// pointer, so that appending a character costs a compare and a store.
+// `finish` (or the destructor) trims the string to what was written.
+#pragma once
+
+#include <cstddef>
+#include <cstring>
+#include <string>
+#include <string_view>
+
+namespace tpfasm::disasm {
+
+class TextOut {
+public:
+    explicit TextOut(std::string& target) : target_(target), length_(target.size()) {
+        grow(256);
+    }
+    TextOut(const TextOut&) = delete;
+    TextOut& operator=(const TextOut&) = delete;
+    ~TextOut() { finish(); }
+
+    void push_back(char c) {
+        if (length_ == capacity_) grow(1);
+        data_[length_++] = c;
+    }
+    void append(const char* text, std::size_t n) {
+        if (capacity_ - length_ < n) grow(n);
+        std::memcpy(data_ + length_, text, n);
+        length_ += n;
+    }
+    // A string_view lets the compiler count the characters of a literal.
+    void append(std::string_view text) { append(text.data(), text.size()); }
+    void append(std::size_t n, char c) {
+        if (capacity_ - length_ < n) grow(n);
+        std::memset(data_ + length_, c, n);
+        length_ += n;
+    }
+    std::size_t size() const { return length_; }
+    // Drops what was written after `length` (a mark taken with size()).
+    void resize(std::size_t length) {
+        if (length < length_) length_ = length;
+    }
+    void finish() { target_.resize(length_); capacity_ = length_; }
+
+private:
+    void grow(std::size_t needed) {
+        std::size_t want = target_.size() * 2;
+        if (want < length_ + needed + 256) want = length_ + needed + 256;
+        target_.resize(want);
+        data_ = target_.data();
+        capacity_ = want;
+    }
+
+    std::string& target_;
+    char* data_ = nullptr;
+    std::size_t length_ = 0;
+    std::size_t capacity_ = 0;
+};
+
+}  // namespace tpfasm::disasm
