@@ -106,7 +106,7 @@ void runFolder(Run& run, const std::string& folder) {
 int runBatch(const std::optional<std::string>& workingDirectory, const BatchSteps& steps,
              std::ostream& console, std::ostream& errors) {
     if (!workingDirectory) return exitNoWorkingDirectory;
-    Run run{*workingDirectory, steps, console, errors};
+    Run run{*workingDirectory, steps, console, errors, {}, false};
     try {
         for (const std::string& folder : gameFolders(*workingDirectory)) runFolder(run, folder);
     } catch (const std::exception& error) {
