@@ -126,13 +126,15 @@ TEST_F(AssembleCommand, BadContainersAreNamedAndNothingIsWritten) {
 }
 
 TEST_F(AssembleCommand, UnreadableInputsAreNamed) {
-    for (const auto& [text, container] : {std::pair{path("missing.asm"), path("shader.bin")},
-                                          std::pair{path("shader.asm"), path("missing.bin")}}) {
-        write("shader.asm", goodText);
-        ToolRun r = run({"assemble", text, container, "-o", path("out.cbo")});
+    write("shader.asm", goodText);
+    struct Case {
+        std::string text, container, missing;
+    };
+    for (const Case& c : {Case{path("missing.asm"), path("shader.bin"), path("missing.asm")},
+                          Case{path("shader.asm"), path("missing.bin"), path("missing.bin")}}) {
+        ToolRun r = run({"assemble", c.text, c.container, "-o", path("out.cbo")});
         EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.err.find("cannot read " + (text == path("shader.asm") ? container : text)), std::string::npos)
-            << r.err;
+        EXPECT_NE(r.err.find("cannot read " + c.missing), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(dir_ / "out.cbo"));
     }
 }
