@@ -1,5 +1,6 @@
 #include "tool/command_line.h"
 
+#include <algorithm>
 #include <ostream>
 
 #include "tool/assemble_command.h"
@@ -36,38 +37,50 @@ void printHelp(std::ostream& out) {
 
 }  // namespace
 
-ParsedAssemble parseAssembleArguments(const Arguments& args) {
-    ParsedAssemble parsed;
+bool CommandArguments::has(const std::string& flag) const {
+    return std::find(flags.begin(), flags.end(), flag) != flags.end();
+}
+
+CommandArguments parseCommandArguments(const Arguments& args, const std::vector<std::string>& knownFlags) {
+    CommandArguments parsed;
     auto fail = [&parsed](std::string message) {
         parsed.error = std::move(message);
         return parsed;
     };
-    std::vector<std::string> paths;
-    bool outputGiven = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
             parsed.help = true;
-        } else if (a == "--strict") {
-            parsed.options.strict = true;
+        } else if (std::find(knownFlags.begin(), knownFlags.end(), a) != knownFlags.end()) {
+            parsed.flags.push_back(a);
         } else if (a == "-o") {
-            if (outputGiven) return fail("-o given twice");
+            if (parsed.output) return fail("-o given twice");
             if (i + 1 >= args.size() || args[i + 1].empty()) return fail("-o needs a file name");
-            parsed.options.output = args[++i];
-            outputGiven = true;
+            parsed.output = args[++i];
         } else if (a.size() > 1 && a[0] == '-') {
             return fail("unknown option " + a);
         } else if (a.empty()) {
             return fail("empty file name");
         } else {
-            paths.push_back(a);
+            parsed.paths.push_back(a);
         }
     }
-    if (parsed.help) return parsed;
-    if (paths.size() != 2) return fail("needs TEXT and CONTAINER");
-    if (!outputGiven) return fail("needs -o OUTPUT");
-    parsed.options.text = paths[0];
-    parsed.options.container = paths[1];
+    return parsed;
+}
+
+ParsedAssemble parseAssembleArguments(const Arguments& args) {
+    const CommandArguments common = parseCommandArguments(args, {"--strict"});
+    ParsedAssemble parsed;
+    parsed.help = common.help;
+    parsed.error = common.error;
+    if (!parsed.error.empty() || parsed.help) return parsed;
+    if (common.paths.size() != 2) parsed.error = "needs TEXT and CONTAINER";
+    else if (!common.output) parsed.error = "needs -o OUTPUT";
+    if (!parsed.error.empty()) return parsed;
+    parsed.options.text = common.paths[0];
+    parsed.options.container = common.paths[1];
+    parsed.options.output = *common.output;
+    parsed.options.strict = common.has("--strict");
     return parsed;
 }
 

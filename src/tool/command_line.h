@@ -3,13 +3,31 @@
 #pragma once
 
 #include <iosfwd>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "tool/commands.h"
 
 namespace tpfasm::tool {
 
 inline constexpr const char* assembleUsage = "usage: tpfasm-tool assemble TEXT CONTAINER -o OUTPUT [--strict]";
+
+// What a subcommand's arguments hold in the common form: file paths,
+// at most one "-o OUTPUT", "--help" or "-h", and flags from a fixed set.
+struct CommandArguments {
+    std::vector<std::string> paths;
+    std::optional<std::string> output;
+    std::vector<std::string> flags;  // the flags given, in order
+    bool help = false;
+    std::string error;  // empty when the arguments are usable
+    bool has(const std::string& flag) const;
+};
+
+// Splits `args` by the common form; an option that is neither "-o", a help
+// option nor one of `knownFlags`, an empty path, a second "-o" or one
+// without a name is an error.
+CommandArguments parseCommandArguments(const Arguments& args, const std::vector<std::string>& knownFlags);
 
 struct AssembleOptions {
     std::string text;
