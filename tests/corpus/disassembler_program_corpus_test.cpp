@@ -11,10 +11,12 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "container/find_shader_chunk.h"
 #include "disassembler/disassemble.h"
 #include "driver/split_lines.h"
 #include "support/corpus.h"
@@ -258,6 +260,43 @@ TEST(DisassemblerProgramCorpus, LinesMatchThePlatformListings) {
         const auto it = baseline.find(key);
         if (it != baseline.end()) EXPECT_GE(value + 1e-9, it->second) << key << " fell below the baseline";
     }
+}
+
+// Damaged programs: every corpus container with words of its program
+// overwritten at random, and with its program cut short. The disassembler
+// must give text or a failure status, never read outside the container
+// (the address-sanitizer preset runs this too).
+TEST(DisassemblerProgramCorpus, DamagedProgramsAreReadSafely) {
+    const auto root = testing::corpusRoot();
+    if (!root) GTEST_SKIP() << testing::corpusMissingMessage();
+    std::mt19937 random(12345);
+    long refused = 0, printed = 0;
+    for (const CorpusEntry& e : testing::readManifest(*root)) {
+        const std::string bin = testing::readFileText(*root / (e.name + ".bin"));
+        ByteBuffer original(bin.begin(), bin.end());
+        const auto chunk = findShaderChunkSpan(original);
+        if (!chunk || chunk->dataSize < 12) continue;
+        const std::size_t words = chunk->dataSize / 4;
+        for (int round = 0; round < 4; ++round) {
+            ByteBuffer damaged = original;
+            for (int k = 0; k < 3; ++k) {
+                const std::size_t at = chunk->dataOffset + 4 * (2 + random() % (words - 2));
+                const std::uint32_t value = std::uint32_t(random());
+                for (int b = 0; b < 4; ++b) damaged[at + std::size_t(b)] = std::uint8_t(value >> (8 * b));
+            }
+            // The last round also cuts the chunk (and the container) short.
+            if (round == 3) damaged.resize(chunk->dataOffset + chunk->dataSize / 2);
+            std::string text = "before";
+            const std::int32_t status = disassembleShader(damaged.data(), damaged.size(), 0, text);
+            if (status < 0) {
+                EXPECT_EQ(text, "before");
+                ++refused;
+            } else {
+                ++printed;
+            }
+        }
+    }
+    std::printf("damaged programs: %ld printed, %ld refused\n", printed, refused);
 }
 
 }  // namespace
