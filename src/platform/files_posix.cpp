@@ -14,38 +14,16 @@
 #include <cerrno>
 #include <cstdint>
 
+#include "platform/folder_names_posix.h"
 #include "platform/wildcard.h"
 
 namespace tpfasm::platform {
 
 namespace {
 
-char foldCase(char c) {
-    return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c;
-}
-
-bool equalIgnoringCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (foldCase(a[i]) != foldCase(b[i])) return false;
-    }
-    return true;
-}
-
-// The order of a listing: by name with case folded, as the names read on
-// Windows; names that differ in case alone (possible here, not there)
-// follow in byte order so that the order stays total.
-bool listedBefore(const std::string& a, const std::string& b) {
-    const auto folded = [](const std::string& s) {
-        std::string f = s;
-        std::transform(f.begin(), f.end(), f.begin(), foldCase);
-        return f;
-    };
-    const std::string fa = folded(a);
-    const std::string fb = folded(b);
-    if (fa != fb) return fa < fb;
-    return a < b;
-}
+using posix::entryIgnoringCase;
+using posix::folderEntries;
+using posix::listedBefore;
 
 std::string withSlashes(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
@@ -63,35 +41,19 @@ bool entryExists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-// The names of a folder's entries, "." and ".." left out; empty when the
-// folder cannot be read.
-std::vector<std::string> folderEntries(const std::string& folder) {
-    std::vector<std::string> names;
-    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return names;
-    while (const dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(name);
-    }
-    ::closedir(dir);
-    return names;
-}
+// A path as the system's calls want it, and what the mapping found about
+// its last component.
+struct Mapped {
+    std::string path;
+    std::string lastFolder;  // the folder the last component was looked for in
+    std::string lastName;
+    bool lastMissing = false;  // no entry of the last component's name, in any case
+};
 
-// The entry of `folder` whose name equals `name` but for case; when there
-// are several, the first in listing order, so the choice never varies.
-std::optional<std::string> entryIgnoringCase(const std::string& folder, const std::string& name) {
-    std::optional<std::string> best;
-    for (const std::string& entry : folderEntries(folder)) {
-        if (equalIgnoringCase(entry, name) && (!best || listedBefore(entry, *best))) best = entry;
-    }
-    return best;
-}
-
-}  // namespace
-
-std::string nativePath(const std::string& path) {
+Mapped mapPath(const std::string& path) {
+    Mapped mapped;
     const std::string slashed = withSlashes(path);
-    if (slashed.empty()) return slashed;
+    if (slashed.empty()) return mapped;
     // Component by component: the exact name when it exists, else an entry
     // that differs only in case; below a component that exists in neither
     // spelling nothing can exist, so the rest is taken as written.
@@ -105,17 +67,28 @@ std::string nativePath(const std::string& path) {
         start = end + 1;
         if (component.empty()) continue;  // doubled separators
         std::string candidate = joined(resolved, component);
+        mapped.lastFolder = resolved;
+        mapped.lastMissing = false;
         if (!missing && !entryExists(candidate)) {
             if (const auto found = entryIgnoringCase(resolved, component)) {
                 candidate = joined(resolved, *found);
             } else {
                 missing = true;
+                mapped.lastMissing = true;
             }
         }
+        mapped.lastName = candidate.substr(candidate.size() - component.size());
         resolved = candidate;
     }
     if (slashed.back() == '/' && resolved.back() != '/') resolved += '/';
-    return resolved;
+    mapped.path = resolved;
+    return mapped;
+}
+
+}  // namespace
+
+std::string nativePath(const std::string& path) {
+    return mapPath(path).path;
 }
 
 std::optional<std::string> currentDirectory() {
@@ -175,8 +148,10 @@ std::optional<ByteBuffer> readFile(const std::string& path) {
 }
 
 WriteResult writeFile(const std::string& path, const void* data, std::size_t size) {
-    const int fd = ::open(nativePath(path).c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const Mapped mapped = mapPath(path);
+    const int fd = ::open(mapped.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0) return WriteResult::cannotOpen;
+    if (mapped.lastMissing) posix::noteCreatedEntry(mapped.lastFolder, mapped.lastName);
     // A write may take fewer bytes than asked (and a full disk none at
     // all); the rest is written until everything is out or a write fails.
     const auto* bytes = static_cast<const std::uint8_t*>(data);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -65,6 +66,28 @@ TEST_F(PosixFiles, AnExactNameWinsOverOneThatDiffersInCase) {
     put("d/name.bin", "lower");
     EXPECT_EQ(nativePath(root() + "/d/name.bin"), root() + "/d/name.bin");
     EXPECT_EQ(nativePath(root() + "/d/NAME.bin"), root() + "/d/Name.bin");  // first in order
+}
+
+TEST_F(PosixFiles, NamesLookedUpEarlierFollowChangesToTheFolder) {
+    put("k/old.bin");
+    const std::string folder = root() + "/k/";
+    // A folder's time moves in clock ticks of a few milliseconds, so a
+    // change right after a look-up may keep the time the look-up saw; the
+    // test moves it on as a change a moment later would.
+    const auto laterChange = [&] {
+        fs::last_write_time(root_ / "k", fs::last_write_time(root_ / "k") + std::chrono::seconds(1));
+    };
+    EXPECT_EQ(nativePath(folder + "NEW.TXT"), folder + "NEW.TXT");  // not there yet
+    // Written through the layer, and made by someone else: both are found
+    // in their own spelling afterwards.
+    ASSERT_EQ(writeFile(folder + "Made.Here", "x", 1), WriteResult::ok);
+    put("k/New.txt");
+    laterChange();
+    EXPECT_EQ(nativePath(folder + "made.here"), folder + "Made.Here");
+    EXPECT_EQ(nativePath(folder + "NEW.TXT"), folder + "New.txt");
+    fs::remove(root_ / "k" / "New.txt");
+    laterChange();
+    EXPECT_EQ(nativePath(folder + "NEW.TXT"), folder + "NEW.TXT");
 }
 
 TEST_F(PosixFiles, MissingFoldersAndEmptyPatternsListNothing) {

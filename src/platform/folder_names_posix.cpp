@@ -1,0 +1,110 @@
+#include "platform/folder_names_posix.h"
+
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <map>
+#include <mutex>
+#include <unordered_map>
+
+namespace tpfasm::platform::posix {
+
+namespace {
+
+std::string folded(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    return name;
+}
+
+// One folder's names by their folded spelling, with the modification time
+// they were read at.
+struct KeptFolder {
+    timespec modified{};
+    std::unordered_map<std::string, std::string> byFoldedName;
+};
+
+struct Kept {
+    std::mutex lock;
+    std::map<std::string, KeptFolder> folders;
+};
+
+Kept& kept() {
+    static Kept instance;
+    return instance;
+}
+
+// A run works on a few folders at a time; more than this and the oldest
+// reading is not worth its memory, so all are dropped and read anew.
+constexpr std::size_t keptFolderLimit = 64;
+
+bool sameTime(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+void keepName(KeptFolder& folder, const std::string& name) {
+    auto [it, added] = folder.byFoldedName.try_emplace(folded(name), name);
+    if (!added && listedBefore(name, it->second)) it->second = name;
+}
+
+std::optional<timespec> modificationTime(const std::string& folder) {
+    struct stat info;
+    if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0) return std::nullopt;
+    return info.st_mtim;
+}
+
+}  // namespace
+
+std::vector<std::string> folderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
+    if (!dir) return names;
+    while (const dirent* entry = ::readdir(dir)) {
+        std::string name = entry->d_name;
+        if (name != "." && name != "..") names.push_back(std::move(name));
+    }
+    ::closedir(dir);
+    return names;
+}
+
+bool listedBefore(const std::string& a, const std::string& b) {
+    const std::string fa = folded(a);
+    const std::string fb = folded(b);
+    if (fa != fb) return fa < fb;
+    return a < b;
+}
+
+std::optional<std::string> entryIgnoringCase(const std::string& folder, const std::string& name) {
+    const auto modified = modificationTime(folder);
+    if (!modified) return std::nullopt;
+    Kept& k = kept();
+    std::lock_guard<std::mutex> guard(k.lock);
+    auto it = k.folders.find(folder);
+    if (it == k.folders.end() || !sameTime(it->second.modified, *modified)) {
+        if (it == k.folders.end() && k.folders.size() >= keptFolderLimit) k.folders.clear();
+        KeptFolder fresh;
+        fresh.modified = *modified;
+        for (const std::string& entry : folderEntries(folder)) keepName(fresh, entry);
+        it = k.folders.insert_or_assign(folder, std::move(fresh)).first;
+    }
+    const auto found = it->second.byFoldedName.find(folded(name));
+    if (found == it->second.byFoldedName.end()) return std::nullopt;
+    return found->second;
+}
+
+void noteCreatedEntry(const std::string& folder, const std::string& name) {
+    Kept& k = kept();
+    std::lock_guard<std::mutex> guard(k.lock);
+    const auto it = k.folders.find(folder);
+    if (it == k.folders.end()) return;
+    const auto modified = modificationTime(folder);
+    if (!modified) {
+        k.folders.erase(it);
+        return;
+    }
+    it->second.modified = *modified;
+    keepName(it->second, name);
+}
+
+}  // namespace tpfasm::platform::posix

@@ -1,0 +1,30 @@
+// Reading folders on POSIX systems the way Windows presents them: entries
+// in one fixed order, and names looked up regardless of ASCII case.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tpfasm::platform::posix {
+
+// The names of a folder's entries ("" is the working directory), "." and
+// ".." left out, in no particular order; empty when it cannot be read.
+std::vector<std::string> folderEntries(const std::string& folder);
+
+// The order of a listing: by name with ASCII case folded, as the names
+// read on Windows; names that differ in case alone (possible here, not
+// there) follow in byte order, so that the order is total.
+bool listedBefore(const std::string& a, const std::string& b);
+
+// The entry of `folder` whose name equals `name` but for case; of several,
+// the first in listing order. The names of recently asked folders are
+// kept and read again only when the folder's modification time changes,
+// so that writing many new files into one large folder stays linear.
+std::optional<std::string> entryIgnoringCase(const std::string& folder, const std::string& name);
+
+// Tells the kept names of `folder`, if any, that this process has just
+// created `name` in it, so that the change needs no new reading.
+void noteCreatedEntry(const std::string& folder, const std::string& name);
+
+}  // namespace tpfasm::platform::posix
