@@ -52,7 +52,11 @@ std::string encodingTableText(const EncodingLog& log) {
 
 platform::WriteResult writeEncodingTable(const std::string& path) {
     const std::string text = encodingTableText(encodingLog());
-    return platform::writeFile(path, text.data(), text.size());
+    const platform::WriteResult result = platform::writeFile(path, text.data(), text.size());
+    // A table cut short would pass for the whole log; none is better, and
+    // the next call writes it again.
+    if (result == platform::WriteResult::writeFailed) platform::removeWrittenFile(path);
+    return result;
 }
 
 void writeEncodingTable() { writeEncodingTable(encodingTableName); }

@@ -16,7 +16,7 @@ std::string encodingTableText(const EncodingLog& log);
 
 // Writes the process-wide log to `path`, whole or not at all reported as
 // ok: a file that cannot be opened, a short write or a failed close come
-// back as such.
+// back as such, and a file cut short is removed.
 platform::WriteResult writeEncodingTable(const std::string& path);
 
 // Writes lut.asm in the working directory; a file that cannot be written

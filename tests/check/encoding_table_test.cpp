@@ -77,6 +77,9 @@ TEST_F(EncodingTableFile, UnwritableFileIsReported) {
     std::filesystem::create_directory(dir_ / "lut.asm");
     EXPECT_NE(writeEncodingTable((dir_ / "lut.asm").string()), platform::WriteResult::ok);
     EXPECT_NE(writeEncodingTable((dir_ / "missing" / "lut.asm").string()), platform::WriteResult::ok);
+    if (std::filesystem::exists("/dev/full")) {
+        EXPECT_EQ(writeEncodingTable("/dev/full"), platform::WriteResult::writeFailed);
+    }
 }
 
 // The entry without arguments writes lut.asm in the working directory.

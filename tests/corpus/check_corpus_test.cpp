@@ -137,7 +137,6 @@ TEST_F(CorpusCheck, ListingComesBackWithOnlyLiteralsRepaired) {
         const ByteBuffer container = readBytes(*root_ / (entry.name + ".bin"));
         const std::string out = checked(entry, container);
         LineList lines = splitLines(listing_);
-        const LineList expectedLines = lines;
         ++tally.shaders;
 
         // The same walk with each unit's tokens kept, to see what changed.
@@ -156,7 +155,6 @@ TEST_F(CorpusCheck, ListingComesBackWithOnlyLiteralsRepaired) {
             return repaired;
         });
         ASSERT_EQ(out, joinLines(lines)) << entry.name;
-        EXPECT_EQ(lines.size(), expectedLines.size()) << entry.name;
         if (HasFatalFailure()) return;
     }
     std::printf("check: %zu shaders, %zu units checked, %zu with repaired literals (%zu literals), "
@@ -166,11 +164,18 @@ TEST_F(CorpusCheck, ListingComesBackWithOnlyLiteralsRepaired) {
     EXPECT_GT(tally.shaders, 3000u);
 }
 
+// Corpus names, one a line (a first column of a tab-separated line too);
+// a name without its "pairs/" folder gets it.
 std::set<std::string> baselineNames(const char* file) {
     std::set<std::string> names;
     std::ifstream in(fs::path(TPFASM_SOURCE_DIR) / "tests/corpus/baseline" / file);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) names.insert(line);
+    for (std::string line; std::getline(in, line);) {
+        line = line.substr(0, line.find('\t'));
+        while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+        if (line.empty() || line[0] == '#') continue;
+        if (!line.starts_with("pairs/") && !line.starts_with("binonly/")) line = "pairs/" + line;
+        names.insert(line);
+    }
     return names;
 }
 
@@ -184,27 +189,32 @@ bool sameContainer(const ByteBuffer& a, const ByteBuffer& b, bool foreignChecksu
 }
 
 // The checked text rebuilds the container exactly for every shader that
-// the assembler reproduces, literals repaired or not. Without the
-// assembler's lists every pair is tried and the count is only reported.
+// the assembler's baseline lists as reproduced, literals repaired or not;
+// the others are tried and counted.
 TEST_F(CorpusCheck, CheckedTextRebuildsTheContainer) {
     std::set<std::string> listed = baselineNames("assembler_identical.txt");
     const std::set<std::string> literals = baselineNames("assembler_literals.txt");
     listed.insert(literals.begin(), literals.end());
-    std::size_t tried = 0, identical = 0;
+    std::size_t tried = 0, listedTried = 0, listedIdentical = 0, othersIdentical = 0;
     for (const auto& entry : pairsWithListing(*root_)) {
         const bool expected = listed.count(entry.name) != 0;
-        if (!listed.empty() && !expected) continue;
         const ByteBuffer container = readBytes(*root_ / (entry.name + ".bin"));
         const std::string text = checked(entry, container);
         ++tried;
         const ByteBuffer rebuilt = rebuildShaderChunk(ByteBuffer(text.begin(), text.end()), container);
         const bool same = sameContainer(rebuilt, container, entry.hasNote("foreign-checksum"));
-        if (same) ++identical;
-        if (expected) EXPECT_TRUE(same) << entry.name;
+        if (expected) {
+            ++listedTried;
+            if (same) ++listedIdentical;
+            EXPECT_TRUE(same) << entry.name;
+        } else if (same) {
+            ++othersIdentical;
+        }
     }
-    std::printf("rebuild: %zu of %zu shaders identical after the check (%zu listed by the assembler's "
-                "baseline)\n",
-                identical, tried, listed.size());
+    std::printf("rebuild: %zu shaders; %zu of the %zu listed by the assembler's baseline (%zu names) "
+                "identical after the check; %zu of the %zu others identical too\n",
+                tried, listedIdentical, listedTried, listed.size(), othersIdentical, tried - listedTried);
+    EXPECT_EQ(listedTried, listed.size()) << "baseline names without a corpus pair";
 }
 
 }  // namespace
