@@ -116,17 +116,33 @@ done
 echo "game-list paths: as expected"
 
 step "library path: wine's d3dcompiler_47.dll"
+# Wine's library prints its own text, not the platform's, so only the
+# mechanics are checked: its text reaches the .txt file (the lines as the
+# library returned them, line ends and trailing blanks cleaned), and a
+# container it refuses gives an empty .txt file.
 lib="$work/library"
 mkdir -p "$lib/ShaderCache"
-cp "${demo_bins[0]}" "$lib/ShaderCache/0000000000000001-00.bin"
-# A container with one chunk that is no shader: the library refuses it.
-{ printf 'DXBC'; head -c 24 /dev/zero; printf '\001\000\000\000\040\000\000\000'; printf 'JUNK\004\000\000\000abcd'; } \
-  >"$lib/ShaderCache/0000000000000002-00.bin"
+good="$lib/ShaderCache/0000000000000001-00.bin"
+refused="$lib/ShaderCache/0000000000000002-00.bin"
+cp "${demo_bins[0]}" "$good"
+cp "${demo_bins[0]}" "$refused"
+# An impossible program type in the shader chunk's version token: the
+# library refuses the container, while its layout stays sound for pass 2.
+u32() { od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '; }
+chunks=$(u32 "$refused" 28)
+for ((i = 0; i < chunks; i++)); do
+  offset=$(u32 "$refused" $((32 + 4 * i)))
+  tag=$(dd if="$refused" bs=1 skip="$offset" count=4 2>/dev/null)
+  if [[ $tag == SHEX || $tag == SHDR ]]; then
+    printf '\100\000\011\000' | dd of="$refused" bs=1 seek=$((offset + 8)) conv=notrunc 2>/dev/null
+  fi
+done
 run_windows "$lib" >"$work/library.out"
-txt1="$lib/ShaderCache/0000000000000001-00.txt"
-txt2="$lib/ShaderCache/0000000000000002-00.txt"
-[[ -s $txt1 ]] || fail "library text did not reach $txt1"
-grep -qE '^(vs|ps|gs|hs|ds|cs)_[45]_[01]' "$txt1" || fail "no shader-model line in $txt1"
-if grep -q $'\r' "$txt1"; then fail "$txt1 holds carriage returns"; fi
-[[ -f $txt2 && ! -s $txt2 ]] || fail "a refused container must give an empty $txt2"
-echo "library text written ($(wc -l <"$txt1") lines); refused container gave an empty .txt"
+(cd "$lib" && wine "$win_tool" disassemble --raw "$good" -o "$work/library.raw")
+[[ -s $work/library.raw ]] || fail "the library gave no text for $good"
+sed -e $'s/\r$//' -e 's/ *$//' "$work/library.raw" >"$work/library.expected"
+diff -u "$work/library.expected" "${good%bin}txt" || fail "the library's text did not reach the .txt file"
+if grep -q $'\r' "${good%bin}txt"; then fail "${good%bin}txt holds carriage returns"; fi
+[[ -f ${refused%bin}txt && ! -s ${refused%bin}txt ]] || fail "a refused container must give an empty .txt"
+[[ -f ${refused%bin}cbo ]] || fail "pass 2 must still rebuild the refused container"
+echo "library text reached the .txt file ($(wc -l <"${good%bin}txt") lines); the refused container gave an empty .txt"
