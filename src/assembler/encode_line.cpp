@@ -170,8 +170,12 @@ TokenList encodeLine(std::string line) {
     if (takeSuffix(line, "_uint")) context.controls = returnTypeUint;
     if (takeSuffix(line, "_rcpfloat")) context.controls = returnTypeRcpFloat;
 
-    splitAssemblyLine(std::string_view(line), context.pieces);
-    std::string_view name = context.pieces[0];
+    // The pieces' list is kept from call to call on this thread, so that a
+    // line costs no allocation for it once the list has grown.
+    thread_local PieceViews pieces;
+    splitAssemblyLine(std::string_view(line), pieces);
+    context.pieces = pieces;
+    std::string_view name = pieces[0];
     if (name == "sampleinfo" && context.controls == returnTypeUint) context.controls = returnTypeRcpFloat;
     if (contains(line, "_opc")) {
         name = name.substr(0, name.find("_opc"));

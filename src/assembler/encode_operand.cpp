@@ -1,6 +1,7 @@
 #include "assembler/encode_operand.h"
 
 #include "assembler/parse_immediate.h"
+#include "assembler/text_scan.h"
 #include "assembler/text_integer.h"
 #include "format/operand_types.h"
 
@@ -87,18 +88,26 @@ int componentNumber(char letter) {
     }
 }
 
-std::string_view before(std::string_view text, char c) { return text.substr(0, text.find(c)); }
+std::string_view before(std::string_view text, char c) { return text.substr(0, findChar(text, c)); }
 
-std::string_view after(std::string_view text, std::string_view separator) {
-    const std::size_t at = text.find(separator);
-    return at == npos ? std::string_view() : text.substr(at + separator.size());
+// The text after the first `c`; empty when there is none.
+std::string_view after(std::string_view text, char c) {
+    const std::size_t at = findChar(text, c);
+    return at == npos ? std::string_view() : text.substr(at + 1);
+}
+
+// The text after the first "].": the components of a relatively indexed
+// operand; empty when there is none.
+std::string_view afterRelativeIndex(std::string_view text) {
+    const std::size_t at = text.find("].");
+    return at == npos ? std::string_view() : text.substr(at + 2);
 }
 
 // The text between `open` (exclusive) and the first `close` after it; to
 // the end of the text when there is no `close`.
 std::string_view between(std::string_view text, std::size_t open, char close) {
     if (open == npos || open >= text.size()) return {};
-    const std::size_t end = text.find(close, open + 1);
+    const std::size_t end = findChar(text, close, open + 1);
     return text.substr(open + 1, end == npos ? npos : end - open - 1);
 }
 
@@ -132,16 +141,16 @@ void appendFirstTwoWords(std::string_view text, TokenList& tokens) {
 void encodeTwoIndices(std::string_view rest, std::uint32_t& token, bool isDestination, TokenList& tokens) {
     token = (token & ~dimensionMask) | (2u << 20);
     const std::size_t separator = rest.find("][");
-    const std::size_t open = rest.find('[');
+    const std::size_t open = findChar(rest, '[');
     const std::string_view first =
         open < separator ? rest.substr(open + 1, separator - open - 1) : std::string_view();
     const std::string_view second = between(rest, separator + 1, ']');
 
-    const std::size_t firstPlus = first.find('+');
+    const std::size_t firstPlus = findChar(first, '+');
     if (firstPlus == npos) {
         tokens.push_back(leadingInteger(first));
         tokens.push_back(leadingInteger(second));
-        applyComponentSelection(after(rest, "."), token, isDestination);
+        applyComponentSelection(after(rest, '.'), token, isDestination);
         return;
     }
     const RelativeIndex index0 = splitRelative(first, firstPlus);
@@ -149,7 +158,7 @@ void encodeTwoIndices(std::string_view rest, std::uint32_t& token, bool isDestin
     if (index0.offset != 0) tokens.push_back(index0.offset);
     appendFirstTwoWords(index0.registerText, tokens);
 
-    const std::size_t secondPlus = second.find('+');
+    const std::size_t secondPlus = findChar(second, '+');
     if (secondPlus == npos) {
         tokens.push_back(leadingInteger(second));
     } else {
@@ -159,7 +168,7 @@ void encodeTwoIndices(std::string_view rest, std::uint32_t& token, bool isDestin
         appendFirstTwoWords(index1.registerText, tokens);
     }
     // The components of a relatively indexed input are read as a source.
-    applyComponentSelection(after(rest, "]."), token, false);
+    applyComponentSelection(afterRelativeIndex(rest), token, false);
 }
 
 // Registers written with a prefix and a number or bracketed indices:
@@ -170,15 +179,15 @@ void encodeBracketed(std::string_view rest, std::uint32_t& token, bool inputForm
         encodeTwoIndices(rest, token, isDestination, tokens);
         return;
     }
-    const std::size_t open = rest.find('[');
+    const std::size_t open = findChar(rest, '[');
     if (open == npos) {
         tokens.push_back(leadingInteger(before(rest, '.')));
-        applyComponentSelection(after(rest, "."), token, isDestination);
+        applyComponentSelection(after(rest, '.'), token, isDestination);
         return;
     }
     const std::string_view registerNumber = rest.substr(0, open);
     const std::string_view indexText = between(rest, open, ']');
-    const std::size_t plus = indexText.find('+');
+    const std::size_t plus = findChar(indexText, '+');
     if (plus != npos) {
         const RelativeIndex index = splitRelative(indexText, plus);
         if (!registerNumber.empty()) tokens.push_back(leadingInteger(registerNumber));
@@ -186,21 +195,21 @@ void encodeBracketed(std::string_view rest, std::uint32_t& token, bool inputForm
         appendOperand(index.registerText, false, tokens);
         const unsigned relativeIndex = registerNumber.empty() ? 0 : 1;
         token |= relativeRepresentation(index.offset) << representationShift(relativeIndex);
-        applyComponentSelection(after(rest, "]."), token, isDestination);
+        applyComponentSelection(afterRelativeIndex(rest), token, isDestination);
         return;
     }
     if (!registerNumber.empty()) tokens.push_back(leadingInteger(registerNumber));
     tokens.push_back(leadingInteger(indexText));
-    if (rest.find('.') == npos) {
+    if (findChar(rest, '.') == npos) {
         token = (token & ~(selectionModeMask | selectionBitsMask)) | identitySwizzle;
     } else {
-        applyComponentSelection(after(rest, "."), token, isDestination);
+        applyComponentSelection(after(rest, '.'), token, isDestination);
     }
 }
 
 // "l(1.0, 2.0, 3.0, 4.0)" and "l(0.5)", after the "l".
 void encodeLiteral(std::string_view body, std::uint32_t& token, TokenList& tokens) {
-    const bool fourValues = body.find(',') != npos;
+    const bool fourValues = findChar(body, ',') != npos;
     token = operandToken(fourValues ? componentsFour : componentsOne, operandImmediate32) | (token & extendedBit);
     if (!body.empty() && body.front() == '(') body.remove_prefix(1);
     if (!fourValues) {
@@ -210,12 +219,12 @@ void encodeLiteral(std::string_view body, std::uint32_t& token, TokenList& token
     }
     std::size_t pos = 0;
     for (int i = 0; i < 3; ++i) {
-        const std::size_t comma = body.find(',', pos);
+        const std::size_t comma = findChar(body, ',', pos);
         tokens.push_back(parseImmediateText(body.substr(pos, comma == npos ? npos : comma - pos)));
         pos = comma == npos ? body.size() : comma + 1;
         if (pos < body.size() && body[pos] == ' ') ++pos;
     }
-    const std::size_t close = body.find(')', pos);
+    const std::size_t close = findChar(body, ')', pos);
     tokens.push_back(parseImmediateText(body.substr(pos, close == npos ? npos : close - pos)));
 }
 
@@ -225,10 +234,18 @@ void encodeSingleIndex(std::string_view text, std::uint32_t& token, bool isDesti
     const std::string_view rest = text.empty() ? text : text.substr(1);
     token = (token & extendedBit) | operandToken(componentsFour, type, 1);
     tokens.push_back(leadingInteger(before(rest, '.')));
-    applyComponentSelection(after(rest, "."), token, isDestination);
+    applyComponentSelection(after(rest, '.'), token, isDestination);
 }
 
-bool startsWith(std::string_view text, std::string_view prefix) { return text.starts_with(prefix); }
+// A plain loop: the prefixes are a few characters, too short to be worth a
+// call of memcmp, which is what starts_with becomes for a runtime length.
+bool startsWith(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) return false;
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        if (text[i] != prefix[i]) return false;
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -300,8 +317,8 @@ std::size_t appendOperand(std::string_view text, bool isDestination, TokenList& 
     for (const NamedRegister& named : namedRegisters) {
         if (baseName != named.name) continue;
         std::uint32_t value = named.token;
-        applyComponentSelection(after(text, "."), value, isDestination);
-        if (text.find('.') == npos && named.tokenWithoutComponents != 0) value = named.tokenWithoutComponents;
+        applyComponentSelection(after(text, '.'), value, isDestination);
+        if (findChar(text, '.') == npos && named.tokenWithoutComponents != 0) value = named.tokenWithoutComponents;
         return finish(value);
     }
 

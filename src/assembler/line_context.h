@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "assembler/split_assembly_line.h"
@@ -12,7 +13,7 @@
 namespace tpfasm {
 
 struct LineContext {
-    PieceViews pieces;
+    std::span<const std::string_view> pieces;
     std::string_view name;
     // The 13-bit controls field (opcode token bits 11-23).
     std::uint32_t controls = 0;

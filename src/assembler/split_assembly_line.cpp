@@ -1,6 +1,7 @@
 #include "assembler/split_assembly_line.h"
 
 #include "assembler/text_integer.h"
+#include "assembler/text_scan.h"
 
 namespace tpfasm {
 
@@ -11,16 +12,12 @@ constexpr std::size_t npos = std::string_view::npos;
 // The character at `i`, or a NUL past the end (neither a blank, "(" nor "+").
 char at(std::string_view line, std::size_t i) { return i < line.size() ? line[i] : '\0'; }
 
-std::size_t findFrom(std::string_view line, char c, std::size_t from) {
-    return from >= line.size() ? npos : line.find(c, from);
-}
-
 // End of an operand piece that starts at `start`: the next blank, moved
 // past at most two " + index" joins.
 std::size_t operandEnd(std::string_view line, std::size_t start) {
-    std::size_t blank = line.find(' ', start);
+    std::size_t blank = findChar(line, ' ', start);
     for (int joins = 0; joins < 2 && blank != npos && at(line, blank + 1) == '+'; ++joins) {
-        blank = findFrom(line, ' ', blank + 3);
+        blank = findChar(line, ' ', blank + 3);
     }
     return blank == npos ? line.size() : blank;
 }
@@ -40,7 +37,7 @@ void splitAssemblyLine(std::string_view line, PieceViews& pieces) {
         if (pos >= line.size()) break;
         std::size_t end;
         if (line[pos] == '(' || at(line, pos + 1) == '(') {
-            const std::size_t close = line.find(')', pos);
+            const std::size_t close = findChar(line, ')', pos);
             if (close == npos) {
                 pieces.push_back(line.substr(pos));
                 break;
@@ -68,10 +65,10 @@ LinePieces splitAssemblyLine(std::string line) {
 std::uint32_t parseTexelOffsets(std::string_view group, std::uint32_t baseWord) {
     // A group shorter than its two parentheses has no inner text.
     const std::string_view inner = group.size() >= 2 ? group.substr(1, group.size() - 2) : std::string_view();
-    const std::size_t firstComma = inner.find(',');
+    const std::size_t firstComma = findChar(inner, ',');
     const std::uint32_t u = leadingInteger(inner.substr(0, firstComma));
     const std::string_view rest = firstComma == npos ? inner : inner.substr(firstComma + 1);
-    const std::size_t secondComma = rest.find(',');
+    const std::size_t secondComma = findChar(rest, ',');
     const std::uint32_t v = leadingInteger(rest.substr(0, secondComma));
     const std::uint32_t w = leadingInteger(secondComma == npos ? rest : rest.substr(secondComma + 1));
     return baseWord | ((u & 0xFu) << 9) | ((v & 0xFu) << 13) | ((w & 0xFu) << 17);

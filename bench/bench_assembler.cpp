@@ -1,0 +1,84 @@
+// The assembler on real shaders: encodeLine over every line the rebuild
+// hands it from the corpus listings (items are lines), and the rebuild of
+// each listing into its own container (items are shaders).
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "assembler/encode_line.h"
+#include "container/assemble_text.h"
+#include "container/rebuild.h"
+#include "support/corpus.h"
+
+namespace {
+
+using tpfasm::ByteBuffer;
+
+struct Pair {
+    ByteBuffer text;
+    ByteBuffer container;
+};
+
+const std::vector<Pair>& corpusPairs() {
+    static const std::vector<Pair> pairs = [] {
+        std::vector<Pair> out;
+        const auto root = tpfasm::testing::corpusRoot();
+        if (!root) return out;
+        for (const auto& entry : tpfasm::testing::readManifest(*root)) {
+            const auto asmPath = *root / (entry.name + ".asm");
+            if (!std::filesystem::is_regular_file(asmPath)) continue;
+            const std::string text = tpfasm::testing::readFileText(asmPath);
+            const std::string bin = tpfasm::testing::readFileText(*root / (entry.name + ".bin"));
+            out.push_back({ByteBuffer(text.begin(), text.end()), ByteBuffer(bin.begin(), bin.end())});
+        }
+        return out;
+    }();
+    return pairs;
+}
+
+// The texts the rebuild gives encodeLine: cleaned lines and joined blocks.
+const std::vector<std::string>& corpusLines() {
+    static const std::vector<std::string> lines = [] {
+        std::vector<std::string> out;
+        for (const Pair& pair : corpusPairs()) {
+            tpfasm::assembleText(pair.text, [&](std::string line) {
+                out.push_back(line);
+                return tpfasm::TokenList();
+            });
+        }
+        return out;
+    }();
+    return lines;
+}
+
+void BM_EncodeLine(benchmark::State& state) {
+    const auto& lines = corpusLines();
+    if (lines.empty()) {
+        state.SkipWithError(tpfasm::testing::corpusMissingMessage().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        for (const std::string& line : lines) benchmark::DoNotOptimize(tpfasm::encodeLine(line));
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(lines.size()));
+}
+BENCHMARK(BM_EncodeLine)->Unit(benchmark::kMillisecond);
+
+void BM_RebuildShaderChunk(benchmark::State& state) {
+    const auto& pairs = corpusPairs();
+    if (pairs.empty()) {
+        state.SkipWithError(tpfasm::testing::corpusMissingMessage().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        for (const Pair& pair : pairs) benchmark::DoNotOptimize(tpfasm::rebuildShaderChunk(pair.text, pair.container));
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(pairs.size()));
+}
+BENCHMARK(BM_RebuildShaderChunk)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
