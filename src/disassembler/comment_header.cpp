@@ -124,9 +124,20 @@ bool printLevel9Parts(const std::uint8_t* data, std::size_t size, std::string& o
     return true;
 }
 
+// Every entry of the chunk table must name a chunk inside the buffer; a
+// damaged table could otherwise hide a chunk and print a wrong header.
+bool chunkTableReadable(const std::uint8_t* data, std::size_t size) {
+    const auto count = readChunkCount(data, size);
+    if (!count || containerHeaderSize + 4ull * *count > size) return false;
+    for (std::uint32_t k = 0; k < *count; ++k) {
+        if (!readChunk(data, size, k)) return false;
+    }
+    return true;
+}
+
 bool printHeader(const std::uint8_t* data, std::size_t size, std::uint32_t flags, const HeaderStyle& style,
                  std::string& out) {
-    if (!readChunkCount(data, size)) return false;
+    if (!chunkTableReadable(data, size)) return false;
     ResourceDefinitions rdef;
     const auto rdefSpan = findChunk(data, size, tagRdef);
     if (rdefSpan && !readResourceDefinitions(ChunkBytes::of(data, *rdefSpan), rdef)) return false;
