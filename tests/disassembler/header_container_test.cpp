@@ -171,6 +171,10 @@ ByteBuffer words(std::initializer_list<std::uint32_t> values) {
 // A pixel-shader program with only its version and length tokens.
 const ByteBuffer emptyPixelProgram = words({0x00000040, 2});
 
+const std::string signatureColumns =
+    "// Name                 Index   Mask Register SysValue  Format   Used\n"
+    "// -------------------- ----- ------ -------- -------- ------- ------\n";
+
 std::string headerOf(const ByteBuffer& c, bool* ok = nullptr) {
     std::string out = "kept|";
     const bool result = printCommentHeader(c.data(), c.size(), 2, out);
@@ -216,15 +220,13 @@ TEST(CommentHeader, WholeHeaderOfASmallContainer) {
               "//\n"
               "// Input signature:\n"
               "//\n"
-              "// Name                 Index   Mask Register SysValue  Format   Used\n"
-              "// -------------------- ----- ------ -------- -------- ------- ------\n"
+              + signatureColumns +
               "// TEXCOORD                 0   xy          0     NONE   float   xy  \n"
               "//\n"
               "//\n"
               "// Output signature:\n"
               "//\n"
-              "// Name                 Index   Mask Register SysValue  Format   Used\n"
-              "// -------------------- ----- ------ -------- -------- ------- ------\n"
+              + signatureColumns +
               "// SV_Target                0   xyzw        0   TARGET   float   xyzw\n"
               "//\n");
     EXPECT_TRUE(ok);
@@ -241,14 +243,12 @@ TEST(CommentHeader, WithoutReflectionTheGeneratorIsTheDisassembler) {
               "//\n"
               "// Input signature:\n"
               "//\n"
-              "// Name                 Index   Mask Register SysValue  Format   Used\n"
-              "// -------------------- ----- ------ -------- -------- ------- ------\n"
+              + signatureColumns +
               "// no Input\n"
               "//\n"
               "// Output signature:\n"
               "//\n"
-              "// Name                 Index   Mask Register SysValue  Format   Used\n"
-              "// -------------------- ----- ------ -------- -------- ------- ------\n"
+              + signatureColumns +
               "// no Output\n");
 }
 
