@@ -15,9 +15,11 @@
 #include <string>
 #include <vector>
 
+#include "assembler/encode_line.h"
 #include "container/find_shader_chunk.h"
 #include "container/program_diff.h"
 #include "container/rebuild.h"
+#include "format/fields.h"
 #include "support/corpus.h"
 
 namespace tpfasm {
@@ -138,6 +140,112 @@ TEST(AssemblerCorpus, RebuildsEveryListingNoWorseThanTheBaseline) {
         writeNameList(literalsList, literals);
     }
     EXPECT_GT(identical.size() + literals.size() + differs.size(), 0u) << "no pair with a listing was found";
+}
+
+
+// A container of one shader chunk holding `program`, for the cases below.
+ByteBuffer containerOf(const TokenList& program) {
+    ByteBuffer c(44 + 4 * program.size());
+    const char magic[] = {'D', 'X', 'B', 'C'};
+    std::copy(magic, magic + 4, c.begin());
+    format::writeLe32(c.data() + 20, 1);
+    format::writeLe32(c.data() + 24, std::uint32_t(c.size()));
+    format::writeLe32(c.data() + 28, 1);
+    format::writeLe32(c.data() + 32, 36);
+    format::writeLe32(c.data() + 36, format::tagShex);
+    format::writeLe32(c.data() + 40, std::uint32_t(4 * program.size()));
+    for (std::size_t i = 0; i < program.size(); ++i) format::writeLe32(c.data() + 44 + 4 * i, program[i]);
+    return c;
+}
+
+TokenList concat(std::initializer_list<TokenList> parts) {
+    TokenList all;
+    for (const TokenList& part : parts) all.insert(all.end(), part.begin(), part.end());
+    return all;
+}
+
+class ProgramDifferenceTest : public ::testing::Test {
+protected:
+    const TokenList mov = encodeLine("mov r0.x, l(1.000000)");
+    const TokenList ret = encodeLine("ret");
+    const TokenList functionBody{0x02000090, 0};
+
+    // The version word, the length word, then the instructions.
+    ByteBuffer shaderOf(std::initializer_list<TokenList> instructions) const {
+        TokenList program = concat(instructions);
+        program.insert(program.begin(), {0x00000050, std::uint32_t(program.size() + 2)});
+        return containerOf(program);
+    }
+};
+
+TEST_F(ProgramDifferenceTest, NothingWhenEveryLineAgrees) {
+    const ByteBuffer text = toBytes("//\n// comment\nps_5_0\nmov r0.x, l(1.000000)  // trailing\n\n#line 3\nret \n");
+    EXPECT_FALSE(findFirstDifference(text, shaderOf({mov, ret})).has_value());
+}
+
+TEST_F(ProgramDifferenceTest, LiteralValuesCountOnlyWhenCompared) {
+    TokenList other = mov;
+    other.back() = 0x3F800001;
+    const ByteBuffer text = toBytes("ps_5_0\nmov r0.x, l(1.000000)\nret\n");
+    const auto diff = findFirstDifference(text, shaderOf({other, ret}));
+    ASSERT_TRUE(diff.has_value());
+    EXPECT_EQ(diff->lineNumber, 2u);
+    EXPECT_EQ(diff->text, "mov r0.x, l(1.000000)");
+    EXPECT_EQ(diff->expected, other);
+    EXPECT_EQ(diff->produced, mov);
+    EXPECT_FALSE(findFirstDifference(text, shaderOf({other, ret}), LiteralValues::ignored).has_value());
+}
+
+TEST_F(ProgramDifferenceTest, NamesTheLineThatLostAnInstruction) {
+    // The unknown line gives nothing; the line after it is fine, so the
+    // unknown line is the one reported.
+    const ByteBuffer text = toBytes("ps_5_0\ndcl_function_body fb0\n#line 9\nmov r0.x, l(1.000000)\nret\n");
+    const auto diff = findFirstDifference(text, shaderOf({functionBody, mov, ret}));
+    ASSERT_TRUE(diff.has_value());
+    EXPECT_EQ(diff->lineNumber, 2u);
+    EXPECT_EQ(diff->expected, functionBody);
+    EXPECT_TRUE(diff->produced.empty());
+}
+
+TEST_F(ProgramDifferenceTest, NamesTheEndWhenTheProgramGoesOn) {
+    const auto diff = findFirstDifference(toBytes("ps_5_0\nmov r0.x, l(1.000000)\n"), shaderOf({mov, ret}));
+    ASSERT_TRUE(diff.has_value());
+    EXPECT_EQ(diff->lineNumber, 3u);
+    EXPECT_EQ(diff->expected, ret);
+}
+
+TEST_F(ProgramDifferenceTest, NamesTheModelLineAndABlockByItsFirstLine) {
+    const auto model = findFirstDifference(toBytes("vs_5_0\nret\n"), shaderOf({ret}));
+    ASSERT_TRUE(model.has_value());
+    EXPECT_EQ(model->lineNumber, 1u);
+    EXPECT_EQ(model->expected, (TokenList{0x00000050}));
+
+    const std::string block = "dcl_immediateConstantBuffer { { 1, 2, 3, 4},\n   { 5, 6, 7, 8} }";
+    TokenList icb = encodeLine(block);
+    icb[3] = 99;
+    const auto diff = findFirstDifference(toBytes("ps_5_0\n" + block + "\nret\n"), shaderOf({icb, ret}));
+    ASSERT_TRUE(diff.has_value());
+    EXPECT_EQ(diff->lineNumber, 2u);
+    EXPECT_EQ(diff->text, block);
+}
+
+TEST_F(ProgramDifferenceTest, RefusesAContainerWithoutShaderChunk) {
+    EXPECT_THROW(findFirstDifference(toBytes("ps_5_0\n"), ByteBuffer(10, 0)), std::invalid_argument);
+}
+
+TEST(SameButForLiterals, IgnoresOnlyLiteralValues) {
+    const TokenList a{0x05000036, 0x00100012, 0, 0x00004001, 0x3F800000};
+    TokenList b = a;
+    b[4] = 0x3F800001;
+    EXPECT_TRUE(sameButForLiterals(a, b));
+    b[2] = 1;
+    EXPECT_FALSE(sameButForLiterals(a, b));
+    EXPECT_FALSE(sameButForLiterals(a, TokenList(a.begin(), a.end() - 1)));
+
+    const TokenList icb{0x00001835, 6, 1, 2, 3, 4, 0x0100003E};
+    EXPECT_TRUE(sameButForLiterals(icb, TokenList{0x00001835, 6, 9, 9, 9, 9, 0x0100003E}));
+    EXPECT_FALSE(sameButForLiterals(icb, TokenList{0x00001835, 6, 9, 9, 9, 9, 0x0100003A}));
+    EXPECT_FALSE(sameButForLiterals(icb, TokenList{0x00001835, 7, 1, 2, 3, 4, 0x0100003E}));
 }
 
 }  // namespace
