@@ -1,0 +1,97 @@
+// tpfasm-tool verify: one line per container, a summary, and the exit
+// status that says whether every container came back identical.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "container/make_container.h"
+#include "support/corpus.h"
+#include "tool/verify_command.h"
+
+namespace tpfasm::tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+class VerifyCommand : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder_ = fs::temp_directory_path() /
+                  ("tpfasm_verify_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "_" +
+                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::create_directories(folder_);
+    }
+    void TearDown() override { fs::remove_all(folder_); }
+
+    std::string write(const std::string& name, const ByteBuffer& bytes) {
+        const fs::path path = folder_ / name;
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
+                                                   std::streamsize(bytes.size()));
+        return path.string();
+    }
+
+    int verify(const Arguments& args) {
+        out_.str("");
+        err_.str("");
+        return runVerify(args, out_, err_);
+    }
+
+    fs::path folder_;
+    std::ostringstream out_, err_;
+};
+
+// The source operand carries an extended token that changes nothing: the
+// text is the same as without it, so the words cannot come back.
+ByteBuffer redundantlyEncodedShader() {
+    return testing::makeContainer({{"SHDR", testing::wordsAsBytes({0x00000040, 9, 0x06000036, 0x001000F2, 0,
+                                                                   0x80100E46, 0x00000001, 1, 0x0100003E})}});
+}
+
+TEST_F(VerifyCommand, SaysWhereTheWordsStopAgreeing) {
+    const std::string path = write("redundant.bin", redundantlyEncodedShader());
+    EXPECT_EQ(verify({path}), 1);
+    const std::string text = out_.str();
+    EXPECT_NE(text.find(path + ": differs, line "), std::string::npos) << text;
+    EXPECT_NE(text.find("mov r0.xyzw, r1.xyzw"), std::string::npos) << text;
+    EXPECT_NE(text.find("1 file: 0 identical, 1 differ, 0 not verified"), std::string::npos) << text;
+}
+
+TEST_F(VerifyCommand, ReportsEveryFileAndCountsThem) {
+    const std::string unreadable = (folder_ / "missing.bin").string();
+    const std::string notShader = write("notes.bin", testing::textBytes("not a container at all, only text"));
+    const std::string noChunks = write("empty.bin", testing::makeContainer({}));
+    const std::string differs = write("redundant.bin", redundantlyEncodedShader());
+    EXPECT_EQ(verify({unreadable, notShader, noChunks, differs}), 1);
+    const std::string text = out_.str();
+    EXPECT_NE(text.find(unreadable + ": cannot be read\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(notShader + ": cannot be disassembled"), std::string::npos) << text;
+    EXPECT_NE(text.find(noChunks + ": not a compiled shader"), std::string::npos) << text;
+    EXPECT_NE(text.find("4 files: 0 identical, 1 differ, 3 not verified\n"), std::string::npos) << text;
+}
+
+TEST_F(VerifyCommand, RealShadersComeBackIdentical) {
+    const auto root = testing::corpusRoot();
+    if (!root) GTEST_SKIP() << testing::corpusMissingMessage();
+    const std::string a = (*root / "pairs/DirectXTK/AlphaTestEffect_PSAlphaTestEqNe.bin").string();
+    const std::string b = (*root / "pairs/DirectXTK/AlphaTestEffect_PSAlphaTestLtGt.bin").string();
+    EXPECT_EQ(verify({a, b}), 0) << out_.str();
+    EXPECT_NE(out_.str().find(a + ": identical\n" + b + ": identical\n2 files: 2 identical, 0 differ, 0 not verified\n"),
+              std::string::npos)
+        << out_.str();
+}
+
+TEST_F(VerifyCommand, UsageErrors) {
+    EXPECT_EQ(verify({}), 2);
+    EXPECT_NE(err_.str().find("needs CONTAINER"), std::string::npos);
+    EXPECT_EQ(verify({"a.bin", "-o", "b.txt"}), 2);
+    EXPECT_EQ(verify({"--frobnicate", "a.bin"}), 2);
+    EXPECT_EQ(verify({"--help"}), 0);
+    EXPECT_NE(out_.str().find(verifyUsage), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tpfasm::tool
