@@ -11,6 +11,7 @@
 //    up to the precision.
 #pragma once
 
+#include <array>
 #include <string>
 
 namespace tpfasm {
@@ -21,8 +22,11 @@ struct PrintableNumber {
     enum class Kind { finite, infinity, indefinite, quietNan };
     Kind kind = Kind::finite;
     bool negative = false;
-    std::string digits;  // no leading zero; empty for zero
-    int exponent = 0;    // digits[0] stands at the place 10^exponent
+    // Significant digits as characters, no leading zero; none for zero.
+    // Room for the leading digits that the rounding looks at.
+    std::array<char, 28> digits{};
+    int digitCount = 0;
+    int exponent = 0;  // digits[0] stands at the place 10^exponent
 };
 
 PrintableNumber printableNumber(double value);
