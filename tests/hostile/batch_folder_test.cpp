@@ -310,6 +310,62 @@ TEST_F(HostileBatch, StopsWithTheDocumentedError) {
     EXPECT_FALSE(fs::exists(root / "never" / "ShaderCache" / "0000000000000000-00.txt"));
 }
 
+// A game list that is no list: a folder of that name, or bytes no editor
+// writes. The run falls back on the working directory or takes the lines
+// as they are; only the first 10000 bytes count.
+TEST_F(HostileBatch, FinishesOverAHostileGameList) {
+    fs::create_directories(root / "work" / "ShaderCache");
+    writeBytes(root / "work" / "ShaderCache" / "0000000000000000-00.bin", good);
+    fs::create_directory(root / "work" / "gamelist.txt");
+    RunResult r = runInChild(root / "work", std::chrono::seconds(60));
+    ASSERT_TRUE(r.exited) << describe(r);
+    EXPECT_EQ(r.status, exitCompleted) << describe(r);
+    EXPECT_TRUE(fs::is_regular_file(root / "work" / "ShaderCache" / "0000000000000000-00.cbo")) << describe(r);
+    fs::remove(root / "work" / "gamelist.txt");
+
+    // A zero byte, a line longer than any path, a file named as a folder,
+    // and a line cut by the 10000-byte limit.
+    std::string list = "../game\n";
+    list += std::string("x\0y\n", 4);
+    list += std::string(5000, 'a') + "\n";
+    list += "gamelist.txt\n";
+    list += std::string(10000 - list.size() - 3, 'b') + "\n../never\n";
+    writeText(root / "work" / "gamelist.txt", list);
+    fs::create_directories(root / "game" / "ShaderCache");
+    writeBytes(root / "game" / "ShaderCache" / "0000000000000000-00.bin", good);
+    fs::create_directories(root / "never" / "ShaderCache");
+    writeBytes(root / "never" / "ShaderCache" / "0000000000000000-00.bin", good);
+    auto before = snapshot(root);
+    r = runInChild(root / "work", std::chrono::seconds(60));
+    ASSERT_TRUE(r.exited) << describe(r);
+    EXPECT_EQ(r.status, exitCompleted) << describe(r);
+    expectOnlyOutputsChanged(before, snapshot(root));
+    EXPECT_TRUE(fs::is_regular_file(root / "game" / "ShaderCache" / "0000000000000000-00.cbo"));
+    EXPECT_FALSE(fs::exists(root / "never" / "ShaderCache" / "0000000000000000-00.txt"));
+}
+
+// A working directory that is gone cannot be read: status 1, and nothing
+// printed.
+TEST_F(HostileBatch, EndsAtOnceWithoutAWorkingDirectory) {
+    fs::path gone = root / "gone";
+    fs::create_directories(gone);
+    fflush(nullptr);
+    pid_t pid = fork();
+    if (pid == 0) {
+        int out = open((root / "console.out").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+        if (out < 0 || dup2(out, 1) < 0 || dup2(out, 2) < 0 || chdir(gone.c_str()) != 0 || rmdir(gone.c_str()) != 0)
+            _exit(120);
+        int status = runBatchTool();
+        fflush(nullptr);
+        _exit(status);
+    }
+    int wstatus = 0;
+    ASSERT_EQ(waitpid(pid, &wstatus, 0), pid);
+    ASSERT_TRUE(WIFEXITED(wstatus));
+    EXPECT_EQ(WEXITSTATUS(wstatus), exitNoWorkingDirectory);
+    EXPECT_EQ(readText(root / "console.out"), "");
+}
+
 // The file operations under the passes, on what a game folder may hold.
 TEST(HostileFiles, AFailedWriteIsNeverSuccess) {
     const std::string data(1 << 16, 'x');
