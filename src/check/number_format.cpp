@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <charconv>
 #include <cstdint>
 #include <vector>
 
@@ -160,17 +161,14 @@ void appendSpecial(std::string& text, const PrintableNumber& number, int precisi
     if (shown < std::size_t(precision)) text.append(std::size_t(precision) - shown, '0');
 }
 
+// An upper-case E, the sign, and at least three digits.
 void appendExponent(std::string& text, int exponent) {
     text += exponent < 0 ? "E-" : "E+";
-    unsigned magnitude = unsigned(exponent < 0 ? -exponent : exponent);
     char digits[12];
-    int n = 0;
-    do {
-        digits[n++] = char('0' + magnitude % 10);
-        magnitude /= 10;
-    } while (magnitude != 0);
-    for (; n < 3; ++n) digits[n] = '0';
-    while (n > 0) text += digits[--n];
+    const auto end = std::to_chars(digits, digits + sizeof digits, exponent < 0 ? -exponent : exponent).ptr;
+    const std::size_t n = std::size_t(end - digits);
+    if (n < 3) text.append(3 - n, '0');
+    text.append(digits, n);
 }
 
 }  // namespace
