@@ -3,7 +3,6 @@
 #include <string_view>
 
 #include "container/checksum.h"
-#include "container/container_view.h"
 #include "format/declaration_values.h"
 #include "format/fields.h"
 #include "format/reflection_values.h"
@@ -42,13 +41,12 @@ constexpr FeatureWord featureWords[] = {
      "SV_RenderTargetArrayIndex or SV_ViewportArrayIndex from any shader feeding rasterizer"},
 };
 
-std::uint64_t requiredFeatures(const std::uint8_t* data, std::size_t size, const ProgramFacts& program) {
+std::uint64_t requiredFeatures(const std::optional<ChunkBytes>& chunk, const ProgramFacts& program) {
     std::uint64_t features = 0;
-    if (auto span = findChunk(data, size, tagSfi0)) {
+    if (chunk) {
         std::uint32_t low = 0, high = 0;
-        ChunkBytes c = ChunkBytes::of(data, *span);
-        c.u32(0, low);
-        c.u32(4, high);
+        chunk->u32(0, low);
+        chunk->u32(4, high);
         features = low | (std::uint64_t(high) << 32);
     }
     if (program.globalFlags & globalForceEarlyDepthStencil) features |= earlyDepthStencil;
@@ -67,13 +65,13 @@ bool checksumMatches(const std::uint8_t* data, std::size_t size) {
 
 }  // namespace
 
-void printNotes(const std::uint8_t* data, std::size_t size, const ProgramFacts& program, bool featureNotes,
-                std::string& out) {
+void printNotes(const std::uint8_t* data, std::size_t size, const std::optional<ChunkBytes>& chunk,
+                const ProgramFacts& program, bool featureNotes, std::string& out) {
     if (!checksumMatches(data, size)) {
         out.append("// Note: SHADER WILL ONLY WORK WITH THE DEBUG SDK LAYER ENABLED.\n//\n//\n");
     }
     if (!featureNotes) return;
-    const std::uint64_t features = requiredFeatures(data, size, program);
+    const std::uint64_t features = requiredFeatures(chunk, program);
     bool any = false;
     for (const FeatureWord& f : featureWords) {
         if ((features & f.bit) == 0) continue;

@@ -5,14 +5,18 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 
+#include "disassembler/reflection_bytes.h"
 #include "disassembler/reflection_program.h"
 
 namespace tpfasm::header {
 
-// featureNotes false leaves out the list of required features.
-void printNotes(const std::uint8_t* data, std::size_t size, const ProgramFacts& program, bool featureNotes,
-                std::string& out);
+// The container is checked against its checksum; features come from the
+// SFI0 chunk (when present) and the program. featureNotes false leaves
+// out the list of required features.
+void printNotes(const std::uint8_t* data, std::size_t size, const std::optional<ChunkBytes>& features,
+                const ProgramFacts& program, bool featureNotes, std::string& out);
 
 }  // namespace tpfasm::header
