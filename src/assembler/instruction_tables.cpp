@@ -269,7 +269,14 @@ const std::unordered_map<std::string_view, VariantEntry> variantTable =
         return VariantEntry{row.operandCount, row.opcode, row.variantBits};
     });
 
-const std::unordered_map<std::string_view, TokenList> fixedLineTable = {
+// Searched in order; a line of another length is rejected on its length,
+// so most lines cost nothing here.
+struct FixedLine {
+    std::string_view line;
+    std::array<std::uint32_t, 2> tokens;
+};
+
+constexpr FixedLine fixedLineTable[] = {
     {"dcl_output oMask", {dclOutputOneOperand, coverageMaskOutputToken}},
 };
 
@@ -313,14 +320,15 @@ const VariantEntry* lookupVariant(std::string_view name) {
 }
 
 std::optional<TokenList> lookupFixedLine(std::string_view line) {
-    const auto it = fixedLineTable.find(line);
-    if (it == fixedLineTable.end()) return std::nullopt;
-    return it->second;
+    for (const FixedLine& fixed : fixedLineTable) {
+        if (fixed.line == line) return TokenList(fixed.tokens.begin(), fixed.tokens.end());
+    }
+    return std::nullopt;
 }
 
 std::size_t instructionTableSize() { return instructionTable.size(); }
 std::size_t variantTableSize() { return variantTable.size(); }
-std::size_t fixedLineTableSize() { return fixedLineTable.size(); }
+std::size_t fixedLineTableSize() { return std::size(fixedLineTable); }
 
 std::optional<std::uint32_t> resourceDimensionToken(std::string_view group) {
     for (const GroupToken& entry : dimensionGroups) {

@@ -94,7 +94,11 @@ INSTANTIATE_TEST_SUITE_P(
         // Literals: one value, or four with or without blanks; modifiers apply.
         OperandCase{"l(0,0,0.500000,1.000000)", source, {0x00004002, 0, 0, 0x3F000000, 0x3F800000}},
         OperandCase{"l(0x0000ffff)", source, {0x00004001, 0x0000FFFF}},
-        OperandCase{"-l(1.0)", source, {0x80004001, 0x00000041, 0x3F800000}}));
+        OperandCase{"-l(1.0)", source, {0x80004001, 0x00000041, 0x3F800000}},
+        // Two or five values are no form the listings print: missing values
+        // read as empty texts, a fifth runs into the fourth.
+        OperandCase{"l(1,2)", source, {0x00004002, 1, 2, 0, 0}},
+        OperandCase{"l(1, 2, 3, 4, 5)", source, {0x00004002, 1, 2, 3, 4}}));
 
 TEST(ApplyComponentSelection, SetsModeAndComponents) {
     std::uint32_t token = 0x00100002;
