@@ -4,6 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/resource.h>
+#endif
+
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <iomanip>
@@ -84,7 +89,7 @@ class DotRow : public BatchRun, public ::testing::WithParamInterface<int> {};
 
 TEST_P(DotRow, APassOfNFilesPrintsAtMost49Dots) {
     const int n = GetParam();
-    for (int i = 0; i < n; ++i) put("ShaderCache/" + cacheName(i), "b" + std::to_string(i));
+    for (int i = 0; i < n; ++i) put("ShaderCache/" + cacheName(i), std::to_string(i));
     ASSERT_EQ(run(), exitCompleted);
     const int expected = n == 0 ? 0 : std::min(n - 1, 49);
     const std::string row = n == 0 ? "" : dots(expected);
@@ -200,6 +205,31 @@ TEST_F(BatchRun, AFailedWriteIsToldAndTheRunEndsWithItsOwnStatus) {
     EXPECT_EQ(errors_.str(), "tpfasm: " + failed + ": could not be written whole\n");
     EXPECT_EQ(file("ShaderCache/" + cacheName(2, "txt")), "text of two");
     EXPECT_EQ(tables_, 1);
+}
+
+TEST_F(BatchRun, APartlyWrittenFileIsRemoved) {
+    // A file-size limit makes the write stop part-way, as a full disk does.
+    put("ShaderCache/" + cacheName(1), "one");
+    steps_.disassembleAndCheck = [](const ByteBuffer&, ByteBuffer& out) {
+        out.assign(4096, 'x');
+        return std::int32_t(0);
+    };
+    const auto previousSignal = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit previous{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &previous), 0);
+    rlimit limited = previous;
+    limited.rlim_cur = 100;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    const int status = run();
+    ::setrlimit(RLIMIT_FSIZE, &previous);
+    std::signal(SIGXFSZ, previousSignal);
+
+    EXPECT_EQ(status, exitOutputFailed);
+    const std::string failed = root() + "\\ShaderCache\\" + cacheName(1, "txt");
+    EXPECT_EQ(errors_.str(),
+              "tpfasm: " + failed + ": could not be written whole; the partial file was removed\n");
+    EXPECT_FALSE(has("ShaderCache/" + cacheName(1, "txt")));
+    EXPECT_EQ(console_.str(), root() + ":\nbin->asm: \n\n\n");
 }
 #endif
 
