@@ -366,6 +366,36 @@ TEST_F(HostileBatch, EndsAtOnceWithoutAWorkingDirectory) {
     EXPECT_EQ(readText(root / "console.out"), "");
 }
 
+// A pipe named like a shader, or like an output, must not make the run
+// wait for a writer or a reader that never comes.
+TEST_F(HostileBatch, DoesNotWaitOnAPipe) {
+    fs::path cache = root / "game" / "ShaderCache";
+    fs::create_directories(cache);
+    ASSERT_EQ(mkfifo((cache / "0000000000000000-00.bin").c_str(), 0666), 0);
+    writeBytes(cache / "0000000000000001-00.bin", good);
+    ASSERT_EQ(mkfifo((cache / "0000000000000001-00.txt").c_str(), 0666), 0);
+    writeText(root / "work" / "gamelist.txt", "../game\n");
+
+    RunResult r = runInChild(root / "work", std::chrono::seconds(15));
+    EXPECT_FALSE(r.timedOut) << "the run waited on a pipe\n" << describe(r);
+}
+
+// An output name that links out of the folder must not make the run write
+// outside it.
+TEST_F(HostileBatch, DoesNotWriteThroughALinkOutOfTheFolder) {
+    fs::path cache = root / "game" / "ShaderCache";
+    fs::create_directories(cache);
+    writeBytes(cache / "0000000000000002-00.bin", good);
+    fs::create_symlink("../../outside/keep.txt", cache / "0000000000000002-00.txt");
+    fs::create_symlink("../../outside/made.cbo", cache / "0000000000000002-00.cbo");
+    writeText(root / "work" / "gamelist.txt", "../game\n");
+
+    RunResult r = runInChild(root / "work", std::chrono::seconds(60));
+    ASSERT_TRUE(r.exited) << describe(r);
+    EXPECT_EQ(readText(root / "outside" / "keep.txt"), "must stay") << "the run wrote through a link";
+    EXPECT_FALSE(fs::exists(root / "outside" / "made.cbo")) << "the run created a file through a link";
+}
+
 // The file operations under the passes, on what a game folder may hold.
 TEST(HostileFiles, AFailedWriteIsNeverSuccess) {
     const std::string data(1 << 16, 'x');
