@@ -5,10 +5,13 @@
 #
 # Headless and self-contained: a fresh wine prefix in a temporary folder
 # (removed at the end), WINEDEBUG=-all, no display, no Mono or Gecko.
-# Needs `scripts/install-deps.sh --windows`. Usage: scripts/ci-windows.sh
+# Usage: scripts/ci-windows.sh (after the Linux tests; installs what is missing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
+started=$SECONDS
+
+bash scripts/install-deps.sh --windows
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/tpfasm-wine.XXXXXX")
 export WINEPREFIX="$work/prefix"
@@ -45,10 +48,7 @@ for exe in "$win_tpfasm" "$win_tool"; do
   fi
 done
 
-if [[ ! -d demo ]]; then
-  step "no demo folder: batch tool checks skipped"
-  exit 0
-fi
+[[ -d demo/DemoGame ]] || fail "the demo game folder is missing"
 
 # The Linux batch tool, as the reference for our own disassembler's output.
 step "Linux batch tool (reference)"
@@ -146,3 +146,5 @@ if grep -q $'\r' "${good%bin}txt"; then fail "${good%bin}txt holds carriage retu
 [[ -f ${refused%bin}txt && ! -s ${refused%bin}txt ]] || fail "a refused container must give an empty .txt"
 [[ -f ${refused%bin}cbo ]] || fail "pass 2 must still rebuild the refused container"
 echo "library text reached the .txt file ($(wc -l <"${good%bin}txt") lines); the refused container gave an empty .txt"
+
+step "Windows CI step passed in $((SECONDS - started)) s"
