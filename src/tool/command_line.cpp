@@ -5,6 +5,7 @@
 
 #include "tool/assemble_command.h"
 #include "tool/disassemble_command.h"
+#include "tool/verify_command.h"
 
 namespace tpfasm::tool {
 
@@ -27,8 +28,9 @@ void printHelp(std::ostream& out) {
         << "      named on stderr; with --strict they are errors and nothing is written.\n"
         << "  " << commandForm(disassembleUsage) << "\n"
         << "      Prints the checked assembly text of a compiled shader (--raw: unchecked).\n"
-        << "  verify ARGUMENTS...\n"
-        << "      Checks that the text of a compiled shader assembles back to its program.\n\n"
+        << "  " << commandForm(verifyUsage) << "\n"
+        << "      Disassembles and checks each container, assembles the text back into a copy\n"
+        << "      of it and tells whether the copy is identical.\n\n"
         << "Options:\n"
         << "  --help       this text\n"
         << "  --version    the version\n\n"
@@ -101,7 +103,7 @@ int runTool(const Arguments& args, std::ostream& out, std::ostream& err) {
     }
     if (command == "assemble") return runAssemble(rest, out, err);
     if (command == "disassemble") return runDisassemble(rest, out, err);
-    if (command == "verify") return runVerify(rest);
+    if (command == "verify") return runVerify(rest, out, err);
     err << "tpfasm-tool: unknown command " << command << "\n" << toolUsage << "\n";
     return 2;
 }

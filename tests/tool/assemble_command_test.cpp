@@ -226,10 +226,12 @@ TEST(ToolInformation, HelpAndVersion) {
 
 // The other subcommands get the arguments after their name and the same
 // streams.
-TEST(ToolDispatch, DisassembleGetsItsArguments) {
-    ToolRun r = run({"disassemble", "--help"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.out.find("usage: tpfasm-tool disassemble"), std::string::npos) << r.out;
+TEST(ToolDispatch, SubcommandsGetTheirArguments) {
+    for (const std::string command : {"disassemble", "verify"}) {
+        ToolRun r = run({command});
+        EXPECT_EQ(r.status, 2) << command;
+        EXPECT_NE(r.err.find("usage: tpfasm-tool " + command), std::string::npos) << r.err;
+    }
 }
 
 }  // namespace
