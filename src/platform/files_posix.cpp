@@ -23,7 +23,6 @@ namespace {
 
 using posix::entryIgnoringCase;
 using posix::folderEntries;
-using posix::listedBefore;
 
 std::string withSlashes(std::string path) {
     std::replace(path.begin(), path.end(), '\\', '/');
@@ -108,10 +107,16 @@ std::vector<std::string> findFiles(const std::string& searchString) {
     if (pattern.empty()) return names;  // a bare folder is no search
     // "." and ".." are not listed: they are not entries of the folder's
     // contents, and a pass handed one would read a folder as a file.
+    std::vector<std::pair<std::string, std::string>> keyed;  // folded name, name
     for (std::string& entry : folderEntries(nativePath(folder))) {
-        if (matchesWildcard(pattern, entry)) names.push_back(std::move(entry));
+        if (!matchesWildcard(pattern, entry)) continue;
+        std::string key = posix::foldedName(entry);
+        keyed.emplace_back(std::move(key), std::move(entry));
     }
-    std::sort(names.begin(), names.end(), listedBefore);
+    // The listing order of listedBefore, with each name folded once.
+    std::sort(keyed.begin(), keyed.end());
+    names.reserve(keyed.size());
+    for (auto& [key, name] : keyed) names.push_back(std::move(name));
     return names;
 }
 

@@ -12,12 +12,6 @@ namespace tpfasm::platform::posix {
 
 namespace {
 
-std::string folded(std::string name) {
-    std::transform(name.begin(), name.end(), name.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
-    return name;
-}
-
 // One folder's names by their folded spelling, with the modification time
 // they were read at.
 struct KeptFolder {
@@ -44,7 +38,7 @@ bool sameTime(const timespec& a, const timespec& b) {
 }
 
 void keepName(KeptFolder& folder, const std::string& name) {
-    auto [it, added] = folder.byFoldedName.try_emplace(folded(name), name);
+    auto [it, added] = folder.byFoldedName.try_emplace(foldedName(name), name);
     if (!added && listedBefore(name, it->second)) it->second = name;
 }
 
@@ -55,6 +49,12 @@ std::optional<timespec> modificationTime(const std::string& folder) {
 }
 
 }  // namespace
+
+std::string foldedName(std::string name) {
+    std::transform(name.begin(), name.end(), name.begin(),
+                   [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; });
+    return name;
+}
 
 std::vector<std::string> folderEntries(const std::string& folder) {
     std::vector<std::string> names;
@@ -69,8 +69,8 @@ std::vector<std::string> folderEntries(const std::string& folder) {
 }
 
 bool listedBefore(const std::string& a, const std::string& b) {
-    const std::string fa = folded(a);
-    const std::string fb = folded(b);
+    const std::string fa = foldedName(a);
+    const std::string fb = foldedName(b);
     if (fa != fb) return fa < fb;
     return a < b;
 }
@@ -88,7 +88,7 @@ std::optional<std::string> entryIgnoringCase(const std::string& folder, const st
         for (const std::string& entry : folderEntries(folder)) keepName(fresh, entry);
         it = k.folders.insert_or_assign(folder, std::move(fresh)).first;
     }
-    const auto found = it->second.byFoldedName.find(folded(name));
+    const auto found = it->second.byFoldedName.find(foldedName(name));
     if (found == it->second.byFoldedName.end()) return std::nullopt;
     return found->second;
 }

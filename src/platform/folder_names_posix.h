@@ -17,6 +17,9 @@ std::vector<std::string> folderEntries(const std::string& folder);
 // there) follow in byte order, so that the order is total.
 bool listedBefore(const std::string& a, const std::string& b);
 
+// `name` with ASCII upper-case letters made lower-case: the key of that order.
+std::string foldedName(std::string name);
+
 // The entry of `folder` whose name equals `name` but for case; of several,
 // the first in listing order. The names of recently asked folders are
 // kept and read again only when the folder's modification time changes,
