@@ -138,3 +138,38 @@ TEST(CheckLine, SameFailingLineKeepsTheLatestTokens) {
 
 }  // namespace
 }  // namespace tpfasm
+
+namespace tpfasm {
+namespace {
+
+// Texts made of the delimiters the walk looks for, beside token lists
+// full of markers: whatever the mix, the check stays inside both lists and
+// the text, and a text without any marker comes back as it went in.
+TEST(CheckLine, ArbitraryTextsAndTokensStayInBounds) {
+    std::uint32_t seed = 12345;
+    const auto next = [&seed](std::uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    const std::string alphabet = "l(){}, 0.1-";
+    // Finite values only: a not-a-number would be a misfit and write the
+    // debug file.
+    const std::uint32_t tokens[] = {0x00001835, 0x00004001, 0x00004002, 0, 1, 2, 6, 10, 0x3F800000, 0x7F7FFFFF};
+    for (int round = 0; round < 20000; ++round) {
+        std::string text;
+        for (std::uint32_t n = next(40); n > 0; --n) text += alphabet[next(std::uint32_t(alphabet.size()))];
+        TokenList reference;
+        for (std::uint32_t n = next(14); n > 0; --n) reference.push_back(tokens[next(10)]);
+        TokenList encoded = reference;
+        if (!encoded.empty() && next(2)) encoded[next(std::uint32_t(encoded.size()))] ^= 0x00800000u;
+        if (next(8) == 0) encoded.push_back(1);
+        const std::string out = checkAndRepairLine(text, reference, [&](std::string) { return encoded; });
+        bool marker = false;
+        for (std::uint32_t t : reference) marker = marker || t == 0x00001835 || t == 0x00004001 || t == 0x00004002;
+        if (!marker) EXPECT_EQ(out, text);
+    }
+    encodingLog().clear();
+}
+
+}  // namespace
+}  // namespace tpfasm

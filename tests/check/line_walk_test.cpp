@@ -143,3 +143,33 @@ TEST(LineWalk, NoLines) {
 
 }  // namespace
 }  // namespace tpfasm
+
+namespace tpfasm {
+namespace {
+
+// Lines and programs that have nothing to do with each other: every line
+// is still visited in order and no word outside the program is taken.
+TEST(LineWalk, ArbitraryLinesAndProgramsStayInBounds) {
+    std::uint32_t seed = 777;
+    const auto next = [&seed](std::uint32_t range) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % range;
+    };
+    const std::string kinds[] = {"", "//", "ps_5_0", " x", "{ {", "} }", "{ { } }", "undecipherable custom data",
+                                 "mov r0.x, r1.x", "#line 3"};
+    for (int round = 0; round < 5000; ++round) {
+        LineList lines;
+        for (std::uint32_t n = next(12); n > 0; --n) lines.push_back(kinds[next(10)]);
+        TokenList program;
+        for (std::uint32_t n = next(12); n > 0; --n) program.push_back(next(2) ? next(4) << 24 : next(0x7FFFFFFF));
+        std::size_t taken = 0;
+        checkLines(lines, program, [&](std::string text, TokenList reference) {
+            taken += reference.size();
+            return text;
+        });
+        EXPECT_LE(taken, program.size());
+    }
+}
+
+}  // namespace
+}  // namespace tpfasm
