@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "container/container_view.h"
+#include "disassembler/disassemble.h"
 #include "disassembler/header_bindings.h"
 #include "disassembler/header_buffers.h"
 #include "disassembler/header_classes.h"
@@ -56,7 +57,7 @@ bool readSignatures(const ContainerChunks& chunks, Signatures& s) {
 
 void printReflection(const ResourceDefinitions& rdef, std::uint32_t flags, const HeaderStyle& style,
                      std::string& out) {
-    const bool defaults = (flags & 2u) != 0;
+    const bool defaults = (flags & disassembleEnableDefaultValuePrints) != 0;
     if (!rdef.buffers.empty()) {
         out.append("// Buffer Definitions: \n//\n");
         for (const ReflectionBuffer& b : rdef.buffers) header::printBuffer(b, defaults, out);
