@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "check/check_line.h"
+#include "check/small_random.h"
 
 namespace tpfasm {
 namespace {
@@ -146,11 +147,7 @@ namespace {
 // full of markers: whatever the mix, the check stays inside both lists and
 // the text, and a text without any marker comes back as it went in.
 TEST(CheckLine, ArbitraryTextsAndTokensStayInBounds) {
-    std::uint32_t seed = 12345;
-    const auto next = [&seed](std::uint32_t range) {
-        seed = seed * 1664525u + 1013904223u;
-        return (seed >> 8) % range;
-    };
+    testing::SmallRandom next(12345);
     const std::string alphabet = "l(){}, 0.1-";
     // Finite values only: a not-a-number would be a misfit and write the
     // debug file.

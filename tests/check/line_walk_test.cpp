@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "check/line_walk.h"
+#include "check/small_random.h"
 
 namespace tpfasm {
 namespace {
@@ -150,11 +151,7 @@ namespace {
 // Lines and programs that have nothing to do with each other: every line
 // is still visited in order and no word outside the program is taken.
 TEST(LineWalk, ArbitraryLinesAndProgramsStayInBounds) {
-    std::uint32_t seed = 777;
-    const auto next = [&seed](std::uint32_t range) {
-        seed = seed * 1664525u + 1013904223u;
-        return (seed >> 8) % range;
-    };
+    testing::SmallRandom next(777);
     const std::string kinds[] = {"", "//", "ps_5_0", " x", "{ {", "} }", "{ { } }", "undecipherable custom data",
                                  "mov r0.x, r1.x", "#line 3"};
     for (int round = 0; round < 5000; ++round) {
