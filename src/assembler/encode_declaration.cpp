@@ -108,7 +108,10 @@ struct Declaration {
     std::span<const KeywordValue> keywords = {};
 };
 
-const std::unordered_map<std::string_view, Declaration> declarations = {
+// Made on first use; the definition after it makes that happen during
+// start-up (see the instruction tables).
+const std::unordered_map<std::string_view, Declaration>& declarations() {
+    static const std::unordered_map<std::string_view, Declaration> map = {
     {"dcl_input", {Rule::input, opDclInput, 0, true}},
     {"dcl_output", {Rule::operand, opDclOutput, 0, true}},
     {"dcl_resource_raw", {Rule::rawResource, opDclResourceRaw}},
@@ -154,7 +157,11 @@ const std::unordered_map<std::string_view, Declaration> declarations = {
     {"dcl_inputprimitive", {Rule::keywordControls, opDclGsInputPrimitive, 0, false, inputPrimitiveNames}},
     {"dcl_hs_max_tessfactor", {Rule::maxTessFactor, opDclHsMaxTessFactor}},
     {"dcl_hs_fork_phase_instance_count", {Rule::operand, opDclHsForkPhaseInstanceCount}},
-};
+    };
+    return map;
+}
+
+[[maybe_unused]] const auto& declarationsAtStartUp = declarations();
 
 // The sampler register as a declaration stores it: type sampler, no
 // components, one immediate index.
@@ -334,8 +341,9 @@ std::optional<std::uint32_t> versionToken(std::string_view name) {
 std::optional<std::uint32_t> phaseMarkerOpcode(std::string_view name) { return findKeyword(phaseMarkers, name); }
 
 bool encodeDeclaration(const LineContext& line, TokenList& tokens) {
-    const auto it = declarations.find(line.name);
-    if (it == declarations.end()) return false;
+    const auto& table = declarations();
+    const auto it = table.find(line.name);
+    if (it == table.end()) return false;
     encodeRule(it->second, line, tokens);
     return true;
 }

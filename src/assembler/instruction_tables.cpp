@@ -259,15 +259,25 @@ std::unordered_map<std::string_view, Entry> buildMap(const Row (&rows)[N], Make 
     return map;
 }
 
-const std::unordered_map<std::string_view, InstructionEntry> instructionTable =
-    buildMap<InstructionRow, InstructionEntry>(instructionRows, [](const InstructionRow& row) {
+// Each map is made on first use, which the definitions after them make
+// happen during start-up; a lookup from another file's start-up code still
+// finds its map made.
+const std::unordered_map<std::string_view, InstructionEntry>& instructionTable() {
+    static const auto map = buildMap<InstructionRow, InstructionEntry>(instructionRows, [](const InstructionRow& row) {
         return InstructionEntry{row.operandCount, row.opcode, row.destinationCount};
     });
+    return map;
+}
 
-const std::unordered_map<std::string_view, VariantEntry> variantTable =
-    buildMap<VariantRow, VariantEntry>(variantRows, [](const VariantRow& row) {
+const std::unordered_map<std::string_view, VariantEntry>& variantTable() {
+    static const auto map = buildMap<VariantRow, VariantEntry>(variantRows, [](const VariantRow& row) {
         return VariantEntry{row.operandCount, row.opcode, row.variantBits};
     });
+    return map;
+}
+
+[[maybe_unused]] const auto& instructionTableAtStartUp = instructionTable();
+[[maybe_unused]] const auto& variantTableAtStartUp = variantTable();
 
 // Searched in order; a line of another length is rejected on its length,
 // so most lines cost nothing here.
@@ -310,13 +320,15 @@ constexpr GroupToken dimensionGroups[] = {
 }  // namespace
 
 const InstructionEntry* lookupInstruction(std::string_view name) {
-    const auto it = instructionTable.find(name);
-    return it == instructionTable.end() ? nullptr : &it->second;
+    const auto& table = instructionTable();
+    const auto it = table.find(name);
+    return it == table.end() ? nullptr : &it->second;
 }
 
 const VariantEntry* lookupVariant(std::string_view name) {
-    const auto it = variantTable.find(name);
-    return it == variantTable.end() ? nullptr : &it->second;
+    const auto& table = variantTable();
+    const auto it = table.find(name);
+    return it == table.end() ? nullptr : &it->second;
 }
 
 std::optional<TokenList> lookupFixedLine(std::string_view line) {
@@ -326,8 +338,8 @@ std::optional<TokenList> lookupFixedLine(std::string_view line) {
     return std::nullopt;
 }
 
-std::size_t instructionTableSize() { return instructionTable.size(); }
-std::size_t variantTableSize() { return variantTable.size(); }
+std::size_t instructionTableSize() { return instructionTable().size(); }
+std::size_t variantTableSize() { return variantTable().size(); }
 std::size_t fixedLineTableSize() { return std::size(fixedLineTable); }
 
 std::optional<std::uint32_t> resourceDimensionToken(std::string_view group) {
