@@ -83,8 +83,11 @@ TEST_F(HostileToolFiles, AssembleNamesTheFileItCannotUse) {
         EXPECT_NE(r.err.find(path(c.named)), std::string::npos) << r.err;
         if (c.output == "out.cbo") EXPECT_FALSE(fs::exists(dir / "out.cbo"));
     }
+#if !defined(_WIN32)
+    // A device that takes no byte: the write fails after the open.
     Result full = run({"assemble", path("good.txt"), path("good.bin"), "-o", "/dev/full"});
     EXPECT_EQ(full.status, 1) << full.err;
+#endif
 }
 
 TEST_F(HostileToolFiles, DisassembleAndVerifyNameTheFileTheyCannotUse) {
@@ -98,8 +101,10 @@ TEST_F(HostileToolFiles, DisassembleAndVerifyNameTheFileTheyCannotUse) {
         EXPECT_EQ(v.status, 1) << v.out << v.err;
         EXPECT_NE((v.out + v.err).find(path(name)), std::string::npos) << v.out << v.err;
     }
+#if !defined(_WIN32)
     Result full = run({"disassemble", path("good.bin"), "-o", "/dev/full"});
     EXPECT_EQ(full.status, 1) << full.err;
+#endif
 }
 
 }  // namespace
