@@ -26,7 +26,8 @@ std::string_view runtimeWord(std::uint16_t description) {
 // A register or buffer name such as "c4" or "cb1"; the text lives in the
 // caller's buffer.
 std::string_view registerName(std::string_view prefix, std::uint32_t index, std::string& buffer) {
-    buffer.assign(prefix);
+    buffer.clear();
+    buffer.append(prefix);
     appendDecimal(buffer, index);
     return buffer;
 }

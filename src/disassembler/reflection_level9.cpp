@@ -1,8 +1,12 @@
 #include "disassembler/reflection_level9.h"
 
+#include "format/reflection_values.h"
+
 namespace tpfasm {
 
 namespace {
+
+using namespace format;
 
 // Header words: [2] bytecode size, [3] bytecode offset, then one word per
 // table holding its entry count (low half) and offset (high half).
@@ -12,31 +16,6 @@ constexpr std::uint32_t constantTableAt = 16;
 constexpr std::uint32_t loopTableAt = 20;
 constexpr std::uint32_t samplerTableAt = 28;
 constexpr std::uint32_t runtimeTableAt = 32;
-
-// Shader-model-2 opcodes that the slot count treats specially.
-enum Sm2Opcode : std::uint32_t {
-    sm2M4x4 = 20,
-    sm2M4x3 = 21,
-    sm2M3x4 = 22,
-    sm2M3x3 = 23,
-    sm2M3x2 = 24,
-    sm2Dcl = 31,
-    sm2Pow = 32,
-    sm2Crs = 33,
-    sm2Nrm = 36,
-    sm2Sincos = 37,
-    sm2Rep = 38,
-    sm2Endrep = 39,
-    sm2Defb = 47,
-    sm2Defi = 48,
-    sm2Tex = 66,
-    sm2Def = 81,
-    sm2Dp2add = 90,
-    sm2Texldd = 93,
-    sm2Texldl = 95,
-    sm2Comment = 0xFFFE,
-    sm2End = 0xFFFF,
-};
 
 std::uint32_t slotsOf(std::uint32_t op) {
     switch (op) {
