@@ -61,6 +61,8 @@ void BM_DisassembleCorpus(benchmark::State& state) {
     std::string text;
     for (auto _ : state) {
         for (const std::string& bin : c.containers) {
+            // As a caller that reuses one string for every listing.
+            text.clear();
             tpfasm::disassembleShader(reinterpret_cast<const std::uint8_t*>(bin.data()), bin.size(),
                                       tpfasm::disassembleEnableDefaultValuePrints, text);
             benchmark::DoNotOptimize(text.data());

@@ -23,12 +23,17 @@ std::int32_t disassembleShader(const std::uint8_t* data, std::size_t size, std::
     const std::uint8_t* bytes = data + shader->dataOffset;
     for (std::size_t i = 0; i < count; ++i) program[i] = format::readLe32(bytes + 4 * i);
 
-    std::string out;
-    out.reserve(64 + count * 12);
+    // An empty text is written in place, so that a caller reusing its
+    // string reuses its memory; other text is kept until success.
+    std::string local;
+    std::string& out = text.empty() ? text : local;
     if (!printCommentHeader(data, size, flags, out)) out.clear();
-    if (disasm::appendProgram(program.data(), count, out) != disasm::ProgramStatus::ok) return disassembleFail;
+    if (disasm::appendProgram(program.data(), count, out) != disasm::ProgramStatus::ok) {
+        out.clear();
+        return disassembleFail;
+    }
     printCommentFooter(data, size, out);
-    text = std::move(out);
+    if (&out != &text) text = std::move(local);
     return disassembleOk;
 }
 

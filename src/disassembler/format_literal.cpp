@@ -22,15 +22,39 @@ void appendUnsigned128(TextOut& out, unsigned __int128 value) {
     while (n > 0) out.push_back(buffer[--n]);
 }
 
-void appendSixDecimals(TextOut& out, std::uint32_t fraction) {
-    char digits[7];
-    for (int i = 5; i >= 0; --i) {
-        digits[i] = char('0' + fraction % 10);
-        fraction /= 10;
+constexpr char digitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes "[-]integer.ffffff" for a value already scaled by 10^6 and
+// rounded, into a local buffer first: one append per literal.
+void appendScaled(TextOut& out, bool negative, std::uint64_t scaled) {
+    char buffer[32];
+    char* end = buffer + sizeof buffer;
+    char* p = end;
+    std::uint32_t fraction = std::uint32_t(scaled % 1000000u);
+    std::uint64_t integer = scaled / 1000000u;
+    for (int i = 0; i < 3; ++i) {
+        const std::uint32_t two = fraction % 100;
+        fraction /= 100;
+        *--p = digitPairs[2 * two + 1];
+        *--p = digitPairs[2 * two];
     }
-    digits[6] = '\0';
-    out.push_back('.');
-    out.append(digits, 6);
+    *--p = '.';
+    do {
+        *--p = char('0' + integer % 10);
+        integer /= 10;
+    } while (integer != 0);
+    if (negative) *--p = '-';
+    out.append(p, std::size_t(end - p));
+}
+
+void appendSixDecimals(TextOut& out, std::uint32_t fraction) {
+    const std::uint32_t high = fraction / 10000, middle = (fraction / 100) % 100, low = fraction % 100;
+    const char text[7] = {'.', digitPairs[2 * high], digitPairs[2 * high + 1], digitPairs[2 * middle],
+                          digitPairs[2 * middle + 1], digitPairs[2 * low], digitPairs[2 * low + 1]};
+    out.append(text, 7);
 }
 
 // Digits of mantissa * 2^exponent (exponent >= 0), of any size: the
@@ -90,9 +114,7 @@ void appendFixed(TextOut& out, bool negative, std::uint64_t mantissa, int expone
     if (shift < 75) rounded = (scaled + ((unsigned __int128)1 << (shift - 1))) >> shift;
     if ((rounded >> 64) == 0) {
         // Every float and most doubles: plain 64-bit division.
-        const std::uint64_t small = std::uint64_t(rounded);
-        appendUnsignedDecimal(out, small / 1000000u);
-        appendSixDecimals(out, std::uint32_t(small % 1000000u));
+        appendScaled(out, false, std::uint64_t(rounded));
         return;
     }
     appendUnsigned128(out, rounded / 1000000u);
@@ -101,17 +123,7 @@ void appendFixed(TextOut& out, bool negative, std::uint64_t mantissa, int expone
 
 }  // namespace
 
-void appendUnsignedDecimal(TextOut& out, std::uint64_t value) {
-    // Register numbers and indices are nearly always one or two digits.
-    if (value < 10) {
-        out.push_back(char('0' + value));
-        return;
-    }
-    if (value < 100) {
-        const char two[2] = {char('0' + value / 10), char('0' + value % 10)};
-        out.append(two, 2);
-        return;
-    }
+void appendLargeDecimal(TextOut& out, std::uint64_t value) {
     char buffer[24];
     int n = 0;
     do {
@@ -138,6 +150,15 @@ void appendFloat(TextOut& out, std::uint32_t bits) {
     if (exponent != 0) {
         mantissa |= 0x800000;
         e = int(exponent) - 150;
+    }
+    if (e < 0) {
+        // The usual case, below 2^24: mantissa * 10^6 < 2^44 fits 64 bits,
+        // and past a shift of 44 the value rounds to zero.
+        const unsigned shift = unsigned(-e);
+        const std::uint64_t scaled = std::uint64_t(mantissa) * 1000000u;
+        const std::uint64_t rounded = shift < 45 ? (scaled + (std::uint64_t(1) << (shift - 1))) >> shift : 0;
+        appendScaled(out, negative, rounded);
+        return;
     }
     appendFixed(out, negative, mantissa, e);
 }

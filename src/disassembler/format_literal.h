@@ -18,7 +18,19 @@ constexpr std::int32_t largestDecimalLiteral = 9999;
 void appendFloat(TextOut& out, std::uint32_t bits);
 void appendDouble(TextOut& out, std::uint64_t bits);
 void appendInteger(TextOut& out, std::uint32_t bits);
-void appendUnsignedDecimal(TextOut& out, std::uint64_t value);
+void appendLargeDecimal(TextOut& out, std::uint64_t value);
+
+// Register numbers and indices are nearly always one or two digits.
+inline void appendUnsignedDecimal(TextOut& out, std::uint64_t value) {
+    if (value < 10) {
+        out.push_back(char('0' + value));
+    } else if (value < 100) {
+        const char two[2] = {char('0' + value / 10), char('0' + value % 10)};
+        out.append(two, 2);
+    } else {
+        appendLargeDecimal(out, value);
+    }
+}
 void appendSignedDecimal(TextOut& out, std::int64_t value);
 
 // True when an untyped 32-bit value reads as a float: a normal exponent,

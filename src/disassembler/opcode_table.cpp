@@ -315,13 +315,9 @@ constexpr std::array<OpcodeInfo, opcodeCount> makeTable() {
     return t;
 }
 
-constexpr std::array<OpcodeInfo, opcodeCount> table = makeTable();
-constexpr OpcodeInfo unknownOpcode{};
-
 }  // namespace
 
-const OpcodeInfo& opcodeInfo(std::uint32_t opcode) {
-    return opcode < table.size() ? table[opcode] : unknownOpcode;
-}
+constexpr std::array<OpcodeInfo, opcodeCount> opcodeTable = makeTable();
+constexpr OpcodeInfo unknownOpcode{};
 
 }  // namespace tpfasm::disasm

@@ -67,7 +67,12 @@ struct OpcodeInfo {
 
 // The entry of `opcode`; an entry whose kind is `unknown` (name empty) for
 // numbers the format does not define.
-const OpcodeInfo& opcodeInfo(std::uint32_t opcode);
+extern const std::array<OpcodeInfo, format::opcodeCount> opcodeTable;
+extern const OpcodeInfo unknownOpcode;
+
+inline const OpcodeInfo& opcodeInfo(std::uint32_t opcode) {
+    return opcode < opcodeTable.size() ? opcodeTable[opcode] : unknownOpcode;
+}
 
 inline LiteralType literalTypeOf(const OpcodeInfo& info, unsigned operandIndex) {
     return info.literalTypes[operandIndex < info.literalTypes.size() ? operandIndex : info.literalTypes.size() - 1];

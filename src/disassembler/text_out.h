@@ -26,7 +26,13 @@ public:
     }
     void append(const char* text, std::size_t n) {
         if (capacity_ - length_ < n) grow(n);
-        std::memcpy(data_ + length_, text, n);
+        char* to = data_ + length_;
+        // Most pieces are a few characters: a plain loop beats a call.
+        if (n <= 16) {
+            for (std::size_t i = 0; i < n; ++i) to[i] = text[i];
+        } else {
+            std::memcpy(to, text, n);
+        }
         length_ += n;
     }
     // A string_view lets the compiler count the characters of a literal.
