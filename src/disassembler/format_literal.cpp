@@ -123,14 +123,20 @@ void appendFixed(TextOut& out, bool negative, std::uint64_t mantissa, int expone
 
 }  // namespace
 
-void appendLargeDecimal(TextOut& out, std::uint64_t value) {
-    char buffer[24];
+char* writeDecimal(char* to, std::uint64_t value) {
+    char digits[20];
     int n = 0;
     do {
-        buffer[n++] = char('0' + value % 10);
+        digits[n++] = char('0' + value % 10);
         value /= 10;
     } while (value != 0);
-    while (n > 0) out.push_back(buffer[--n]);
+    while (n > 0) *to++ = digits[--n];
+    return to;
+}
+
+void appendLargeDecimal(TextOut& out, std::uint64_t value) {
+    char buffer[20];
+    out.append(buffer, std::size_t(writeDecimal(buffer, value) - buffer));
 }
 
 void appendSignedDecimal(TextOut& out, std::int64_t value) {

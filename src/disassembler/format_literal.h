@@ -20,6 +20,9 @@ void appendDouble(TextOut& out, std::uint64_t bits);
 void appendInteger(TextOut& out, std::uint32_t bits);
 void appendLargeDecimal(TextOut& out, std::uint64_t value);
 
+// Writes the decimal digits of `value` (at most 20) at `to`; returns the end.
+char* writeDecimal(char* to, std::uint64_t value);
+
 // Register numbers and indices are nearly always one or two digits.
 inline void appendUnsignedDecimal(TextOut& out, std::uint64_t value) {
     if (value < 10) {
