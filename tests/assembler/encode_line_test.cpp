@@ -74,6 +74,9 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"store_uav_typed r0.xyzw, r0.xxxx, r1.xyzw", {}},
         LineCase{"dcl_output oMask", {0x02000065, 0x0000F000}},
         LineCase{"dcl_output  oMask", {0x02000065, 0x0000F001}}, LineCase{" dcl_output oMask", {0x02000065, 0x0000F001}},
+        // Names of older or newer listings that no rule holds.
+        LineCase{"discard r0.x", {}}, LineCase{"check_access_fully_mapped r0.x, r0.x", {}},
+        LineCase{"ld_s_indexable(texture2d)(float,float,float,float) r0.xyzw, r1.x, r0.xyzw, t0.xyzw", {}},
         LineCase{"ADD r0.x, r1.x, r2.x", {}}, LineCase{"label fb0", {}}, LineCase{"// comment", {}},
         LineCase{"", {}}));
 
@@ -139,6 +142,9 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"dcl_immediateConstantBuffer { { 0.5, 1, 2, 3} }", {0x00001835, 6, 0x3F000000, 1, 2, 3}},
         // A typed UAV of a dimension the rules do not list has no encoding.
         LineCase{"dcl_uav_typed_texture2dms (float,float,float,float) u0", {}},
+        LineCase{"dcl_uav_typed_texture1darray (float,float,float,float) u0", {}},
+        LineCase{"dcl_uav_typed_texture2darray_glc (float,float,float,float) u0", {}},
+        LineCase{"dcl_uav_typed_texture2darray (float,float,float,float) u1", {0x0400409C, 0x0011E000, 1, 0x5555}},
         LineCase{"dcl_function_body fb0", {}}));
 
 TEST(InstructionTables, HoldTheirEntries) {
