@@ -4,6 +4,8 @@
 // after folding the release differences, each fold counted and printed.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
@@ -149,11 +151,10 @@ TEST(DisassemblerHeaderCorpus, CommentLinesEqualThePlatforms) {
     if (!root) GTEST_SKIP() << testing::corpusMissingMessage();
     const bool verbose = std::getenv("TPFASM_HEADER_VERBOSE") != nullptr;
 
-    Tally newest, older;
+    Tally newest, older, effects;
     std::map<std::string, int> foldCounts, missesByRelease;
     int shown = 0;
     for (const CorpusEntry& entry : testing::readManifest(*root)) {
-        if (entry.hasNote("effect-listing")) continue;
         const auto asmPath = *root / (entry.name + ".asm");
         std::error_code ec;
         if (!std::filesystem::is_regular_file(asmPath, ec)) continue;
@@ -161,17 +162,24 @@ TEST(DisassemblerHeaderCorpus, CommentLinesEqualThePlatforms) {
         const std::string bin = testing::readFileText(*root / (entry.name + ".bin"));
         const LineList listing = splitLines(listingText);
         const std::string release = releaseOf(listing);
-        Tally& tally = newestRelease(release) ? newest : older;
+        // Effect listings carry the effect file's header; they are counted
+        // apart and gate nothing.
+        const bool effect = entry.hasNote("effect-listing");
+        Tally& tally = effect ? effects : newestRelease(release) ? newest : older;
         std::vector<std::string> folds;
         const LineList expected = commentHeader(listing, folds);
         const HeaderStyle style = styleOf(release);
+        // Only debug listings are compared up to a point; elsewhere every
+        // line we print must be the platform's.
+        const bool cut = std::find(folds.begin(), folds.end(), debugFold) != folds.end();
+        const std::size_t limit = cut ? expected.size() : SIZE_MAX;
 
         bool ok = false;
-        const LineList ours = ourHeader(bin, style, expected.size(), false, ok);
+        const LineList ours = ourHeader(bin, style, limit, false, ok);
         ++tally.shaders;
         if (!ok) ++tally.failed;
         if (!ok || ours != expected) {
-            ++missesByRelease[release];
+            if (!effect) ++missesByRelease[release];
             if (verbose && shown++ < 40) {
                 std::size_t k = 0;
                 while (k < ours.size() && k < expected.size() && ours[k] == expected[k]) ++k;
@@ -182,6 +190,7 @@ TEST(DisassemblerHeaderCorpus, CommentLinesEqualThePlatforms) {
             continue;
         }
         ++tally.matching;
+        if (effect) continue;
         for (const std::string& fold : folds) ++foldCounts[fold];
         // A style fold counts where the listing needs it to match.
         for (const StyleFold& fold : styleFolds) {
@@ -189,13 +198,13 @@ TEST(DisassemblerHeaderCorpus, CommentLinesEqualThePlatforms) {
             HeaderStyle without = style;
             without.*fold.flag = false;
             bool okWithout = false;
-            if (ourHeader(bin, without, expected.size(), false, okWithout) != expected) ++foldCounts[fold.name];
+            if (ourHeader(bin, without, limit, false, okWithout) != expected) ++foldCounts[fold.name];
         }
         if (!strippedListing(listingText)) {
             std::vector<std::string> unused;
             const LineList rawExpected = commentHeader(rawLines(listingText), unused);
             ++tally.rawShaders;
-            const LineList rawOurs = ourHeader(bin, style, rawExpected.size(), true, ok);
+            const LineList rawOurs = ourHeader(bin, style, cut ? rawExpected.size() : SIZE_MAX, true, ok);
             if (rawOurs == rawExpected) {
                 ++tally.rawMatching;
             } else if (verbose && shown++ < 40) {
@@ -209,7 +218,8 @@ TEST(DisassemblerHeaderCorpus, CommentLinesEqualThePlatforms) {
     }
 
     for (auto [name, tally] : {std::pair{"10.x and Disassembler listings", newest},
-                               std::pair{"older listings, folded", older}}) {
+                               std::pair{"older listings, folded", older},
+                               std::pair{"effect listings (not gated)", effects}}) {
         std::printf("comment header, %s: %d of %d shaders equal (%.2f%%), %d unreadable; "
                     "with trailing blanks %d of %d (%.2f%%)\n",
                     name, tally.matching, tally.shaders, tally.percent(), tally.failed, tally.rawMatching,
