@@ -174,6 +174,7 @@ TEST(DisassemblerProgramCorpus, LinesMatchThePlatformListings) {
     if (!root) GTEST_SKIP() << testing::corpusMissingMessage();
 
     Tally newest, older;
+    Tally outOfScope;  // effect listings and debug listings up to their first #line
     Tally newestStrict;  // the newest-dialect listings without any fold
     Folds folds;
     long failures = 0;
@@ -183,7 +184,7 @@ TEST(DisassemblerProgramCorpus, LinesMatchThePlatformListings) {
     if (reportPath) report.open(reportPath);
 
     for (const CorpusEntry& e : testing::readManifest(*root)) {
-        if (e.hasNote("debug-lines") || e.hasNote("effect-listing")) continue;
+        const bool inScope = !e.hasNote("debug-lines") && !e.hasNote("effect-listing");
         const auto asmPath = *root / (e.name + ".asm");
         const auto binPath = *root / (e.name + ".bin");
         if (!std::filesystem::exists(asmPath)) continue;
@@ -193,7 +194,7 @@ TEST(DisassemblerProgramCorpus, LinesMatchThePlatformListings) {
         const Release release = releaseOf(platformLines);
         folds.release = releaseLabel(platformLines);
         const bool release929 = folds.release == "9.29";
-        Tally& tally = release == Release::newest ? newest : older;
+        Tally& tally = !inScope ? outOfScope : release == Release::newest ? newest : older;
 
         std::string ours;
         const std::int32_t status =
@@ -208,7 +209,7 @@ TEST(DisassemblerProgramCorpus, LinesMatchThePlatformListings) {
         for (std::size_t i = 0; i < expected.size(); ++i) {
             const bool strict = i < got.size() && got[i] == expected[i];
             allStrict = allStrict && strict;
-            if (release == Release::newest) {
+            if (inScope && release == Release::newest) {
                 newestStrict.lines += 1;
                 newestStrict.equalLines += strict ? 1 : 0;
             }
@@ -217,19 +218,20 @@ TEST(DisassemblerProgramCorpus, LinesMatchThePlatformListings) {
             tally.equalLines += same ? 1 : 0;
             if (!same) {
                 allEqual = false;
-                if (report.is_open())
+                if (report.is_open() && inScope)
                     report << e.name << ':' << i << "\n  platform: " << expected[i]
                            << "\n  ours:     " << (i < got.size() ? got[i] : std::string("<none>")) << '\n';
             }
         }
-        if (got.size() != expected.size()) allEqual = false;
-        if (release == Release::newest) {
+        // Debug listings are compared up to their first #line only.
+        if (got.size() != expected.size() && (inScope || !e.hasNote("debug-lines"))) allEqual = false;
+        if (inScope && release == Release::newest) {
             newestStrict.shaders += 1;
             newestStrict.equalShaders += allStrict ? 1 : 0;
         }
         tally.shaders += 1;
         tally.equalShaders += allEqual ? 1 : 0;
-        if (!allEqual && samples.size() < 5) samples.push_back(e.name);
+        if (!allEqual && inScope && samples.size() < 5) samples.push_back(e.name);
     }
 
     std::printf("program lines, newest dialect (10.x, D3D Shader Disassembler): %ld of %ld lines (%.3f%%), "
@@ -243,6 +245,10 @@ TEST(DisassemblerProgramCorpus, LinesMatchThePlatformListings) {
                 "%ld of %ld shaders (%.2f%%)\n",
                 older.equalLines, older.lines, older.linePercent(), older.equalShaders, older.shaders,
                 older.shaderPercent());
+    std::printf("not measured (effect listings, debug listings before their first #line), for information: "
+                "%ld of %ld lines (%.3f%%), %ld of %ld shaders (%.2f%%)\n",
+                outOfScope.equalLines, outOfScope.lines, outOfScope.linePercent(), outOfScope.equalShaders,
+                outOfScope.shaders, outOfScope.shaderPercent());
     std::printf("containers our disassembler refused: %ld\n", failures);
     for (const auto& [what, count] : folds.counts) std::printf("  folded: %s: %ld lines\n", what.c_str(), count);
     for (const std::string& name : samples) std::printf("  differs: %s\n", name.c_str());
