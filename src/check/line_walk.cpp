@@ -71,7 +71,9 @@ void checkLines(LineList& lines, const TokenList& program, const LineCheck& chec
     bool blockOpen = false;
     std::string block;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string line = lines[i];
+        // A reference is safe: a checked line is copied into the check before
+        // its replacement is stored.
+        const std::string& line = lines[i];
         if (line.find("#line") != std::string::npos) break;
         if (line.starts_with("//")) continue;
         if (!body) {

@@ -217,5 +217,32 @@ TEST_F(CorpusCheck, CheckedTextRebuildsTheContainer) {
     EXPECT_EQ(listedTried, listed.size()) << "baseline names without a corpus pair";
 }
 
+// The batch tool's own road: the platform layer's disassembler (not the
+// listing), the check, the rebuild. Every container gives a text or a
+// failure status, and the rebuilt containers that match are counted.
+TEST(CorpusCheckOwnDisassembler, EveryContainerThroughCheckAndRebuild) {
+    const auto root = testing::corpusRoot();
+    if (!root) GTEST_SKIP() << testing::corpusMissingMessage();
+    std::size_t containers = 0, failed = 0, identical = 0;
+    for (const auto& entry : testing::readManifest(*root)) {
+        const ByteBuffer container = readBytes(*root / (entry.name + ".bin"));
+        ++containers;
+        ByteBuffer text;
+        const std::int32_t status = disassembleAndCheck(container, text);
+        if (status != 0) {
+            ++failed;
+            EXPECT_TRUE(text.empty()) << entry.name;
+            continue;
+        }
+        ASSERT_FALSE(text.empty()) << entry.name;
+        EXPECT_EQ(text.back(), '\n') << entry.name;
+        const ByteBuffer rebuilt = rebuildShaderChunk(text, container);
+        if (sameContainer(rebuilt, container, entry.hasNote("foreign-checksum"))) ++identical;
+    }
+    std::printf("own disassembler: %zu containers, %zu not disassembled, %zu rebuilt identical after "
+                "the check\n",
+                containers, failed, identical);
+}
+
 }  // namespace
 }  // namespace tpfasm
