@@ -70,8 +70,10 @@ Verdict judge(const ByteBuffer& original, const ByteBuffer& rebuilt, bool foreig
     if (!equalOutside(original, rebuilt, true, shader->dataOffset, shader->dataOffset + shader->dataSize)) {
         return Verdict::differs;
     }
-    return sameButForLiterals(shaderProgramWords(original), shaderProgramWords(rebuilt)) ? Verdict::literals
-                                                                                         : Verdict::differs;
+    // Programs that agree in every word leave only the checksum to differ,
+    // which literal values cannot explain.
+    const TokenList expected = shaderProgramWords(original), produced = shaderProgramWords(rebuilt);
+    return expected != produced && sameButForLiterals(expected, produced) ? Verdict::literals : Verdict::differs;
 }
 
 std::string hexWords(const TokenList& words) {
@@ -231,6 +233,23 @@ TEST_F(ProgramDifferenceTest, NamesTheModelLineAndABlockByItsFirstLine) {
 
 TEST_F(ProgramDifferenceTest, RefusesAContainerWithoutShaderChunk) {
     EXPECT_THROW(findFirstDifference(toBytes("ps_5_0\n"), ByteBuffer(10, 0)), std::invalid_argument);
+}
+
+TEST(AssemblerCorpusVerdict, SkipsTheChecksumOfForeignChecksumFilesOnly) {
+    const ByteBuffer original = containerOf({0x00000050, 3, 0x0100003E});
+    ByteBuffer rebuilt = original;
+    rebuilt[7] ^= 0xFF;  // a checksum byte
+    EXPECT_EQ(judge(original, original, false), Verdict::identical);
+    EXPECT_EQ(judge(original, rebuilt, true), Verdict::identical);
+    EXPECT_EQ(judge(original, rebuilt, false), Verdict::differs);
+    rebuilt[20] ^= 0xFF;  // outside the checksum and the program
+    EXPECT_EQ(judge(original, rebuilt, true), Verdict::differs);
+
+    const ByteBuffer withLiteral = containerOf({0x00000050, 5, 0x02000000, 0x00004001, 0x3F800000});
+    ByteBuffer otherLiteral = withLiteral;
+    otherLiteral.back() ^= 1;
+    otherLiteral[4] ^= 0xFF;
+    EXPECT_EQ(judge(withLiteral, otherLiteral, false), Verdict::literals);
 }
 
 TEST(SameButForLiterals, IgnoresOnlyLiteralValues) {
