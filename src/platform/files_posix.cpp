@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 
 #include "platform/folder_names_posix.h"
 #include "platform/wildcard.h"
@@ -84,6 +85,25 @@ Mapped mapPath(const std::string& path) {
     return mapped;
 }
 
+// Opens without waiting: a pipe with nobody at its other end would hold
+// the run for ever, so pipes and sockets count as files that cannot be
+// opened. A path that is written to never goes through a link as its last
+// component, so that an output named like a link cannot put bytes outside
+// the folder it seems to be in. Anything else opens as asked, blocking.
+int openDescriptor(const std::string& path, int flags) {
+    const bool writing = (flags & O_ACCMODE) != O_RDONLY;
+    const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | (writing ? O_NOFOLLOW : 0), 0666);
+    if (fd < 0) return -1;
+    struct stat info;
+    const int status = ::fcntl(fd, F_GETFL);
+    if (::fstat(fd, &info) != 0 || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || status < 0 ||
+        ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
 }  // namespace
 
 std::string nativePath(const std::string& path) {
@@ -121,11 +141,24 @@ std::vector<std::string> findFiles(const std::string& searchString) {
 }
 
 std::FILE* openFile(const std::string& path, const char* mode) {
-    return std::fopen(nativePath(path).c_str(), mode);
+    // The flags of fopen's modes: "r", "w" or "a", then "+" and "b" in any order.
+    int flags = 0;
+    switch (mode[0]) {
+        case 'r': flags = O_RDONLY; break;
+        case 'w': flags = O_WRONLY | O_CREAT | O_TRUNC; break;
+        case 'a': flags = O_WRONLY | O_CREAT | O_APPEND; break;
+        default: errno = EINVAL; return nullptr;
+    }
+    if (std::strchr(mode, '+')) flags = (flags & ~O_ACCMODE) | O_RDWR;
+    const int fd = openDescriptor(nativePath(path), flags);
+    if (fd < 0) return nullptr;
+    std::FILE* file = ::fdopen(fd, mode);
+    if (!file) ::close(fd);
+    return file;
 }
 
 std::optional<ByteBuffer> readFile(const std::string& path) {
-    const int fd = ::open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = openDescriptor(nativePath(path), O_RDONLY);
     if (fd < 0) return std::nullopt;
     // A folder opens for reading here but not on Windows; like anything that
     // is not a plain file it counts as a file that cannot be opened.
@@ -154,7 +187,7 @@ std::optional<ByteBuffer> readFile(const std::string& path) {
 
 WriteResult writeFile(const std::string& path, const void* data, std::size_t size) {
     const Mapped mapped = mapPath(path);
-    const int fd = ::open(mapped.path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = openDescriptor(mapped.path, O_WRONLY | O_CREAT | O_TRUNC);
     if (fd < 0) return WriteResult::cannotOpen;
     if (mapped.lastMissing) posix::noteCreatedEntry(mapped.lastFolder, mapped.lastName);
     // A write may take fewer bytes than asked (and a full disk none at

@@ -194,20 +194,17 @@ TEST_F(BatchRun, AnOutputThatCannotBeOpenedIsSkippedSilently) {
 }
 
 #ifndef _WIN32
-TEST_F(BatchRun, AFailedWriteIsToldAndTheRunEndsWithItsOwnStatus) {
-    if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full to fail a write";
+TEST_F(BatchRun, AnOutputNamedLikeALinkIsNotWrittenThrough) {
     put("ShaderCache/" + cacheName(1), "one");
-    put("ShaderCache/" + cacheName(2), "two");
-    fs::create_symlink("/dev/full", root_ / "ShaderCache" / cacheName(1, "txt"));
-    EXPECT_EQ(run(), exitOutputFailed);
-    EXPECT_EQ(console_.str(), root() + ":\nbin->asm: .\nasm->cbo: .\n\n");
-    const std::string failed = root() + "\\ShaderCache\\" + cacheName(1, "txt");
-    EXPECT_EQ(errors_.str(), "tpfasm: " + failed + ": could not be written whole\n");
-    EXPECT_EQ(file("ShaderCache/" + cacheName(2, "txt")), "text of two");
-    EXPECT_EQ(tables_, 1);
+    put("elsewhere/kept.txt", "kept");
+    fs::create_symlink(root_ / "elsewhere" / "kept.txt", root_ / "ShaderCache" / cacheName(1, "txt"));
+    EXPECT_EQ(run(), exitCompleted);  // skipped like any output that cannot be opened
+    EXPECT_EQ(errors_.str(), "");
+    EXPECT_EQ(file("elsewhere/kept.txt"), "kept");
+    EXPECT_EQ(file("ShaderCache/" + cacheName(1, "cbo")), "[kept|one]");  // the link is read
 }
 
-TEST_F(BatchRun, APartlyWrittenFileIsRemoved) {
+TEST_F(BatchRun, APartlyWrittenFileIsToldRemovedAndGivesItsOwnStatus) {
     // A file-size limit makes the write stop part-way, as a full disk does.
     put("ShaderCache/" + cacheName(1), "one");
     steps_.disassembleAndCheck = [](const ByteBuffer&, ByteBuffer& out) {

@@ -2,6 +2,8 @@
 // Windows gives them, and writes that never claim success falsely.
 #ifndef _WIN32
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <chrono>
@@ -119,11 +121,35 @@ TEST_F(PosixFiles, WritesTruncateAndFailuresAreNeverSuccess) {
     EXPECT_EQ(writeFile(root() + "/g/old.txt", nullptr, 0), WriteResult::ok);
     EXPECT_EQ(fs::file_size(root_ / "g" / "old.txt"), 0u);
 
+    std::FILE* opened = openFile(root() + "\\G\\log.txt", "wb");
+    ASSERT_NE(opened, nullptr);
+    EXPECT_EQ(std::fputs("line\n", opened), 1);
+    EXPECT_EQ(std::fclose(opened), 0);
+    EXPECT_EQ(fs::file_size(root_ / "g" / "log.txt"), 5u);
+    EXPECT_EQ(openFile(root() + "/g/log.txt", "x"), nullptr);
+
     EXPECT_EQ(writeFile(root() + "/missing/out.txt", "x", 1), WriteResult::cannotOpen);
     EXPECT_EQ(writeFile(root() + "/g", "x", 1), WriteResult::cannotOpen);
     if (fs::exists("/dev/full")) {
         EXPECT_EQ(writeFile("/dev/full", "x", 1), WriteResult::writeFailed);
     }
+}
+
+TEST_F(PosixFiles, PipesAreNeitherWaitedOnNorReadAndLinksAreNotWrittenThrough) {
+    fs::create_directories(root_ / "p");
+    const std::string pipe = root() + "/p/0123456789abcdef-00.bin";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0666), 0);
+    EXPECT_FALSE(readFile(pipe));
+    EXPECT_EQ(openFile(pipe, "rb"), nullptr);
+    EXPECT_EQ(writeFile(pipe, "x", 1), WriteResult::cannotOpen);
+
+    put("p/target.txt", "target");
+    fs::create_symlink(root_ / "p" / "target.txt", root_ / "p" / "link.txt");
+    EXPECT_EQ(writeFile(root() + "/p/link.txt", "x", 1), WriteResult::cannotOpen);
+    EXPECT_EQ(openFile(root() + "/p/link.txt", "wb"), nullptr);
+    const auto read = readFile(root() + "/p/link.txt");  // reading follows it
+    ASSERT_TRUE(read);
+    EXPECT_EQ(std::string(read->begin(), read->end()), "target");
 }
 
 TEST_F(PosixFiles, OnlyPlainFilesAreRemovedAfterAFailedWrite) {
