@@ -8,20 +8,6 @@ namespace {
 
 constexpr char hexDigits[] = "0123456789abcdef";
 
-void appendUnsigned128(TextOut& out, unsigned __int128 value) {
-    if ((value >> 64) == 0) {
-        appendUnsignedDecimal(out, std::uint64_t(value));
-        return;
-    }
-    char buffer[40];
-    int n = 0;
-    do {
-        buffer[n++] = char('0' + unsigned(value % 10));
-        value /= 10;
-    } while (value != 0);
-    while (n > 0) out.push_back(buffer[--n]);
-}
-
 constexpr char digitPairs[] =
     "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
     "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
@@ -57,36 +43,77 @@ void appendSixDecimals(TextOut& out, std::uint32_t fraction) {
     out.append(text, 7);
 }
 
-// Digits of mantissa * 2^exponent (exponent >= 0), of any size: the
-// value is built in 32-bit limbs and divided down by 10^9.
-void appendBigInteger(TextOut& out, std::uint64_t mantissa, unsigned exponent) {
+// An unsigned integer of up to 1,280 bits in 32-bit limbs, least
+// significant first: enough for a double's mantissa shifted to its
+// largest exponent, with the few operations exact decimal text needs.
+struct BigNumber {
     std::array<std::uint32_t, 40> limbs{};
     unsigned used = 0;
-    const unsigned word = exponent / 32;
-    const unsigned bit = exponent % 32;
-    unsigned __int128 shifted = (unsigned __int128)mantissa << bit;
-    for (unsigned i = 0; i < 4 && word + i < limbs.size(); ++i) {
-        limbs[word + i] = std::uint32_t(shifted >> (32 * i));
-        if (limbs[word + i] != 0) used = word + i + 1;
+
+    static BigNumber shifted(std::uint64_t value, unsigned shift) {
+        BigNumber n;
+        const unsigned word = shift / 32, bit = shift % 32;
+        const std::uint32_t parts[3] = {std::uint32_t(value << bit),
+                                        std::uint32_t(bit == 0 ? value >> 32 : value >> (32 - bit)),
+                                        std::uint32_t(bit == 0 ? 0 : (value >> 32) >> (32 - bit))};
+        for (unsigned i = 0; i < 3 && word + i < n.limbs.size(); ++i) n.limbs[word + i] = parts[i];
+        n.trim(word + 3);
+        return n;
     }
-    std::array<std::uint32_t, 40> groups{};  // base 10^9, least significant first
-    unsigned groupCount = 0;
-    while (used > 0) {
+    void trim(unsigned from) {
+        used = from < limbs.size() ? from : unsigned(limbs.size());
+        while (used > 0 && limbs[used - 1] == 0) --used;
+    }
+    void multiply(std::uint32_t factor) {
+        std::uint64_t carry = 0;
+        for (unsigned i = 0; i < used; ++i) {
+            const std::uint64_t cur = std::uint64_t(limbs[i]) * factor + carry;
+            limbs[i] = std::uint32_t(cur);
+            carry = cur >> 32;
+        }
+        if (carry != 0 && used < limbs.size()) limbs[used++] = std::uint32_t(carry);
+    }
+    void addPowerOfTwo(unsigned bit) {
+        unsigned i = bit / 32;
+        std::uint64_t carry = std::uint64_t(1) << (bit % 32);
+        for (; carry != 0 && i < limbs.size(); ++i) {
+            const std::uint64_t cur = std::uint64_t(limbs[i]) + carry;
+            limbs[i] = std::uint32_t(cur);
+            carry = cur >> 32;
+        }
+        trim(i > used ? i : used);
+    }
+    void shiftRight(unsigned shift) {
+        const unsigned word = shift / 32, bit = shift % 32;
+        for (unsigned i = 0; i < used; ++i) {
+            const std::uint64_t low = i + word < used ? limbs[i + word] : 0;
+            const std::uint64_t high = i + word + 1 < used ? limbs[i + word + 1] : 0;
+            limbs[i] = std::uint32_t(((high << 32) | low) >> bit);
+        }
+        trim(used > word ? used - word : 0);
+    }
+    // Divides in place; returns the remainder.
+    std::uint32_t divide(std::uint32_t divisor) {
         std::uint64_t remainder = 0;
         for (unsigned i = used; i-- > 0;) {
             const std::uint64_t cur = (remainder << 32) | limbs[i];
-            limbs[i] = std::uint32_t(cur / 1000000000u);
-            remainder = cur % 1000000000u;
+            limbs[i] = std::uint32_t(cur / divisor);
+            remainder = cur % divisor;
         }
-        groups[groupCount++] = std::uint32_t(remainder);
-        while (used > 0 && limbs[used - 1] == 0) --used;
+        trim(used);
+        return std::uint32_t(remainder);
     }
-    if (groupCount == 0) {
-        out.push_back('0');
-        return;
-    }
-    appendUnsignedDecimal(out, groups[groupCount - 1]);
-    for (unsigned g = groupCount - 1; g-- > 0;) {
+};
+
+// The decimal digits of `n` (consumed).
+void appendBigNumber(TextOut& out, BigNumber n) {
+    std::array<std::uint32_t, 48> groups{};  // base 10^9, least significant first
+    unsigned count = 0;
+    do {
+        groups[count++] = n.divide(1000000000u);
+    } while (n.used > 0 && count < groups.size());
+    appendUnsignedDecimal(out, groups[count - 1]);
+    for (unsigned g = count - 1; g-- > 0;) {
         char digits[9];
         std::uint32_t v = groups[g];
         for (int i = 8; i >= 0; --i) {
@@ -101,24 +128,24 @@ void appendBigInteger(TextOut& out, std::uint64_t mantissa, unsigned exponent) {
 void appendFixed(TextOut& out, bool negative, std::uint64_t mantissa, int exponent) {
     if (negative) out.push_back('-');
     if (exponent >= 0) {
-        if (exponent <= 64) appendUnsigned128(out, (unsigned __int128)mantissa << exponent);
-        else appendBigInteger(out, mantissa, unsigned(exponent));
+        appendBigNumber(out, BigNumber::shifted(mantissa, unsigned(exponent)));
         out.append(".000000");
         return;
     }
     const unsigned shift = unsigned(-exponent);
-    // mantissa < 2^53, so mantissa * 10^6 < 2^73: beyond a shift of 74
-    // the value is below half a millionth and rounds to zero.
-    const unsigned __int128 scaled = (unsigned __int128)mantissa * 1000000u;
-    unsigned __int128 rounded = 0;
-    if (shift < 75) rounded = (scaled + ((unsigned __int128)1 << (shift - 1))) >> shift;
-    if ((rounded >> 64) == 0) {
-        // Every float and most doubles: plain 64-bit division.
-        appendScaled(out, false, std::uint64_t(rounded));
+    // mantissa < 2^53, so mantissa * 10^6 < 2^73: past a shift of 74 the
+    // value is below half a millionth and rounds to zero.
+    if (shift > 74) {
+        out.append("0.000000");
         return;
     }
-    appendUnsigned128(out, rounded / 1000000u);
-    appendSixDecimals(out, std::uint32_t(rounded % 1000000u));
+    BigNumber scaled = BigNumber::shifted(mantissa, 0);
+    scaled.multiply(1000000u);
+    scaled.addPowerOfTwo(shift - 1);
+    scaled.shiftRight(shift);
+    const std::uint32_t fraction = scaled.divide(1000000u);
+    appendBigNumber(out, scaled);
+    appendSixDecimals(out, fraction);
 }
 
 }  // namespace
