@@ -15,7 +15,7 @@ limit=${3:-0}
 rm -rf "$work/seeds" "$work/run"
 mkdir -p "$work/artifacts"
 names=(encode_line check_line immediate_roundtrip split_lines rebuild disassemble_and_check
-       disassemble_shader)
+       disassemble_shader disassembly_walk)
 for n in "${names[@]}"; do mkdir -p "$work/seeds/$n" "$work/run/$n"; done
 # The float debug file cannot be created where a folder has its name, so
 # the formatter's misfit records are dropped (the fuzzers meet millions).
@@ -78,6 +78,7 @@ for a in "${asms[@]}"; do
   b=${a%.asm}.bin
   [[ -f "$b" ]] || continue
   { word "$(stat -c %s "$a")"; cat "$a" "$b"; } > "$work/seeds/rebuild/p$i"
+  cp "$work/seeds/rebuild/p$i" "$work/seeds/disassembly_walk/p$i"
   if [[ $i -lt 40 ]]; then cp "$a" "$work/seeds/split_lines/t$i"; fi
   i=$((i + 1))
 done

@@ -39,7 +39,10 @@ fi
 
 # Seeds from the whole corpus, made once; the run corpus grown by earlier
 # long runs is kept beside them (remove build/fuzz/fuzz-long to start anew).
-if [[ ! -d $long/seeds ]]; then
+missing=0
+for f in "${fuzzers[@]}"; do [[ -d $long/seeds/$f ]] || missing=1; done
+if ((missing)); then
+  rm -rf "$long/seeds"
   bash fuzz/make_seeds.sh "$long.new" "$corpus" 0
   mkdir -p $long
   mv "$long.new/seeds" "$long/seeds"
