@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <utility>
 
 #include "assembler/encode_line.h"
 #include "check/repair_literals.h"
+#include "format/opcodes.h"
 
 namespace tpfasm {
 
@@ -12,8 +14,8 @@ namespace {
 
 constexpr const char* undecipherable = "undecipherable custom data";
 constexpr std::uint32_t extensionFlag = 0x80000000u;
-// An operand-modifier extension that names no modifier.
-constexpr std::uint32_t emptyModifierExtension = 1;
+// An operand-modifier extension whose modifier field (bits 6-13) is 0.
+constexpr std::uint32_t emptyModifierExtension = format::extendedOperandModifier;
 
 // The compiled tokens may carry one operand with an extension that changes
 // nothing, which the assembler leaves out: the lists then match once that

@@ -34,7 +34,7 @@ std::int32_t disassembleAndCheck(const ByteBuffer& container, ByteBuffer& out) {
     if (status < 0) return status;
     LineList lines = splitLines(text);
     // Without a shader chunk inside the buffer there are no tokens to
-    // check against: the text is given as the platform printed it.
+    // check against: the text is given as split and cleaned, unchecked.
     if (const auto shader = findShaderChunkSpan(container))
         checkLines(lines, chunkWords(container, *shader), [](std::string line, TokenList reference) {
             return checkAndRepairLine(std::move(line), std::move(reference));
