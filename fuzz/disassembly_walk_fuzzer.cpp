@@ -2,8 +2,7 @@
 // program: the disassembler is replaced by one that hands back the text
 // part of the input, so lines and tokens disagree in every way (more lines
 // than instructions, blocks without end, custom data running past the
-// chunk). Input as for the rebuild: a 4-byte text length, the text, the
-// container.
+// chunk). The input holds the text and the container as for the rebuild.
 #include "check/check_line.h"
 #include "check/disassemble_and_check.h"
 #include "fuzz_support.h"
@@ -26,11 +25,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tpfasm;
-    if (size < 4) return 0;
-    std::size_t rest = size - 4;
-    std::size_t textSize = rest == 0 ? 0 : fuzz::wordAt(data, size, 0) % (rest + 1);
-    listing.assign(reinterpret_cast<const char*>(data + 4), textSize);
-    ByteBuffer container(data + 4 + textSize, data + size);
+    fuzz::TextAndContainer input = fuzz::splitTextAndContainer(data, size);
+    if (!input.present) return 0;
+    listing = std::move(input.text);
+    const ByteBuffer& container = input.container;
 
     ByteBuffer out;
     std::int32_t status = disassembleAndCheck(container, out);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 namespace tpfasm::fuzz {
 
@@ -26,6 +27,26 @@ inline std::uint32_t wordAt(const std::uint8_t* data, std::size_t size, std::siz
     std::uint32_t w = 0;
     for (std::size_t i = 0; i < 4 && at + i < size; ++i) w |= std::uint32_t(data[at + i]) << (8 * i);
     return w;
+}
+
+// An input that carries a text and a container: a 4-byte little-endian
+// text length (taken modulo what is left), the text, then the container.
+// Inputs shorter than 4 bytes carry nothing.
+struct TextAndContainer {
+    std::string text;
+    std::vector<std::uint8_t> container;
+    bool present = false;
+};
+
+inline TextAndContainer splitTextAndContainer(const std::uint8_t* data, std::size_t size) {
+    TextAndContainer parts;
+    if (size < 4) return parts;
+    std::size_t rest = size - 4;
+    std::size_t textSize = rest == 0 ? 0 : wordAt(data, size, 0) % (rest + 1);
+    parts.text = asText(data + 4, textSize);
+    parts.container.assign(data + 4 + textSize, data + size);
+    parts.present = true;
+    return parts;
 }
 
 }  // namespace tpfasm::fuzz

@@ -1,6 +1,4 @@
-// rebuildShaderChunk on an arbitrary text and container. The input is a
-// 4-byte little-endian text length (taken modulo what is left), the text,
-// and then the container.
+// rebuildShaderChunk on an arbitrary text and container.
 #include <stdexcept>
 
 #include "container/checksum.h"
@@ -12,15 +10,13 @@ using tpfasm::fuzz::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace tpfasm;
-    if (size < 4) return 0;
-    std::size_t rest = size - 4;
-    std::size_t textSize = rest == 0 ? 0 : fuzz::wordAt(data, size, 0) % (rest + 1);
-    ByteBuffer text(data + 4, data + 4 + textSize);
-    ByteBuffer container(data + 4 + textSize, data + size);
+    fuzz::TextAndContainer input = fuzz::splitTextAndContainer(data, size);
+    if (!input.present) return 0;
+    ByteBuffer text(input.text.begin(), input.text.end());
 
     ByteBuffer result;
     try {
-        result = rebuildShaderChunk(text, container);
+        result = rebuildShaderChunk(text, std::move(input.container));
     } catch (const std::invalid_argument& e) {
         require(std::string(e.what()) == "assembler: Bad shader binary",
                 "the rebuild raised another message than the bad-container error");
