@@ -93,8 +93,15 @@ void checkLines(LineList& lines, const TokenList& program, const LineCheck& chec
             continue;
         }
         if (line.find("} }") != std::string::npos) {
-            block += '\n';
-            block += line;
+            // A closing line without an open block is checked alone: joined
+            // to the text of an earlier block, its result would overwrite
+            // lines above it that belong to other instructions.
+            if (blockOpen) {
+                block += '\n';
+                block += line;
+            } else {
+                block = line;
+            }
             blockOpen = false;
             const std::uint64_t length = std::max<std::uint64_t>(cursor.peek(1), 2);
             TokenList reference = cursor.take(length);

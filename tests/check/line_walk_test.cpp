@@ -103,6 +103,21 @@ TEST(LineWalk, BlockOpenedAndClosedOnOneLineStaysOpen) {
     EXPECT_EQ(lines[4], "} }>");
 }
 
+// A closing line without an open block replaces itself alone, never the
+// lines of earlier instructions.
+TEST(LineWalk, StrayBlockEndIsCheckedAlone) {
+    LineList lines{"ps_4_0", "dcl_immediateConstantBuffer { { 1, 2, 3, 4},", "{ 5, 6, 7, 8} }",
+                   "mov r0.x, r1.x", "{ 9, 9, 9, 9} }"};
+    Recorder r;
+    checkLines(lines, {0x40, 17, 0x00001835, 10, 1, 2, 3, 4, 5, 6, 7, 8, 0x05000036, 1, 2, 3, 4,
+                       0x00001835, 6, 9, 9, 9, 9},
+               r.check());
+    ASSERT_EQ(r.seen.size(), 4u);
+    EXPECT_EQ(r.seen[3], (std::pair<std::string, TokenList>{"{ 9, 9, 9, 9} }", {0x00001835, 6, 9, 9, 9, 9}}));
+    EXPECT_EQ(lines[3], "<mov r0.x, r1.x>");
+    EXPECT_EQ(lines[4], "<{ 9, 9, 9, 9} }>");
+}
+
 // Text and program that disagree: nothing is taken past the program's end.
 TEST(LineWalk, NeverPassesTheEndOfTheProgram) {
     LineList lines{"ps_4_0", "add r0.x, r0.x, r0.x", "ret", "dcl_immediateConstantBuffer { { 1, 2, 3, 4},",
