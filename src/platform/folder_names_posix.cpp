@@ -12,10 +12,24 @@ namespace tpfasm::platform::posix {
 
 namespace {
 
-// One folder's names by their folded spelling, with the modification time
-// they were read at.
-struct KeptFolder {
+// What tells that a folder is still the one that was read: its identity
+// (a relative path names another folder after a change of the working
+// directory, and a folder may be replaced) and its modification time.
+struct FolderState {
+    dev_t device = 0;
+    ino_t inode = 0;
     timespec modified{};
+};
+
+bool operator==(const FolderState& a, const FolderState& b) {
+    return a.device == b.device && a.inode == b.inode && a.modified.tv_sec == b.modified.tv_sec &&
+           a.modified.tv_nsec == b.modified.tv_nsec;
+}
+
+// One folder's names by their folded spelling, with the state they were
+// read in.
+struct KeptFolder {
+    FolderState state;
     std::unordered_map<std::string, std::string> byFoldedName;
 };
 
@@ -33,19 +47,15 @@ Kept& kept() {
 // reading is not worth its memory, so all are dropped and read anew.
 constexpr std::size_t keptFolderLimit = 64;
 
-bool sameTime(const timespec& a, const timespec& b) {
-    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
-}
-
 void keepName(KeptFolder& folder, const std::string& name) {
     auto [it, added] = folder.byFoldedName.try_emplace(foldedName(name), name);
     if (!added && listedBefore(name, it->second)) it->second = name;
 }
 
-std::optional<timespec> modificationTime(const std::string& folder) {
+std::optional<FolderState> folderState(const std::string& folder) {
     struct stat info;
     if (::stat(folder.empty() ? "." : folder.c_str(), &info) != 0) return std::nullopt;
-    return info.st_mtim;
+    return FolderState{info.st_dev, info.st_ino, info.st_mtim};
 }
 
 }  // namespace
@@ -76,15 +86,15 @@ bool listedBefore(const std::string& a, const std::string& b) {
 }
 
 std::optional<std::string> entryIgnoringCase(const std::string& folder, const std::string& name) {
-    const auto modified = modificationTime(folder);
-    if (!modified) return std::nullopt;
+    const auto state = folderState(folder);
+    if (!state) return std::nullopt;
     Kept& k = kept();
     std::lock_guard<std::mutex> guard(k.lock);
     auto it = k.folders.find(folder);
-    if (it == k.folders.end() || !sameTime(it->second.modified, *modified)) {
+    if (it == k.folders.end() || !(it->second.state == *state)) {
         if (it == k.folders.end() && k.folders.size() >= keptFolderLimit) k.folders.clear();
         KeptFolder fresh;
-        fresh.modified = *modified;
+        fresh.state = *state;
         for (const std::string& entry : folderEntries(folder)) keepName(fresh, entry);
         it = k.folders.insert_or_assign(folder, std::move(fresh)).first;
     }
@@ -98,12 +108,12 @@ void noteCreatedEntry(const std::string& folder, const std::string& name) {
     std::lock_guard<std::mutex> guard(k.lock);
     const auto it = k.folders.find(folder);
     if (it == k.folders.end()) return;
-    const auto modified = modificationTime(folder);
-    if (!modified) {
+    const auto state = folderState(folder);
+    if (!state) {
         k.folders.erase(it);
         return;
     }
-    it->second.modified = *modified;
+    it->second.state = *state;
     keepName(it->second, name);
 }
 

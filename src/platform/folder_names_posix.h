@@ -21,9 +21,10 @@ bool listedBefore(const std::string& a, const std::string& b);
 std::string foldedName(std::string name);
 
 // The entry of `folder` whose name equals `name` but for case; of several,
-// the first in listing order. The names of recently asked folders are
-// kept and read again only when the folder's modification time changes,
-// so that writing many new files into one large folder stays linear.
+// the first in listing order. The names of recently asked folders are kept
+// and read again only when the folder changes (its modification time, or
+// another folder under the same name), so that writing many new files into
+// one large folder stays linear.
 std::optional<std::string> entryIgnoringCase(const std::string& folder, const std::string& name);
 
 // Tells the kept names of `folder`, if any, that this process has just
