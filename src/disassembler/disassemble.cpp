@@ -1,6 +1,6 @@
 #include "disassembler/disassemble.h"
 
-#include <vector>
+#include <memory>
 
 #include "container/container_view.h"
 #include "container/find_shader_chunk.h"
@@ -17,9 +17,10 @@ std::int32_t disassembleShader(const std::uint8_t* data, std::size_t size, std::
     const std::optional<ChunkSpan> shader = findShaderChunkSpan(data, size);
     if (!shader) return disassembleFail;
 
-    // The payload as words; the chunk's data need not be 4-byte aligned.
+    // The payload as words (the chunk's data need not be 4-byte aligned);
+    // every word is written, so the buffer is not cleared first.
     const std::size_t count = shader->dataSize / 4;
-    std::vector<std::uint32_t> program(count);
+    const auto program = std::make_unique_for_overwrite<std::uint32_t[]>(count);
     const std::uint8_t* bytes = data + shader->dataOffset;
     for (std::size_t i = 0; i < count; ++i) program[i] = format::readLe32(bytes + 4 * i);
 
@@ -28,7 +29,7 @@ std::int32_t disassembleShader(const std::uint8_t* data, std::size_t size, std::
     std::string local;
     std::string& out = text.empty() ? text : local;
     if (!printCommentHeader(data, size, flags, out)) out.clear();
-    if (disasm::appendProgram(program.data(), count, out) != disasm::ProgramStatus::ok) {
+    if (disasm::appendProgram(program.get(), count, out) != disasm::ProgramStatus::ok) {
         out.clear();
         return disassembleFail;
     }

@@ -33,6 +33,7 @@ void appendScaled(TextOut& out, bool negative, std::uint64_t scaled) {
         integer /= 10;
     } while (integer != 0);
     if (negative) *--p = '-';
+    // The text ends the buffer; a block copy would read past it.
     out.append(p, std::size_t(end - p));
 }
 
@@ -150,7 +151,7 @@ void appendFixed(TextOut& out, bool negative, std::uint64_t mantissa, int expone
 
 }  // namespace
 
-char* writeDecimal(char* to, std::uint64_t value) {
+char* writeLargeDecimal(char* to, std::uint64_t value) {
     char digits[20];
     int n = 0;
     do {

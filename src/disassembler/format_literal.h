@@ -20,8 +20,21 @@ void appendDouble(TextOut& out, std::uint64_t bits);
 void appendInteger(TextOut& out, std::uint32_t bits);
 void appendLargeDecimal(TextOut& out, std::uint64_t value);
 
+char* writeLargeDecimal(char* to, std::uint64_t value);
+
 // Writes the decimal digits of `value` (at most 20) at `to`; returns the end.
-char* writeDecimal(char* to, std::uint64_t value);
+inline char* writeDecimal(char* to, std::uint64_t value) {
+    if (value < 10) {
+        *to = char('0' + value);
+        return to + 1;
+    }
+    if (value < 100) {
+        to[0] = char('0' + value / 10);
+        to[1] = char('0' + value % 10);
+        return to + 2;
+    }
+    return writeLargeDecimal(to, value);
+}
 
 // Register numbers and indices are nearly always one or two digits.
 inline void appendUnsignedDecimal(TextOut& out, std::uint64_t value) {

@@ -35,6 +35,17 @@ public:
         }
         length_ += n;
     }
+    // For text composed in a caller's buffer of at least `blockSize`
+    // readable bytes: short pieces go over as one fixed-size block.
+    static constexpr std::size_t blockSize = 16;
+    void appendFromBlock(const char* text, std::size_t n) {
+        if (n <= blockSize && capacity_ - length_ >= blockSize) {
+            std::memcpy(data_ + length_, text, blockSize);
+            length_ += n;
+        } else {
+            append(text, n);
+        }
+    }
     // A string_view lets the compiler count the characters of a literal.
     void append(std::string_view text) { append(text.data(), text.size()); }
     void append(std::size_t n, char c) {
