@@ -92,6 +92,21 @@ TEST_F(PosixFiles, NamesLookedUpEarlierFollowChangesToTheFolder) {
     EXPECT_EQ(nativePath(folder + "NEW.TXT"), folder + "NEW.TXT");
 }
 
+TEST_F(PosixFiles, ARelativeNameIsLookedUpInTheWorkingDirectoryOfTheMoment) {
+    put("a/Name.bin");
+    put("b/NAME.bin");
+    // Same times, so that only the folders' identity tells them apart.
+    fs::last_write_time(root_ / "b", fs::last_write_time(root_ / "a"));
+    const fs::path before = fs::current_path();
+    fs::current_path(root_ / "a");
+    const std::string inA = nativePath("name.bin");
+    fs::current_path(root_ / "b");
+    const std::string inB = nativePath("name.bin");
+    fs::current_path(before);
+    EXPECT_EQ(inA, "Name.bin");
+    EXPECT_EQ(inB, "NAME.bin");
+}
+
 TEST_F(PosixFiles, MissingFoldersAndEmptyPatternsListNothing) {
     EXPECT_TRUE(findFiles(root() + "/missing/*.bin").empty());
     EXPECT_TRUE(findFiles(root() + "/*.bin").empty());
