@@ -57,7 +57,7 @@ bool decodeIndex(Cursor& in, OperandIndex& index, Instruction& owner, unsigned d
     // all a program can meaningfully hold.
     if (depth >= 2 || owner.indexOperandCount >= maxIndexOperands) return false;
     const unsigned slot = owner.indexOperandCount++;
-    index.relative = std::int8_t(slot);
+    index.relative = std::int16_t(slot);
     return decodeOperand(in, owner.indexOperands[slot], owner, depth + 1);
 }
 
@@ -68,9 +68,9 @@ bool decodeOperand(Cursor& in, Operand& op, Instruction& owner, unsigned depth) 
     // the next, and clearing a whole record per operand costs more than
     // the rest of the decoding.
     op.token = t;
-    op.components = std::uint8_t(operandComponentsOf(t));
+    op.components = std::uint16_t(operandComponentsOf(t));
     op.type = operandTypeOf(t);
-    op.indexDimension = std::uint8_t(indexDimensionOf(t));
+    op.indexDimension = std::uint16_t(indexDimensionOf(t));
     op.selectionMode = 0;
     op.selection = 0;
     op.modifier = 0;
@@ -78,9 +78,9 @@ bool decodeOperand(Cursor& in, Operand& op, Instruction& owner, unsigned depth) 
     op.nonUniform = false;
     op.valueCount = 0;
     if (op.components == componentsFour) {
-        op.selectionMode = std::uint8_t(selectionModeOf(t));
+        op.selectionMode = std::uint16_t(selectionModeOf(t));
         const std::uint32_t sel = componentSelectionOf(t);
-        op.selection = std::uint8_t(op.selectionMode == selectionMask     ? (sel & 0xF)
+        op.selection = std::uint16_t(op.selectionMode == selectionMask     ? (sel & 0xF)
                                     : op.selectionMode == selectionSelect1 ? (sel & 3)
                                                                            : sel);
     }
@@ -88,8 +88,8 @@ bool decodeOperand(Cursor& in, Operand& op, Instruction& owner, unsigned depth) 
     while (isExtended(ext)) {
         if (!in.take(ext)) return false;
         if (bits(ext, 0, 6) == extendedOperandModifier) {
-            op.modifier = std::uint8_t(bits(ext, 6, 8));
-            op.minPrecision = std::uint8_t(bits(ext, 14, 3));
+            op.modifier = std::uint16_t(bits(ext, 6, 8));
+            op.minPrecision = std::uint16_t(bits(ext, 14, 3));
             op.nonUniform = bits(ext, 17, 1) != 0;
         }
     }
@@ -98,11 +98,11 @@ bool decodeOperand(Cursor& in, Operand& op, Instruction& owner, unsigned depth) 
         if (op.type == operandImmediate64 && op.components == componentsOne) words = 2;
         for (unsigned i = 0; i < words; ++i)
             if (!in.take(op.values[i])) return false;
-        op.valueCount = std::uint8_t(words);
+        op.valueCount = std::uint16_t(words);
         return true;
     }
     for (unsigned i = 0; i < op.indexDimension; ++i) {
-        op.index[i].representation = std::uint8_t(indexRepresentationOf(t, i));
+        op.index[i].representation = std::uint16_t(indexRepresentationOf(t, i));
         op.index[i].relative = -1;
         op.index[i].immediate = 0;
         if (!decodeIndex(in, op.index[i], owner, depth)) return false;
@@ -123,7 +123,7 @@ void decodeExtendedOpcodes(Cursor& in, Instruction& out, bool& ok) {
                 for (unsigned i = 0; i < 3; ++i) {
                     // Four-bit two's-complement texel offsets.
                     const std::uint32_t v = bits(ext, 9 + 4 * i, 4);
-                    out.offsets[i] = std::int8_t(v >= 8 ? int(v) - 16 : int(v));
+                    out.offsets[i] = std::int16_t(v >= 8 ? int(v) - 16 : int(v));
                 }
                 break;
             case extendedOpcodeResourceDim:
@@ -190,7 +190,7 @@ DecodeStatus decodeInstruction(const std::uint32_t* program, std::size_t count, 
     auto takeOperands = [&](unsigned n) {
         for (unsigned i = 0; i < n && i < maxOperands; ++i) {
             if (!decodeOperand(in, out.operands[i], out, 0)) return false;
-            out.operandCount = std::uint8_t(i + 1);
+            out.operandCount = std::uint16_t(i + 1);
         }
         return true;
     };

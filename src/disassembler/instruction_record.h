@@ -1,5 +1,8 @@
 // One decoded instruction of the tokenized program: the opcode token's
 // fields, its extended opcode tokens, its operands and its plain tokens.
+// Fields are 16-bit rather than 8-bit: stores through a character type
+// may alias anything, and would make the decoder reload its cursor after
+// every field it writes.
 // Records hold no pointers into memory they do not own except `rest`,
 // which points into the program the record was decoded from.
 #pragma once
@@ -17,23 +20,23 @@ constexpr unsigned maxRawTokens = 4;
 constexpr unsigned maxIndexOperands = 12;
 
 struct OperandIndex {
-    std::uint8_t representation = 0;  // format::IndexRepresentation
+    std::uint16_t representation = 0;  // format::IndexRepresentation
     std::uint64_t immediate = 0;
-    std::int8_t relative = -1;         // entry of Instruction::indexOperands, or -1
+    std::int16_t relative = -1;         // entry of Instruction::indexOperands, or -1
 };
 
 struct Operand {
     std::uint32_t token = 0;
     std::uint32_t type = 0;           // format::OperandType
-    std::uint8_t components = 0;      // format::OperandComponents
-    std::uint8_t selectionMode = 0;   // format::SelectionMode
-    std::uint8_t selection = 0;       // mask (bits 0-3) or swizzle (2 bits each) or one component
-    std::uint8_t modifier = 0;        // format::OperandModifier
-    std::uint8_t minPrecision = 0;    // 0 default, 1 min16f, 2 min2_8f, 4 min16i, 5 min16u
+    std::uint16_t components = 0;      // format::OperandComponents
+    std::uint16_t selectionMode = 0;   // format::SelectionMode
+    std::uint16_t selection = 0;       // mask (bits 0-3) or swizzle (2 bits each) or one component
+    std::uint16_t modifier = 0;        // format::OperandModifier
+    std::uint16_t minPrecision = 0;    // 0 default, 1 min16f, 2 min2_8f, 4 min16i, 5 min16u
     bool nonUniform = false;
-    std::uint8_t indexDimension = 0;
+    std::uint16_t indexDimension = 0;
     std::array<OperandIndex, 3> index{};
-    std::uint8_t valueCount = 0;      // immediate words
+    std::uint16_t valueCount = 0;      // immediate words
     std::array<std::uint32_t, 4> values{};
 };
 
@@ -45,18 +48,18 @@ struct Instruction {
     std::uint32_t controls = 0; // bits 11-23
 
     bool hasOffsets = false;
-    std::array<std::int8_t, 3> offsets{};
+    std::array<std::int16_t, 3> offsets{};
     bool hasResourceDimension = false;
     std::uint32_t resourceDimension = 0;
     std::uint32_t structureStride = 0;
     bool hasReturnType = false;
     std::uint32_t returnType = 0;  // four 4-bit return types, x in bits 0-3
 
-    std::uint8_t operandCount = 0;
+    std::uint16_t operandCount = 0;
     std::array<Operand, maxOperands> operands{};
-    std::uint8_t indexOperandCount = 0;
+    std::uint16_t indexOperandCount = 0;
     std::array<Operand, maxIndexOperands> indexOperands{};
-    std::uint8_t rawCount = 0;
+    std::uint16_t rawCount = 0;
     std::array<std::uint32_t, maxRawTokens> raw{};
 
     // The tokens after what the layout names, up to the instruction's end
