@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <vector>
 
 #include "driver/split_lines.h"
 #include "format/fields.h"
@@ -52,11 +53,18 @@ void skipUndecipherable(ProgramCursor& cursor) {
     while (!cursor.atEnd() && format::lengthOf(cursor.peek(0)) == 0) cursor.advance(1);
 }
 
-// The checked block comes back as lines that replace the block's lines,
-// ending at `last`.
-void putBack(LineList& lines, std::size_t last, const std::string& checked) {
+// The checked block comes back as lines that replace the lines it was
+// gathered from. Comment lines inside a block are not gathered, so the
+// result goes back line by line to where each came from; a result with
+// another number of lines ends at the closing line.
+void putBack(LineList& lines, const std::vector<std::size_t>& from, const std::string& checked) {
     const LineList result = splitLines(checked);
     const std::size_t n = result.size();
+    if (n == from.size()) {
+        for (std::size_t j = 0; j < n; ++j) lines[from[j]] = result[j];
+        return;
+    }
+    const std::size_t last = from.back();
     for (std::size_t j = 0; j < n; ++j) {
         if (last + 1 + j < n) continue;  // more lines than the text above holds
         lines[last + 1 + j - n] = result[j];
@@ -70,6 +78,7 @@ void checkLines(LineList& lines, const TokenList& program, const LineCheck& chec
     bool body = false;
     bool blockOpen = false;
     std::string block;
+    std::vector<std::size_t> blockLines;  // where the block's lines stand
     for (std::size_t i = 0; i < lines.size(); ++i) {
         // A reference is safe: a checked line is copied into the check before
         // its replacement is stored.
@@ -89,6 +98,7 @@ void checkLines(LineList& lines, const TokenList& program, const LineCheck& chec
         }
         if (line.find("{ {") != std::string::npos) {
             block = line;
+            blockLines = {i};
             blockOpen = true;
             continue;
         }
@@ -99,19 +109,22 @@ void checkLines(LineList& lines, const TokenList& program, const LineCheck& chec
             if (blockOpen) {
                 block += '\n';
                 block += line;
+                blockLines.push_back(i);
             } else {
                 block = line;
+                blockLines = {i};
             }
             blockOpen = false;
             const std::uint64_t length = std::max<std::uint64_t>(cursor.peek(1), 2);
             TokenList reference = cursor.take(length);
             cursor.advance(length);
-            putBack(lines, i, check(block, std::move(reference)));
+            putBack(lines, blockLines, check(block, std::move(reference)));
             continue;
         }
         if (blockOpen) {
             block += '\n';
             block += line;
+            blockLines.push_back(i);
             continue;
         }
         if (line.empty()) continue;

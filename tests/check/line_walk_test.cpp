@@ -118,6 +118,31 @@ TEST(LineWalk, StrayBlockEndIsCheckedAlone) {
     EXPECT_EQ(lines[4], "<{ 9, 9, 9, 9} }>");
 }
 
+// A comment inside a block is not part of it and keeps its place.
+TEST(LineWalk, CommentInsideABlockKeepsItsPlace) {
+    LineList lines{"ps_4_0", "dcl_immediateConstantBuffer { { 1, 2, 3, 4},", "// note", "{ 5, 6, 7, 8} }"};
+    Recorder r;
+    checkLines(lines, {0x40, 12, 0x00001835, 10, 1, 2, 3, 4, 5, 6, 7, 8}, r.check());
+    ASSERT_EQ(r.seen.size(), 2u);
+    EXPECT_EQ(r.seen[1].first, "dcl_immediateConstantBuffer { { 1, 2, 3, 4},\n{ 5, 6, 7, 8} }");
+    EXPECT_EQ(lines, (LineList{"<ps_4_0>", "<dcl_immediateConstantBuffer { { 1, 2, 3, 4},", "// note",
+                               "{ 5, 6, 7, 8} }>"}));
+}
+
+// A checked block that comes back with fewer lines ends at the closing
+// line; with more, the lines above the text are not written.
+TEST(LineWalk, BlockResultOfAnotherLengthEndsAtTheClosingLine) {
+    for (const std::string& result : {std::string("X"), std::string("A\nB\nC\nD\nE")}) {
+        LineList lines{"ps_4_0", "dcl_immediateConstantBuffer { { 1, 2, 3, 4},", "{ 5, 6, 7, 8} }"};
+        checkLines(lines, {0x40, 12, 0x00001835, 10, 1, 2, 3, 4, 5, 6, 7, 8},
+                   [&](std::string text, TokenList) { return text.starts_with("ps_") ? text : result; });
+        if (result == "X")
+            EXPECT_EQ(lines, (LineList{"ps_4_0", "dcl_immediateConstantBuffer { { 1, 2, 3, 4},", "X"}));
+        else
+            EXPECT_EQ(lines, (LineList{"C", "D", "E"}));
+    }
+}
+
 // Text and program that disagree: nothing is taken past the program's end.
 TEST(LineWalk, NeverPassesTheEndOfTheProgram) {
     LineList lines{"ps_4_0", "add r0.x, r0.x, r0.x", "ret", "dcl_immediateConstantBuffer { { 1, 2, 3, 4},",
