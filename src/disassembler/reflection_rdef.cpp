@@ -17,9 +17,11 @@ constexpr std::uint32_t typeNameOffset5 = 32;
 constexpr std::uint32_t memberSize = 12;
 
 // A type may refer back to itself in a hostile chunk; depth and the total
-// number of type nodes bound the work.
+// number of type nodes bound the work (and the text printed from them).
+// Real shaders stay far below both: constant buffers hold at most 4096
+// vectors each, and HLSL nests structs only a few levels deep.
 constexpr int maxTypeDepth = 32;
-constexpr std::uint32_t maxTypeNodes = 1u << 16;
+constexpr std::uint32_t maxTypeNodes = 1u << 18;
 
 struct Layout {
     const ChunkBytes& chunk;
