@@ -8,6 +8,7 @@
 #include "check/disassemble_and_check.h"
 #include "platform/files.h"
 #include "platform/shader_disassembler.h"
+#include "tool/command_line.h"
 
 namespace tpfasm::tool {
 
@@ -88,35 +89,18 @@ int writeText(const DisassembleOptions& options, const std::string& text, std::o
 }  // namespace
 
 ParsedDisassemble parseDisassembleArguments(const Arguments& args) {
+    const CommandArguments common = parseCommandArguments(args, {"--raw"});
     ParsedDisassemble parsed;
-    auto fail = [&parsed](std::string message) {
-        parsed.error = std::move(message);
+    parsed.help = common.help;
+    parsed.error = common.error;
+    if (!parsed.error.empty() || parsed.help) return parsed;
+    if (common.paths.size() != 1) {
+        parsed.error = common.paths.empty() ? "needs CONTAINER" : "takes one CONTAINER";
         return parsed;
-    };
-    std::vector<std::string> paths;
-    bool outputGiven = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--help" || a == "-h") {
-            parsed.help = true;
-        } else if (a == "--raw") {
-            parsed.options.raw = true;
-        } else if (a == "-o") {
-            if (outputGiven) return fail("-o given twice");
-            if (i + 1 >= args.size() || args[i + 1].empty()) return fail("-o needs a file name");
-            parsed.options.output = args[++i];
-            outputGiven = true;
-        } else if (a.size() > 1 && a[0] == '-') {
-            return fail("unknown option " + a);
-        } else if (a.empty()) {
-            return fail("empty file name");
-        } else {
-            paths.push_back(a);
-        }
     }
-    if (parsed.help) return parsed;
-    if (paths.size() != 1) return fail(paths.empty() ? "needs CONTAINER" : "takes one CONTAINER");
-    parsed.options.container = paths[0];
+    parsed.options.container = common.paths[0];
+    parsed.options.output = common.output.value_or("");
+    parsed.options.raw = common.has("--raw");
     return parsed;
 }
 
