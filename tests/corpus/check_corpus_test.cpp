@@ -4,10 +4,10 @@
 // compiled bits, and the checked text rebuilds the container.
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <filesystem>
 #include <algorithm>
 #include <fstream>
+#include <iostream>
 #include <optional>
 #include <regex>
 #include <set>
@@ -157,10 +157,9 @@ TEST_F(CorpusCheck, ListingComesBackWithOnlyLiteralsRepaired) {
         ASSERT_EQ(out, joinLines(lines)) << entry.name;
         if (HasFatalFailure()) return;
     }
-    std::printf("check: %zu shaders, %zu units checked, %zu with repaired literals (%zu literals), "
-                "%zu entries in the encoding log\n",
-                tally.shaders, tally.units, tally.changedUnits, tally.changedLiterals,
-                encodingLog().size() - logBefore);
+    std::cout << "check: " << tally.shaders << " shaders, " << tally.units << " units checked, "
+              << tally.changedUnits << " with repaired literals (" << tally.changedLiterals << " literals), "
+              << encodingLog().size() - logBefore << " entries in the encoding log\n";
     EXPECT_GT(tally.shaders, 3000u);
 }
 
@@ -211,9 +210,9 @@ TEST_F(CorpusCheck, CheckedTextRebuildsTheContainer) {
             ++othersIdentical;
         }
     }
-    std::printf("rebuild: %zu shaders; %zu of the %zu listed by the assembler's baseline (%zu names) "
-                "identical after the check; %zu of the %zu others identical too\n",
-                tried, listedIdentical, listedTried, listed.size(), othersIdentical, tried - listedTried);
+    std::cout << "rebuild: " << tried << " shaders; " << listedIdentical << " of the " << listedTried
+              << " listed by the assembler's baseline (" << listed.size() << " names) identical after the check; "
+              << othersIdentical << " of the " << tried - listedTried << " others identical too\n";
     EXPECT_EQ(listedTried, listed.size()) << "baseline names without a corpus pair";
 }
 
@@ -239,9 +238,8 @@ TEST(CorpusCheckOwnDisassembler, EveryContainerThroughCheckAndRebuild) {
         const ByteBuffer rebuilt = rebuildShaderChunk(text, container);
         if (sameContainer(rebuilt, container, entry.hasNote("foreign-checksum"))) ++identical;
     }
-    std::printf("own disassembler: %zu containers, %zu not disassembled, %zu rebuilt identical after "
-                "the check\n",
-                containers, failed, identical);
+    std::cout << "own disassembler: " << containers << " containers, " << failed << " not disassembled, "
+              << identical << " rebuilt identical after the check\n";
 }
 
 }  // namespace
