@@ -7,6 +7,7 @@
 #include <cstdint>
 
 #include "format/fields.h"
+#include "format/opcodes.h"  // ProgramType of the version token
 
 namespace tpfasm::format {
 
@@ -18,16 +19,6 @@ enum RdefProgramType : std::uint32_t {
     rdefHullShader = 0x4853,
     rdefDomainShader = 0x4453,
     rdefComputeShader = 0x4353,
-};
-
-// Program type of the version token (bits 16-31).
-enum ProgramType : std::uint32_t {
-    programPixel = 0,
-    programVertex = 1,
-    programGeometry = 2,
-    programHull = 3,
-    programDomain = 4,
-    programCompute = 5,
 };
 
 // Binding kinds of the RDEF binding table.
