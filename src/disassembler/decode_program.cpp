@@ -143,6 +143,14 @@ void decodeExtendedOpcodes(Cursor& in, Instruction& out, bool& ok) {
 
 }  // namespace
 
+std::size_t decodeOperandInto(const std::uint32_t* tokens, std::size_t count, Instruction& owner) {
+    if (owner.operandCount >= maxOperands) return 0;
+    Cursor in{tokens, 0, count};
+    if (!decodeOperand(in, owner.operands[owner.operandCount], owner, 0)) return 0;
+    ++owner.operandCount;
+    return in.pos;
+}
+
 DecodeStatus decodeInstruction(const std::uint32_t* program, std::size_t count, std::size_t position,
                                Instruction& out) {
     out.position = position;

@@ -20,4 +20,10 @@ enum class DecodeStatus {
 DecodeStatus decodeInstruction(const std::uint32_t* program, std::size_t count, std::size_t position,
                                Instruction& out);
 
+// Decodes one operand at the start of `tokens` (`count` of them) into the
+// next operand slot of `owner`, as operands outside an instruction are
+// stored (shader messages carry theirs in a custom-data block). Returns
+// the tokens it took; 0 when the operand does not fit or `owner` is full.
+std::size_t decodeOperandInto(const std::uint32_t* tokens, std::size_t count, Instruction& owner);
+
 }  // namespace tpfasm::disasm

@@ -5,8 +5,6 @@
 #include "disassembler/print_operand.h"
 #include "format/opcodes.h"
 
-#include <algorithm>
-
 namespace tpfasm::disasm {
 
 namespace {
@@ -61,23 +59,18 @@ bool appendShaderMessage(TextOut& out, const Instruction& inst) {
     }
     out.push_back('"');
     // The operands are encoded as an instruction's operands are; each is
-    // decoded behind a stand-in opcode token of a one-operand instruction.
+    // printed as soon as it is decoded, so one slot of the holder suffices.
     Instruction holder;
+    const std::uint32_t* operandTokens = body + 5;
     std::size_t pos = 0;
-    for (std::uint32_t k = 0; k < operands && pos < operandWords; ++k) {
-        std::uint32_t words[64];
-        const std::size_t n = std::min<std::size_t>(operandWords - pos, 63);
-        words[0] = opEmitStream | std::uint32_t((n + 1) << 24);
-        for (std::size_t i = 0; i < n; ++i) words[1 + i] = body[5 + pos + i];
-        if (decodeInstruction(words, n + 1, 0, holder) != DecodeStatus::ok && holder.operandCount == 0)
-            return false;
-        if (holder.operandCount == 0) return false;
-        out.append(", ");
-        appendOperand(out, holder, holder.operands[0], LiteralType::untyped);
-        // Tokens the operand took: everything up to the first unread one.
-        const std::size_t used = holder.restCount == 0 ? n : n - holder.restCount;
+    for (std::uint32_t k = 0; k < operands; ++k) {
+        holder.operandCount = 0;
+        holder.indexOperandCount = 0;
+        const std::size_t used = decodeOperandInto(operandTokens + pos, operandWords - pos, holder);
         if (used == 0) return false;
         pos += used;
+        out.append(", ");
+        appendOperand(out, holder, holder.operands[0], LiteralType::untyped);
     }
     return true;
 }
