@@ -163,7 +163,9 @@ TEST(CheckLine, ArbitraryTextsAndTokensStayInBounds) {
         const std::string out = checkAndRepairLine(text, reference, [&](std::string) { return encoded; });
         bool marker = false;
         for (std::uint32_t t : reference) marker = marker || t == 0x00001835 || t == 0x00004001 || t == 0x00004002;
-        if (!marker) EXPECT_EQ(out, text);
+        if (!marker) {
+            EXPECT_EQ(out, text);
+        }
     }
     encodingLog().clear();
 }

@@ -158,7 +158,10 @@ protected:
     }
     void TearDown() override {
         std::filesystem::current_path(previous_);
-        std::filesystem::remove_all(dir_);
+        // The log stays open to the end of the process; where an open file
+        // cannot be removed, the folder stays behind.
+        std::error_code ec;
+        std::filesystem::remove_all(dir_, ec);
     }
     std::filesystem::path previous_, dir_;
 };
