@@ -62,18 +62,19 @@ run_linux() { (cd "$1" && "$linux_tpfasm"); }
 
 step "demo: Windows build with our own disassembler against the Linux build"
 cp -r demo "$work/linux"
-cp -r demo "$work/windows"
 run_linux "$work/linux" >"$work/linux.out"
-TPFASM_DISASSEMBLER=builtin run_windows "$work/windows" >"$work/windows.out"
-# Without a game list the folder line is the working directory itself,
-# which differs between the two; every other line must be the same.
-win_cwd=$(cd "$work/windows" && wine cmd /c cd | tr -d '\r')
-sed -e "s|^$work/linux:\$|<cwd>:|" "$work/linux.out" >"$work/linux.lines"
-awk -v cwd="$win_cwd:" '{ print ($0 == cwd ? "<cwd>:" : $0) }' "$work/windows.out" >"$work/windows.lines"
-diff -u "$work/linux.lines" "$work/windows.lines" || fail "console lines differ"
-diff -r "$work/linux" "$work/windows" || fail "files written differ"
-cat "$work/windows.out"
-echo "same console lines and same files ($(find "$work/windows" -name '*.cbo' | wc -l) .cbo)"
+# Ours forced, and ours as the fallback when the library cannot be loaded
+# (wine's own copy switched off).
+cp -r demo "$work/forced"
+TPFASM_DISASSEMBLER=builtin run_windows "$work/forced" >"$work/forced.out"
+cp -r demo "$work/fallback"
+WINEDLLOVERRIDES="$WINEDLLOVERRIDES;d3dcompiler_47=" run_windows "$work/fallback" >"$work/fallback.out"
+for run in forced fallback; do
+  diff -u "$work/linux.out" "$work/$run.out" || fail "$run: console lines differ from Linux"
+  diff -r "$work/linux" "$work/$run" || fail "$run: files written differ from Linux"
+done
+cat "$work/forced.out"
+echo "same console lines and same files ($(find "$work/forced" -name '*.cbo' | wc -l) .cbo), forced and as fallback"
 
 # A game folder built from the demo's compiled shaders: two in ShaderCache
 # (one progress dot per pass) and one in Mark.

@@ -118,11 +118,32 @@ TEST_F(LibraryCall, SuccessWithoutTextGivesEmptyText) {
     EXPECT_EQ(fake.releases, 1);
 }
 
-// TPFASM_DISASSEMBLER=builtin for the life of one test.
-class BuiltinForced {
+// TPFASM_DISASSEMBLER set to `value` ("" removes it) for the life of the
+// object, then put back as it was: the Windows test preset sets it to
+// "builtin" so that the other rooms' tests see our own disassembler.
+class DisassemblerChoice {
 public:
-    BuiltinForced() { _putenv_s("TPFASM_DISASSEMBLER", "builtin"); }
-    ~BuiltinForced() { _putenv_s("TPFASM_DISASSEMBLER", ""); }
+    explicit DisassemblerChoice(const char* value) {
+        if (const char* old = std::getenv(name)) previous_ = old;
+        _putenv_s(name, value);
+    }
+    ~DisassemblerChoice() { _putenv_s(name, previous_.c_str()); }
+    DisassemblerChoice(const DisassemblerChoice&) = delete;
+    DisassemblerChoice& operator=(const DisassemblerChoice&) = delete;
+
+private:
+    static constexpr const char* name = "TPFASM_DISASSEMBLER";
+    std::string previous_;
+};
+
+// Wine and every Windows since 8.1 ship the library: not finding it is a
+// fault of the loading, not a reason to skip.
+const char* const libraryMissing = "d3dcompiler_47.dll or its D3DDisassemble was not found";
+
+// The tests of the library itself run with the library allowed.
+class Library : public ::testing::Test {
+protected:
+    DisassemblerChoice allowed_{""};
 };
 
 std::string readCorpusFile(const std::filesystem::path& path) {
@@ -130,10 +151,10 @@ std::string readCorpusFile(const std::filesystem::path& path) {
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-TEST(Library, IsLoadedAtRunTimeUnlessOurDisassemblerIsForced) {
-    if (!libraryDisassembler()) GTEST_SKIP() << "d3dcompiler_47.dll or D3DDisassemble missing";
+TEST_F(Library, IsLoadedAtRunTimeUnlessOurDisassemblerIsForced) {
+    ASSERT_NE(libraryDisassembler(), nullptr) << libraryMissing;
     {
-        BuiltinForced forced;
+        DisassemblerChoice forced("builtin");
         EXPECT_EQ(libraryDisassembler(), nullptr);
         std::int32_t status = 7;
         std::string text = "old";
@@ -144,8 +165,8 @@ TEST(Library, IsLoadedAtRunTimeUnlessOurDisassemblerIsForced) {
     EXPECT_NE(libraryDisassembler(), nullptr);
 }
 
-TEST(Library, DisassemblesARealShaderAndRefusesGarbage) {
-    if (!libraryDisassembler()) GTEST_SKIP() << "d3dcompiler_47.dll or D3DDisassemble missing";
+TEST_F(Library, DisassemblesARealShaderAndRefusesGarbage) {
+    ASSERT_NE(libraryDisassembler(), nullptr) << libraryMissing;
     const auto root = tpfasm::testing::corpusRoot();
     if (!root) GTEST_SKIP() << tpfasm::testing::corpusMissingMessage();
 
@@ -181,8 +202,8 @@ TEST(Library, DisassemblesARealShaderAndRefusesGarbage) {
 
 // The platform layer's disassembler on Windows: the library's text exactly
 // as the library returned it, or ours when ours is forced.
-TEST(PlatformDisassembler, HandsOnTheLibraryTextOrOursWhenForced) {
-    if (!libraryDisassembler()) GTEST_SKIP() << "d3dcompiler_47.dll or D3DDisassemble missing";
+TEST_F(Library, PlatformDisassemblerHandsOnItsTextOrOursWhenForced) {
+    ASSERT_NE(libraryDisassembler(), nullptr) << libraryMissing;
     const auto root = tpfasm::testing::corpusRoot();
     if (!root) GTEST_SKIP() << tpfasm::testing::corpusMissingMessage();
     // The first shader the library takes (wine's refuses some).
@@ -202,7 +223,7 @@ TEST(PlatformDisassembler, HandsOnTheLibraryTextOrOursWhenForced) {
     EXPECT_EQ(tpfasm::platform::disassemble(data, bytes.size(), 2, text), libraryStatus);
     EXPECT_EQ(text, libraryText);
 
-    BuiltinForced forced;
+    DisassemblerChoice forced("builtin");
     std::string ours = "unset";
     const std::int32_t oursStatus = tpfasm::disassembleShader(data, bytes.size(), 2, ours);
     text = "unset";
