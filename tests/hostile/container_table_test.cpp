@@ -2,6 +2,7 @@
 // reader gives its defined answer and never reads outside the buffer (the
 // sanitizer build turns any such read into a failure).
 #include <functional>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,19 @@ struct Damage {
 };
 
 std::size_t entry(std::uint32_t k) { return 32 + 4 * std::size_t(k); }
+
+// Data offset of the first chunk tagged `tag`, if the container has one.
+std::optional<std::size_t> chunkData(const ByteBuffer& c, const Layout& l, std::uint32_t tag) {
+    for (std::uint32_t at : l.offsets)
+        if (word(c, at) == tag) return at + 8;
+    return std::nullopt;
+}
+
+// Sets data word `index` of every chunk tagged `tag` that is long enough.
+void setChunkWord(ByteBuffer& c, const Layout& l, std::uint32_t tag, std::size_t index, std::uint32_t value) {
+    for (std::uint32_t at : l.offsets)
+        if (word(c, at) == tag && word(c, at + 4) >= 4 * (index + 1)) setWord(c, at + 8 + 4 * index, value);
+}
 
 std::uint32_t otherIndex(const Layout& l) {
     return l.shaderIndex + 1 < l.offsets.size() ? l.shaderIndex + 1 : 0;
@@ -146,6 +160,52 @@ const std::vector<Damage>& damages() {
          [](ByteBuffer& c, const Layout& l) {
              setWord(c, 0, format::fourcc('R', 'I', 'F', 'F'));
              setWord(c, l.programOffset, 0x00000060);  // ps_6_0
+         },
+         Expect::either},
+        // Reflection chunks that the comment header reads: counts and
+        // offsets that point far outside their chunk.
+        {"rdef_counts_huge",
+         [](ByteBuffer& c, const Layout& l) {
+             setChunkWord(c, l, format::tagRdef, 0, 0xFFFFFFFF);
+             setChunkWord(c, l, format::tagRdef, 2, 0xFFFFFFFF);
+         },
+         Expect::either},
+        {"rdef_offsets_past_chunk",
+         [](ByteBuffer& c, const Layout& l) {
+             setChunkWord(c, l, format::tagRdef, 1, 0xFFFFFFF0);
+             setChunkWord(c, l, format::tagRdef, 3, 0xFFFFFFF0);
+             setChunkWord(c, l, format::tagRdef, 6, 0xFFFFFFF0);  // creator string
+         },
+         Expect::either},
+        {"rdef_first_buffer_points_past_chunk",
+         [](ByteBuffer& c, const Layout& l) {
+             auto rdef = chunkData(c, l, format::tagRdef);
+             if (!rdef || word(c, *rdef - 4) < 8) return;
+             std::uint32_t buffers = word(c, *rdef + 4);
+             if (buffers + 24ull <= word(c, *rdef - 4)) {
+                 setWord(c, *rdef + buffers, 0xFFFFFF00);       // name offset
+                 setWord(c, *rdef + buffers + 4, 0x7FFFFFFF);   // variable count
+                 setWord(c, *rdef + buffers + 8, 0xFFFFFF00);   // variable offset
+             }
+         },
+         Expect::either},
+        {"signature_count_huge",
+         [](ByteBuffer& c, const Layout& l) {
+             for (std::uint32_t tag : {format::tagIsgn, format::tagOsgn, format::tagPcsg, format::tagIsg1,
+                                       format::tagOsg1, format::tagOsg5})
+                 setChunkWord(c, l, tag, 0, 0x7FFFFFFF);
+         },
+         Expect::either},
+        {"signature_name_past_chunk",
+         [](ByteBuffer& c, const Layout& l) {
+             for (std::uint32_t tag : {format::tagIsgn, format::tagOsgn, format::tagOsg5})
+                 setChunkWord(c, l, tag, 2, 0xFFFFFFF0);
+         },
+         Expect::either},
+        {"stat_cut_short",
+         [](ByteBuffer& c, const Layout& l) {
+             for (std::uint32_t at : l.offsets)
+                 if (word(c, at) == format::tagStat) setWord(c, at + 4, 4);
          },
          Expect::either},
         {"totalSize_wrong", [](ByteBuffer& c, const Layout&) { setWord(c, 24, 0xFFFFFFFF); }, Expect::either},
