@@ -13,7 +13,9 @@ namespace tpfasm {
 std::int32_t disassembleShader(const std::uint8_t* data, std::size_t size, std::uint32_t flags,
                                std::string& text) {
     if (data == nullptr) return disassembleInvalidArg;
-    if (!readChunkCount(data, size)) return disassembleFail;
+    // Like the rebuild, refuse a container any part of whose offset table
+    // or chunks lies outside it, not only one whose program does.
+    if (!readChunkCount(data, size) || !chunksInsideBuffer(data, size)) return disassembleFail;
     const std::optional<ChunkSpan> shader = findShaderChunkSpan(data, size);
     if (!shader) return disassembleFail;
 

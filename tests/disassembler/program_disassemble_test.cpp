@@ -47,10 +47,14 @@ TEST_P(RefusedContainer, FailsAndLeavesTheTextAlone) {
     EXPECT_EQ(text, "earlier text");
 }
 
-ByteBuffer withChunkSize(ByteBuffer c, std::uint32_t size) {
-    format::writeLe32(c.data() + 32 + 4 + 4, size);  // size field of the first chunk
+// Sets the size field of chunk `k` (found through the offset table).
+ByteBuffer withChunkSize(ByteBuffer c, std::uint32_t k, std::uint32_t size) {
+    const std::uint32_t at = format::readLe32(c.data() + 32 + 4 * k);
+    format::writeLe32(c.data() + at + 4, size);
     return c;
 }
+
+const ByteBuffer retProgram = wordsAsBytes({0x00000040, 3, 0x0100003E});
 
 INSTANTIATE_TEST_SUITE_P(
     Containers, RefusedContainer,
@@ -59,8 +63,10 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"shorter than the header", ByteBuffer(20, 0)},
         Refused{"no chunks", makeContainer({})},
         Refused{"no shader chunk", makeContainer({{"RDEF", ByteBuffer(16, 0)}})},
-        Refused{"a chunk size past the end",
-                withChunkSize(makeContainer({{"SHDR", wordsAsBytes({0x00000040, 3, 0x0100003E})}}), 0x7FFFFFF0)},
+        Refused{"a chunk size past the end", withChunkSize(makeContainer({{"SHDR", retProgram}}), 0, 0x7FFFFFF0)},
+        // The program is whole, but the container around it is not.
+        Refused{"another chunk past the end",
+                withChunkSize(makeContainer({{"SHDR", retProgram}, {"STAT", ByteBuffer(16, 0)}}), 1, 0x7FFFFFF0)},
         Refused{"a program without its length token", makeContainer({{"SHDR", wordsAsBytes({0x00000040})}})},
         Refused{"a length token past the chunk",
                 makeContainer({{"SHDR", wordsAsBytes({0x00000040, 9, 0x0100003E})}})},
