@@ -14,27 +14,21 @@ constexpr char digitPairs[] =
     "8081828384858687888990919293949596979899";
 
 // Writes "[-]integer.ffffff" for a value already scaled by 10^6 and
-// rounded, into a local buffer first: one append per literal.
+// rounded, straight into the output: at most 1 + 20 + 7 characters.
 void appendScaled(TextOut& out, bool negative, std::uint64_t scaled) {
-    char buffer[32];
-    char* end = buffer + sizeof buffer;
-    char* p = end;
-    std::uint32_t fraction = std::uint32_t(scaled % 1000000u);
-    std::uint64_t integer = scaled / 1000000u;
-    for (int i = 0; i < 3; ++i) {
-        const std::uint32_t two = fraction % 100;
-        fraction /= 100;
-        *--p = digitPairs[2 * two + 1];
-        *--p = digitPairs[2 * two];
-    }
-    *--p = '.';
-    do {
-        *--p = char('0' + integer % 10);
-        integer /= 10;
-    } while (integer != 0);
-    if (negative) *--p = '-';
-    // The text ends the buffer; a block copy would read past it.
-    out.append(p, std::size_t(end - p));
+    char* p = out.beginWrite(32);
+    if (negative) *p++ = '-';
+    p = writeDecimal(p, scaled / 1000000u);
+    const std::uint32_t fraction = std::uint32_t(scaled % 1000000u);
+    const std::uint32_t high = fraction / 10000, middle = (fraction / 100) % 100, low = fraction % 100;
+    p[0] = '.';
+    p[1] = digitPairs[2 * high];
+    p[2] = digitPairs[2 * high + 1];
+    p[3] = digitPairs[2 * middle];
+    p[4] = digitPairs[2 * middle + 1];
+    p[5] = digitPairs[2 * low];
+    p[6] = digitPairs[2 * low + 1];
+    out.endWrite(p + 7);
 }
 
 void appendSixDecimals(TextOut& out, std::uint32_t fraction) {

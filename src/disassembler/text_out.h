@@ -35,17 +35,14 @@ public:
         }
         length_ += n;
     }
-    // For text composed in a caller's buffer of at least `blockSize`
-    // readable bytes: short pieces go over as one fixed-size block.
-    static constexpr std::size_t blockSize = 16;
-    void appendFromBlock(const char* text, std::size_t n) {
-        if (n <= blockSize && capacity_ - length_ >= blockSize) {
-            std::memcpy(data_ + length_, text, blockSize);
-            length_ += n;
-        } else {
-            append(text, n);
-        }
+    // Room for up to `maxChars` characters, written by the caller through
+    // the pointer and closed by endWrite with the end it reached. Short
+    // pieces composed this way cost no call and no intermediate copy.
+    char* beginWrite(std::size_t maxChars) {
+        if (capacity_ - length_ < maxChars) grow(maxChars);
+        return data_ + length_;
     }
+    void endWrite(const char* end) { length_ = std::size_t(end - data_); }
     // A string_view lets the compiler count the characters of a literal.
     void append(std::string_view text) { append(text.data(), text.size()); }
     void append(std::size_t n, char c) {
