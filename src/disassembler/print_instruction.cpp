@@ -107,11 +107,16 @@ void appendInstruction(TextOut& out, const Instruction& inst, const OpcodeInfo& 
     }
 }
 
+// The group-UAV flag shares its bit with the saturate bit of ordinary
+// instructions, and the listing shows it as both: "sync_sat_ugroup". With
+// the global-UAV flag as well, only the wider scope is named after it:
+// "sync_sat_uglobal".
 void appendSync(TextOut& out, const Instruction& inst) {
     out.append("sync");
     const std::uint32_t flags = inst.controls;
+    if (flags & syncUavMemoryGroup) out.append("_sat");
     if (flags & syncUavMemoryGlobal) out.append("_uglobal");
-    if (flags & syncUavMemoryGroup) out.append("_ugroup");
+    else if (flags & syncUavMemoryGroup) out.append("_ugroup");
     if (flags & syncThreadGroupSharedMemory) out.append("_g");
     if (flags & syncThreadsInGroup) out.append("_t");
 }
