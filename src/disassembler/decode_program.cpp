@@ -155,6 +155,7 @@ DecodeStatus decodeInstruction(const std::uint32_t* program, std::size_t count, 
                                Instruction& out) {
     out.position = position;
     out.operandCount = 0;
+    out.anyMinPrecision = false;
     out.indexOperandCount = 0;
     out.rawCount = 0;
     out.rest = nullptr;
@@ -199,6 +200,7 @@ DecodeStatus decodeInstruction(const std::uint32_t* program, std::size_t count, 
         for (unsigned i = 0; i < n && i < maxOperands; ++i) {
             if (!decodeOperand(in, out.operands[i], out, 0)) return false;
             out.operandCount = std::uint16_t(i + 1);
+            out.anyMinPrecision = out.anyMinPrecision || out.operands[i].minPrecision != 0;
         }
         return true;
     };

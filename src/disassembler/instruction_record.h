@@ -56,6 +56,7 @@ struct Instruction {
     std::uint32_t returnType = 0;  // four 4-bit return types, x in bits 0-3
 
     std::uint16_t operandCount = 0;
+    bool anyMinPrecision = false;  // some operand carries a precision note
     std::array<Operand, maxOperands> operands{};
     std::uint16_t indexOperandCount = 0;
     std::array<Operand, maxIndexOperands> indexOperands{};

@@ -97,13 +97,11 @@ void appendInstruction(TextOut& out, const Instruction& inst, const OpcodeInfo& 
     const unsigned destinations = destinationCount(inst.opcode, inst.operandCount);
     // Precision notes on sources are relative to the first destination.
     const int destinationPrecision = destinations > 0 ? inst.operands[0].minPrecision : noPrecisionContext;
-    bool anyPrecision = false;
-    for (unsigned i = 0; i < inst.operandCount; ++i) anyPrecision |= inst.operands[i].minPrecision != 0;
     for (unsigned i = 0; i < inst.operandCount; ++i) {
         out.append(i == 0 ? " " : ", ");
         const bool source = i >= destinations;
         appendOperand(out, inst, inst.operands[i], literalTypeOf(info, i),
-                      source && anyPrecision ? destinationPrecision : noPrecisionContext);
+                      source && inst.anyMinPrecision ? destinationPrecision : noPrecisionContext);
     }
 }
 
