@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "container/checksum.h"
 #include "container/make_container.h"
 #include "support/corpus.h"
 #include "tool/verify_command.h"
@@ -58,6 +59,18 @@ TEST_F(VerifyCommand, SaysWhereTheWordsStopAgreeing) {
     EXPECT_NE(text.find(path + ": differs, line "), std::string::npos) << text;
     EXPECT_NE(text.find("mov r0.xyzw, r1.xyzw"), std::string::npos) << text;
     EXPECT_NE(text.find("1 file: 0 identical, 1 differ, 0 not verified"), std::string::npos) << text;
+}
+
+TEST_F(VerifyCommand, AStoredChecksumThatIsNotTheChecksumIsNamed) {
+    ByteBuffer sound = testing::makeContainer({{"SHDR", testing::wordsAsBytes({0x00000040, 3, 0x0100003E})}});
+    ByteBuffer foreign = sound;  // makeContainer leaves the checksum field as filler
+    storeContainerChecksum(sound);
+    const std::string soundPath = write("sound.bin", sound);
+    const std::string foreignPath = write("foreign.bin", foreign);
+    EXPECT_EQ(verify({soundPath}), 0) << out_.str();
+    EXPECT_EQ(verify({soundPath, foreignPath}), 1);
+    EXPECT_NE(out_.str().find(soundPath + ": identical\n"), std::string::npos) << out_.str();
+    EXPECT_NE(out_.str().find(foreignPath + ": differs, only in the checksum"), std::string::npos) << out_.str();
 }
 
 TEST_F(VerifyCommand, ReportsEveryFileAndCountsThem) {
