@@ -264,7 +264,9 @@ TEST(DisassemblerProgramCorpus, LinesMatchThePlatformListings) {
     };
     for (const auto& [key, value] : measured) {
         const auto it = baseline.find(key);
-        if (it != baseline.end()) EXPECT_GE(value + 1e-9, it->second) << key << " fell below the baseline";
+        if (it != baseline.end()) {
+            EXPECT_GE(value + 1e-9, it->second) << key << " fell below the baseline";
+        }
     }
 }
 

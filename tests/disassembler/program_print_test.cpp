@@ -165,8 +165,11 @@ TEST(ProgramText, EveryTruncationOfAProgramIsReadSafely) {
         Words cut(full.begin(), full.begin() + std::ptrdiff_t(n));
         std::string text;
         const ProgramStatus status = appendProgram(cut.data(), cut.size(), text);
-        if (n == full.size()) EXPECT_EQ(status, ProgramStatus::ok);
-        else if (n >= 3) EXPECT_EQ(status, ProgramStatus::malformed) << n;
+        if (n == full.size()) {
+            EXPECT_EQ(status, ProgramStatus::ok);
+        } else if (n >= 3) {
+            EXPECT_EQ(status, ProgramStatus::malformed) << n;
+        }
     }
 }
 
