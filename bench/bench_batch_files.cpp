@@ -67,7 +67,7 @@ void BM_BatchRunPerFile(benchmark::State& state) {
         return std::int32_t(0);
     };
     steps.rebuildShaderChunk = [](const tpfasm::ByteBuffer&, tpfasm::ByteBuffer c) { return c; };
-    steps.writeEncodingTable = [] {};
+    steps.writeEncodingTable = [] { return tpfasm::platform::WriteResult::ok; };
     for (auto _ : state) {
         std::ostringstream console;
         std::ostringstream errors;

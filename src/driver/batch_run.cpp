@@ -41,15 +41,18 @@ std::string withExtension(const std::string& path, const char* extension) {
 // An output that cannot be opened is skipped without a word. One that was
 // opened but not written whole is never left looking like a result: what
 // was written is removed, the user is told, and the run's status shows it.
-void writeOutput(Run& run, const std::string& path, const ByteBuffer& bytes) {
-    const platform::WriteResult result = platform::writeFile(path, bytes.data(), bytes.size());
-    if (result != platform::WriteResult::writeFailed) return;
-    const bool removed = platform::removeWrittenFile(path);
+void reportFailedWrite(Run& run, const std::string& path, bool removed) {
     run.console.flush();
     run.errors << "tpfasm: " << path << ": could not be written whole"
                << (removed ? "; the partial file was removed" : "") << '\n'
                << std::flush;
     run.outputFailed = true;
+}
+
+void writeOutput(Run& run, const std::string& path, const ByteBuffer& bytes) {
+    const platform::WriteResult result = platform::writeFile(path, bytes.data(), bytes.size());
+    if (result != platform::WriteResult::writeFailed) return;
+    reportFailedWrite(run, path, platform::removeWrittenFile(path));
 }
 
 // A pass's files, listed in `folder` (F + "\Sub\") from the working directory.
@@ -98,7 +101,9 @@ void runFolder(Run& run, const std::string& folder) {
     assemblyPass(run, folder + "\\ShaderCache\\");
     disassemblyPass(run, folder + "\\Mark\\", "*.bin", "bin->asm validate: ");
     run.currentFile.clear();
-    run.steps.writeEncodingTable();
+    // The table step removes a table it could not write whole itself.
+    if (run.steps.writeEncodingTable() == platform::WriteResult::writeFailed)
+        reportFailedWrite(run, "lut.asm", true);
 }
 
 }  // namespace

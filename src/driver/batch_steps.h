@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "driver/types.h"
+#include "platform/files.h"
 
 namespace tpfasm {
 
@@ -15,8 +16,9 @@ struct BatchSteps {
     std::function<std::int32_t(const ByteBuffer& container, ByteBuffer& out)> disassembleAndCheck;
     // Assembly text and compiled shader to the rebuilt shader; may throw.
     std::function<ByteBuffer(const ByteBuffer& text, ByteBuffer container)> rebuildShaderChunk;
-    // Rewrites the encoding table file after every folder.
-    std::function<void()> writeEncodingTable;
+    // Rewrites the encoding table file after every folder; an output that
+    // cannot be opened is skipped, one not written whole is writeFailed.
+    std::function<platform::WriteResult()> writeEncodingTable;
 };
 
 // The steps of the tool: disassembleAndCheck, rebuildShaderChunk and

@@ -13,7 +13,7 @@ BatchSteps defaultBatchSteps() {
     steps.rebuildShaderChunk = [](const ByteBuffer& text, ByteBuffer container) {
         return rebuildShaderChunk(text, std::move(container));
     };
-    steps.writeEncodingTable = [] { writeEncodingTable(); };
+    steps.writeEncodingTable = [] { return writeEncodingTable(encodingTableName); };
     return steps;
 }
 

@@ -58,7 +58,10 @@ protected:
             rebuilt_.push_back(text(source));
             return bytes("[" + text(source) + "|" + text(container) + "]");
         };
-        steps_.writeEncodingTable = [this] { ++tables_; };
+        steps_.writeEncodingTable = [this] {
+            ++tables_;
+            return tableResult_;
+        };
     }
 
     int run() {
@@ -74,6 +77,7 @@ protected:
     BatchSteps steps_;
     std::vector<std::string> rebuilt_;
     int tables_ = 0;
+    platform::WriteResult tableResult_ = platform::WriteResult::ok;
     std::ostringstream console_;
     std::ostringstream errors_;
 };
@@ -181,6 +185,17 @@ TEST_F(BatchRun, ABadShaderBinaryEndsTheRunNamingTheFile) {
     EXPECT_FALSE(has("a/ShaderCache/" + cacheName(2, "cbo")));
     EXPECT_FALSE(has("b/ShaderCache/" + cacheName(3, "txt")));
     EXPECT_EQ(tables_, 0);
+}
+
+TEST_F(BatchRun, AnEncodingTableNotWrittenWholeIsToldAndGivesItsOwnStatus) {
+    tableResult_ = platform::WriteResult::writeFailed;
+    EXPECT_EQ(run(), exitOutputFailed);
+    EXPECT_EQ(console_.str(), root() + ":\n\n\n\n");
+    EXPECT_EQ(errors_.str(), "tpfasm: lut.asm: could not be written whole; the partial file was removed\n");
+
+    tableResult_ = platform::WriteResult::cannotOpen;  // skipped without a word
+    EXPECT_EQ(run(), exitCompleted);
+    EXPECT_EQ(errors_.str(), "");
 }
 
 TEST_F(BatchRun, AnOutputThatCannotBeOpenedIsSkippedSilently) {
