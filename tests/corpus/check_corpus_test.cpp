@@ -125,8 +125,9 @@ void expectOnlyLiteralsRepaired(const std::string& name, const std::string& befo
     ASSERT_EQ(encodedBefore.size(), encodedAfter.size()) << name << ": " << after;
     ASSERT_EQ(encodedAfter.size(), reference.size()) << name << ": " << after;
     for (std::size_t k = 0; k < reference.size(); ++k) {
-        if (encodedBefore[k] != encodedAfter[k])
+        if (encodedBefore[k] != encodedAfter[k]) {
             EXPECT_EQ(encodedAfter[k], reference[k]) << name << ": token " << k << " of " << after;
+        }
     }
 }
 
