@@ -6,6 +6,7 @@
 #include "container/rebuild.h"
 #include "driver/split_lines.h"
 #include "platform/files.h"
+#include "tool/output_file.h"
 
 namespace tpfasm::tool {
 
@@ -27,22 +28,6 @@ std::size_t reportLinesWithoutWords(const AssembleOptions& options, const ByteBu
         err << '\n';
     }
     return result.linesWithoutWords.size() + (result.headerSeen ? 0 : 1);
-}
-
-int writeOutput(const std::string& path, const ByteBuffer& data, std::ostream& err) {
-    switch (platform::writeFile(path, data.data(), data.size())) {
-        case platform::WriteResult::ok:
-            return 0;
-        case platform::WriteResult::cannotOpen:
-            err << "tpfasm-tool: cannot write " << path << "\n";
-            return 1;
-        case platform::WriteResult::writeFailed:
-            break;
-    }
-    // A file cut short must not pass for a result.
-    platform::removeWrittenFile(path);
-    err << "tpfasm-tool: cannot write " << path << " (write failed; nothing kept)\n";
-    return 1;
 }
 
 }  // namespace
@@ -72,7 +57,7 @@ int runAssemble(const AssembleOptions& options, std::ostream& err) {
         err << "tpfasm-tool: " << options.output << " not written (--strict)\n";
         return 1;
     }
-    return writeOutput(options.output, result.container, err);
+    return writeOutputFile(options.output, result.container.data(), result.container.size(), err);
 }
 
 int runAssemble(const Arguments& args, std::ostream& out, std::ostream& err) {

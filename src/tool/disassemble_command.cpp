@@ -9,6 +9,7 @@
 #include "platform/files.h"
 #include "platform/shader_disassembler.h"
 #include "tool/command_line.h"
+#include "tool/output_file.h"
 
 namespace tpfasm::tool {
 
@@ -71,19 +72,7 @@ int writeText(const DisassembleOptions& options, const std::string& text, std::o
         }
         return 0;
     }
-    switch (platform::writeFile(options.output, text.data(), text.size())) {
-        case platform::WriteResult::ok:
-            return 0;
-        case platform::WriteResult::cannotOpen:
-            err << "tpfasm-tool: cannot write " << options.output << "\n";
-            return 1;
-        case platform::WriteResult::writeFailed:
-            break;
-    }
-    // A text cut short must not pass for the disassembly.
-    platform::removeWrittenFile(options.output);
-    err << "tpfasm-tool: cannot write " << options.output << " (write failed; nothing kept)\n";
-    return 1;
+    return writeOutputFile(options.output, text.data(), text.size(), err);
 }
 
 }  // namespace
