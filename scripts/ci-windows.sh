@@ -4,7 +4,8 @@
 # and on game-list paths in Windows spellings.
 #
 # Headless and self-contained: a fresh wine prefix in a temporary folder
-# (removed at the end), WINEDEBUG=-all, no display, no Mono or Gecko.
+# (removed at the end), WINEDEBUG=-all, no display, no desktop process, no
+# Mono or Gecko.
 # Usage: scripts/ci-windows.sh (after the Linux tests; installs what is missing)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -17,7 +18,11 @@ work=$(mktemp -d "${TMPDIR:-/tmp}/tpfasm-wine.XXXXXX")
 export WINEPREFIX="$work/prefix"
 mkdir -p "$WINEPREFIX"
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
+# No Mono, no Gecko, and no desktop process: without a display, the desktop
+# that wine starts for the first program loading d3dcompiler_47.dll (it
+# brings in user32) waits 10 s for a service and then holds on to the
+# program's output pipe for 10 s more. The tools are console programs.
+export WINEDLLOVERRIDES="mscoree,mshtml=;explorer.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
 cleanup() {
   wineserver -k >/dev/null 2>&1 || true
