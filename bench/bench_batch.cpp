@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <utility>
 
 #include "driver/batch_run.h"
 #include "io_floor.h"
@@ -27,7 +28,11 @@ constexpr std::size_t shaderCount = 10000;
 // neither pays for creating files where the other truncates them.
 struct GameFolder {
     GameFolder() {
-        root = fs::temp_directory_path() / ("tpfasm-bench-batch-" + std::to_string(shaderCount));
+        // TPFASM_BENCH_DIR puts it on another file system (a memory one
+        // shows the conversions' share without the disk's).
+        const char* parent = std::getenv("TPFASM_BENCH_DIR");
+        root = (parent && *parent ? fs::path(parent) : fs::temp_directory_path()) /
+               ("tpfasm-bench-batch-" + std::to_string(shaderCount));
         std::error_code ec;
         fs::remove_all(root, ec);
         error = tpfasm::bench::makeGameFolder(root, shaderCount);
@@ -82,7 +87,24 @@ void BM_BatchRun(benchmark::State& state) {
     // The encoding table goes to the working directory.
     const fs::path before = fs::current_path();
     fs::current_path(game.root);
-    const tpfasm::BatchSteps steps = tpfasm::defaultBatchSteps();
+    // The tool's own steps, each timed, so that the counters show where the
+    // time above the floor goes.
+    const tpfasm::BatchSteps tool = tpfasm::defaultBatchSteps();
+    double disassembly = 0, rebuild = 0, table = 0;
+    const auto timed = [](double& sum, auto&& call) {
+        const auto start = std::chrono::steady_clock::now();
+        auto result = call();
+        sum += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        return result;
+    };
+    tpfasm::BatchSteps steps;
+    steps.disassembleAndCheck = [&](const tpfasm::ByteBuffer& container, tpfasm::ByteBuffer& out) {
+        return timed(disassembly, [&] { return tool.disassembleAndCheck(container, out); });
+    };
+    steps.rebuildShaderChunk = [&](const tpfasm::ByteBuffer& text, tpfasm::ByteBuffer container) {
+        return timed(rebuild, [&] { return tool.rebuildShaderChunk(text, std::move(container)); });
+    };
+    steps.writeEncodingTable = [&] { return timed(table, [&] { return tool.writeEncodingTable(); }); };
     int status = tpfasm::exitCompleted;
     double total = 0;
     for (auto _ : state) {
@@ -95,6 +117,10 @@ void BM_BatchRun(benchmark::State& state) {
     fs::current_path(before);
     if (status != tpfasm::exitCompleted) state.SkipWithError(("batch run ended with status " + std::to_string(status)).c_str());
     batchSeconds = total / double(state.iterations());
+    const double runs = double(state.iterations());
+    state.counters["disassemble_ms"] = disassembly * 1e3 / runs;
+    state.counters["rebuild_ms"] = rebuild * 1e3 / runs;
+    state.counters["table_ms"] = table * 1e3 / runs;
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(shaderCount));
 }
 BENCHMARK(BM_BatchRun)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
