@@ -20,6 +20,9 @@ constexpr std::uint32_t emptyModifierExtension = format::extendedOperandModifier
 // The compiled tokens may carry one operand with an extension that changes
 // nothing, which the assembler leaves out: the lists then match once that
 // pair is skipped. The opcode token (whose length differs) is not compared.
+// The extra compiled token must be that extension: one left over at the end
+// would be a token the assembler does not make, and the rebuilt program
+// would differ where the check had said it matches.
 bool matchesWithEmptyExtension(const TokenList& reference, const TokenList& encoded) {
     if (reference.size() != encoded.size() + 1) return false;
     std::size_t shift = 0;
@@ -32,7 +35,7 @@ bool matchesWithEmptyExtension(const TokenList& reference, const TokenList& enco
         }
         return false;
     }
-    return true;
+    return shift == 1;
 }
 
 }  // namespace

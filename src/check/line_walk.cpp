@@ -6,6 +6,7 @@
 
 #include "driver/split_lines.h"
 #include "format/fields.h"
+#include "format/opcodes.h"
 
 namespace tpfasm {
 
@@ -41,13 +42,22 @@ private:
     std::size_t pos_ = 0;
 };
 
-// An instruction's length field; 0 and 1 both cover the opcode token alone.
-std::uint64_t instructionLength(std::uint32_t opcodeToken) {
+// The tokens of the instruction at the cursor. A custom-data block (a shader
+// message, a comment, data the text shows as "undecipherable custom data")
+// has 0 in its length field and its length in the word after it; stepping
+// over it by one word would put every later line out of step with its
+// tokens, and their literals would be "repaired" to other values. Other
+// instructions: the length field, where 0 and 1 both cover the opcode alone.
+std::uint64_t instructionLength(const ProgramCursor& cursor) {
+    const std::uint32_t opcodeToken = cursor.peek(0);
+    if (format::opcodeOf(opcodeToken) == format::opCustomData && format::lengthOf(opcodeToken) == 0)
+        return std::max<std::uint64_t>(cursor.peek(1), 2);
     return std::max<std::uint64_t>(format::lengthOf(opcodeToken), 1);
 }
 
-// Over the custom-data block that the platform could not print: its length
-// word, then every word without a length field.
+// An "undecipherable custom data" line met where the program holds no block
+// with a length word: over the word after it, then every word without a
+// length field, up to the next instruction.
 void skipUndecipherable(ProgramCursor& cursor) {
     cursor.advance(1);
     while (!cursor.atEnd() && format::lengthOf(cursor.peek(0)) == 0) cursor.advance(1);
@@ -128,7 +138,7 @@ void checkLines(LineList& lines, const TokenList& program, const LineCheck& chec
             continue;
         }
         if (line.empty()) continue;
-        const std::uint64_t length = instructionLength(cursor.peek(0));
+        const std::uint64_t length = instructionLength(cursor);
         TokenList reference = cursor.take(length);
         cursor.advance(length);
         if (line == undecipherable) {

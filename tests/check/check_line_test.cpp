@@ -84,6 +84,13 @@ INSTANTIATE_TEST_SUITE_P(
                  {0x06000036, dstX, 0x80100006, 0x41}, "mov r0.x, -r1.x",
                  {{"mov r0.x, -r1.x orig", {0x06000036, dstX, 0x80100006, 0x41}},
                   {"mov r0.x, -r1.x fail", {0x05000036, dstX, 0x00100006}}}},
+        // One compiled word more than the assembler makes, at the end: it is
+        // no empty extension, so the rebuilt program would differ.
+        LineCase{"ExtraTrailingWordFails", "samplepos r1.xy, t1.xyxx, l(0)",
+                 {0x0700006E, 0x00100032, 1, 0x00107046, 1, one, 0},
+                 {0x0800006E, 0x00100032, 1, 0x00107046, 1, one, 0, 0}, "samplepos r1.xy, t1.xyxx, l(0)",
+                 {{"samplepos r1.xy, t1.xyxx, l(0) orig", {0x0800006E, 0x00100032, 1, 0x00107046, 1, one, 0, 0}},
+                  {"samplepos r1.xy, t1.xyxx, l(0) fail", {0x0700006E, 0x00100032, 1, 0x00107046, 1, one, 0}}}},
         LineCase{"NotEncodable", "   frobnicate r0.x", {}, {0x05000099, 1}, "   frobnicate r0.x",
                  {{"!missing frobnicate r0.x", {0x05000099, 1}}}},
         LineCase{"UndecipherableIsNotRecorded", "undecipherable custom data", {}, {0x00000035},

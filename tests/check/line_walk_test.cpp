@@ -175,6 +175,24 @@ TEST(LineWalk, CustomDataWithLengthIsNotSkippedFurther) {
     EXPECT_EQ(r.seen, (Checked{{"cs_5_0", {0x00050050}}, {"ret", {0x0100003E}}}));
 }
 
+// A shader message is a custom-data block: 0 in its length field, its length
+// in the next word. The lines after it keep their own tokens, so that their
+// literals are never "repaired" to another instruction's values.
+TEST(LineWalk, ShaderMessageBlockIsTakenWhole) {
+    LineList lines{"ps_5_0", "printf \"%d\", r0.x", "mov r0.x, l(1.000000)", "ret"};
+    const TokenList message{0x00002035, 5, 0x04000000, 0x0000000B, 0x00100012};
+    TokenList program{0x00000050, 0};
+    program.insert(program.end(), message.begin(), message.end());
+    program.insert(program.end(), {0x04000036, 0x00100012, 0x00004001, 0x3F800000, 0x0100003E});
+    program[1] = std::uint32_t(program.size());
+    Recorder r;
+    checkLines(lines, program, r.check());
+    EXPECT_EQ(r.seen, (Checked{{"ps_5_0", {0x00000050}},
+                               {"printf \"%d\", r0.x", message},
+                               {"mov r0.x, l(1.000000)", {0x04000036, 0x00100012, 0x00004001, 0x3F800000}},
+                               {"ret", {0x0100003E}}}));
+}
+
 TEST(LineWalk, NoLines) {
     LineList lines;
     Recorder r;

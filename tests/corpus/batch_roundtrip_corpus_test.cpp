@@ -173,7 +173,7 @@ std::string lineForm(const LutEntry& entry, bool referenceOutOfStep) {
     if (contains(line, " t[") || contains(line, " s[") || contains(line, " u[")) {
         return "t[..] indexed resource";
     }
-    if (name == "samplepos" && contains(line, "l(")) return "samplepos l(...)";
+    if (name == "samplepos") return "samplepos";
     return "other: " + name;
 }
 
