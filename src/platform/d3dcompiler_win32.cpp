@@ -6,7 +6,8 @@
 // The two kernel32 entry points that load a library at run time. Declared
 // here rather than taken from a system header: they are all we need.
 extern "C" {
-__declspec(dllimport) void* TPFASM_WINAPI LoadLibraryA(const char* fileName);
+__declspec(dllimport) void* TPFASM_WINAPI LoadLibraryExA(const char* fileName, void* file,
+                                                          unsigned long flags);
 __declspec(dllimport) void* TPFASM_WINAPI GetProcAddress(void* module, const char* procName);
 }
 
@@ -19,8 +20,13 @@ bool builtinForced() {
     return choice && std::strcmp(choice, "builtin") == 0;
 }
 
+// The folder of the .exe, System32 and folders added by the process: not
+// the working directory, which is a game folder that anyone may have put a
+// file named d3dcompiler_47.dll in.
+constexpr unsigned long loadLibrarySearchDefaultDirs = 0x00001000;
+
 DisassembleEntry loadLibraryDisassembler() {
-    void* module = LoadLibraryA("d3dcompiler_47.dll");
+    void* module = LoadLibraryExA("d3dcompiler_47.dll", nullptr, loadLibrarySearchDefaultDirs);
     if (!module) return nullptr;
     // GetProcAddress hands back a generic function address; the cast goes
     // through void* because the two function types are unrelated.
