@@ -160,11 +160,17 @@ void dispatch(const LineContext& line, bool saturate, bool test, TokenList& toke
 
 }  // namespace
 
-TokenList encodeLine(std::string line) {
-    if (auto fixed = lookupFixedLine(line)) return std::move(*fixed);
+TokenList encodeLine(std::string line) { return encodeLineView(line); }
+
+TokenList encodeLineView(std::string_view original) {
+    if (auto fixed = lookupFixedLine(original)) return std::move(*fixed);
 
     // The modifiers are read off the whole line, each at its first
-    // occurrence, before the line is split.
+    // occurrence, before the line is split; they are cut from a copy kept
+    // from call to call on this thread, which costs no allocation once it
+    // has grown to the longest line.
+    thread_local std::string line;
+    line.assign(original);
     LineContext context;
     takePrecise(line, context.controls);
     if (takeSuffix(line, "_uint")) context.controls = returnTypeUint;

@@ -3,11 +3,17 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "driver/types.h"
 
 namespace tpfasm {
 
 TokenList encodeLine(std::string line);
+
+// The same encoding of a line that stays where it is: the check and the
+// rebuild hand over views into text they hold, with no copy per line.
+// (A name of its own: encodeLine is passed around as one function.)
+TokenList encodeLineView(std::string_view line);
 
 }  // namespace tpfasm

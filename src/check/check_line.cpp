@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <string_view>
 #include <utility>
 
 #include "assembler/encode_line.h"
@@ -38,6 +39,30 @@ bool matchesWithEmptyExtension(const TokenList& reference, const TokenList& enco
     return shift == 1;
 }
 
+// The check itself, with any callable that encodes a line given as a
+// view. The text keeps the line as it came until the end, so the log
+// entries are made from it; only the working copy is repaired.
+template <typename Encode>
+std::string checkLine(std::string text, const TokenList& reference, const Encode& encode) {
+    const std::size_t lead = std::min(text.find_first_not_of(' '), text.size());
+    const std::string_view line = std::string_view(text).substr(lead);
+    const TokenList encoded = encode(line);
+    if (encoded.empty()) {
+        if (line != undecipherable) encodingLog()["!missing " + std::string(line)] = reference;
+        return text;
+    }
+    std::string working(line);
+    bool passes = false;
+    if (encoded.size() == reference.size()) passes = repairLiterals(working, reference, encoded);
+    if (!passes) passes = matchesWithEmptyExtension(reference, encoded);
+    if (!passes) {
+        encodingLog()[std::string(line) + " orig"] = reference;
+        encodingLog()[std::string(line) + " fail"] = encoded;
+    }
+    text.replace(lead, std::string::npos, working);
+    return text;
+}
+
 }  // namespace
 
 EncodingLog& encodingLog() {
@@ -46,26 +71,11 @@ EncodingLog& encodingLog() {
 }
 
 std::string checkAndRepairLine(std::string text, TokenList reference) {
-    return checkAndRepairLine(std::move(text), std::move(reference), encodeLine);
+    return checkLine(std::move(text), reference, encodeLineView);
 }
 
 std::string checkAndRepairLine(std::string text, TokenList reference, const LineEncoding& encode) {
-    const std::size_t lead = std::min(text.find_first_not_of(' '), text.size());
-    const std::string line = text.substr(lead);
-    const TokenList encoded = encode(line);
-    if (encoded.empty()) {
-        if (line != undecipherable) encodingLog()["!missing " + line] = reference;
-        return text;
-    }
-    std::string working = line;
-    bool passes = false;
-    if (encoded.size() == reference.size()) passes = repairLiterals(working, reference, encoded);
-    if (!passes) passes = matchesWithEmptyExtension(reference, encoded);
-    if (!passes) {
-        encodingLog()[line + " orig"] = reference;
-        encodingLog()[line + " fail"] = encoded;
-    }
-    return text.substr(0, lead) + working;
+    return checkLine(std::move(text), reference, [&](std::string_view line) { return encode(std::string(line)); });
 }
 
 }  // namespace tpfasm
