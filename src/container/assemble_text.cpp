@@ -1,10 +1,16 @@
 #include "container/assemble_text.h"
 
-#include "driver/split_lines.h"
+#include <cstring>
+#include <string_view>
+
+#include "assembler/encode_line.h"
 
 namespace tpfasm {
 
-std::string cleanAssemblyLine(std::string line) {
+namespace {
+
+// Tabs become blanks and a "//" cuts the line, up to the first zero byte.
+void cleanInPlace(std::string& line) {
     for (std::size_t i = 0; i < line.size() && line[i] != '\0'; ++i) {
         if (line[i] == '\t') line[i] = ' ';
         if (line[i] == '/' && i + 1 < line.size() && line[i + 1] == '/') {
@@ -12,25 +18,49 @@ std::string cleanAssemblyLine(std::string line) {
             break;
         }
     }
-    return line;
 }
 
-namespace {
+// The lines of the text as views, in the same division as splitLines: a
+// line feed ends a line, a zero byte at a line start ends the text, and a
+// line loses one trailing carriage return and then its trailing blanks.
+class LineReader {
+public:
+    explicit LineReader(const ByteBuffer& text)
+        : data_(reinterpret_cast<const char*>(text.data())), length_(text.size()) {}
+
+    bool next(std::string_view& line) {
+        if (start_ >= length_ || data_[start_] == '\0') return false;
+        const void* found = std::memchr(data_ + start_, '\n', length_ - start_);
+        const std::size_t end = found ? std::size_t(static_cast<const char*>(found) - data_) : length_;
+        line = std::string_view(data_ + start_, end - start_);
+        start_ = end + 1;
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+        return true;
+    }
+
+private:
+    const char* data_;
+    std::size_t length_;
+    std::size_t start_ = 0;
+};
 
 // Appends the words of `source` and notes the line when there were none.
 // A line left with blanks only (an indented comment, once cut) is encoded
 // like any other but is not worth a note.
-void appendEncoded(AssembledText& out, const LineEncoder& encode, std::string source,
-                   std::size_t lineNumber) {
-    const bool blank = source.find_first_not_of(' ') == std::string::npos;
-    TokenList words = encode(std::move(source));
+template <typename Encode>
+void appendEncoded(AssembledText& out, const Encode& encode, std::string_view source, std::size_t lineNumber) {
+    const bool blank = source.find_first_not_of(' ') == std::string_view::npos;
+    const TokenList words = encode(source);
     if (words.empty() && !blank) out.linesWithoutWords.push_back(lineNumber);
     out.program.insert(out.program.end(), words.begin(), words.end());
 }
 
-}  // namespace
-
-AssembledText assembleText(const ByteBuffer& text, const LineEncoder& encode) {
+// The walk with any callable that encodes a text given as a view. Each
+// line is cleaned in one buffer kept for the whole text, so a line costs
+// no allocation of its own.
+template <typename Encode>
+AssembledText walkText(const ByteBuffer& text, const Encode& encode) {
     AssembledText out;
     bool inBlock = false;
     // The block being gathered; once it has closed, its whole text until
@@ -38,24 +68,26 @@ AssembledText assembleText(const ByteBuffer& text, const LineEncoder& encode) {
     std::string pendingBlock;
     std::size_t blockLine = 0;
 
-    LineList lines = splitLines(text.data(), text.size());
-    for (std::size_t index = 0; index < lines.size(); ++index) {
-        const std::size_t lineNumber = index + 1;
-        std::string line = cleanAssemblyLine(std::move(lines[index]));
+    LineReader reader(text);
+    std::string_view raw;
+    std::string line;
+    for (std::size_t lineNumber = 1; reader.next(raw); ++lineNumber) {
+        line.assign(raw);
+        cleanInPlace(line);
 
         if (!out.headerSeen) {
             // Comment header, blank lines and the indented level-9 listing
             // come before the shader-model line.
             if (line.empty() || line[0] == ' ') continue;
             out.headerSeen = true;
-            appendEncoded(out, encode, std::move(line), lineNumber);
+            appendEncoded(out, encode, line, lineNumber);
             out.lengthWord = out.program.size();
             out.program.push_back(0);  // the length word, set once the program is whole
             continue;
         }
 
         if (line.find("{ {") != std::string::npos) {
-            pendingBlock = std::move(line);
+            pendingBlock = line;
             inBlock = true;
             blockLine = lineNumber;
         } else if (line.find("} }") != std::string::npos) {
@@ -68,10 +100,23 @@ AssembledText assembleText(const ByteBuffer& text, const LineEncoder& encode) {
             pendingBlock += '\n';
             pendingBlock += line;
         } else if (!line.empty()) {
-            appendEncoded(out, encode, std::move(line), lineNumber);
+            appendEncoded(out, encode, line, lineNumber);
         }
     }
     return out;
 }
+
+}  // namespace
+
+std::string cleanAssemblyLine(std::string line) {
+    cleanInPlace(line);
+    return line;
+}
+
+AssembledText assembleText(const ByteBuffer& text, const LineEncoder& encode) {
+    return walkText(text, [&](std::string_view source) { return encode(std::string(source)); });
+}
+
+AssembledText assembleText(const ByteBuffer& text) { return walkText(text, encodeLineView); }
 
 }  // namespace tpfasm

@@ -36,4 +36,7 @@ std::string cleanAssemblyLine(std::string line);
 
 AssembledText assembleText(const ByteBuffer& text, const LineEncoder& encode);
 
+// The same walk with the assembler's own line encoder.
+AssembledText assembleText(const ByteBuffer& text);
+
 }  // namespace tpfasm

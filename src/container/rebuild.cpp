@@ -2,7 +2,6 @@
 
 #include <stdexcept>
 
-#include "assembler/encode_line.h"
 #include "container/checksum.h"
 #include "container/container_view.h"
 #include "container/find_shader_chunk.h"
@@ -22,6 +21,19 @@ ChunkSpan readableShaderChunk(const ByteBuffer& container) {
     auto shader = findShaderChunkSpan(container);
     if (!shader) throw std::invalid_argument(badShaderBinary);
     return *shader;
+}
+
+// The container with `assembled` as its program, and what the walk saw.
+RebuildResult finishRebuild(ByteBuffer container, const ChunkSpan& shader, AssembledText assembled) {
+    // The length word is the one the walk put after the model line's
+    // words; a text without a model line has none (and no program).
+    if (assembled.headerSeen) assembled.program[assembled.lengthWord] = std::uint32_t(assembled.program.size());
+    replaceChunkProgram(container, shader, assembled.program);
+    RebuildResult result;
+    result.container = std::move(container);
+    result.headerSeen = assembled.headerSeen;
+    result.linesWithoutWords = std::move(assembled.linesWithoutWords);
+    return result;
 }
 
 }  // namespace
@@ -66,20 +78,12 @@ void replaceChunkProgram(ByteBuffer& container, const ChunkSpan& shader, const T
 RebuildResult rebuildShaderChunkReporting(const ByteBuffer& text, ByteBuffer container,
                                           const LineEncoder& encode) {
     const ChunkSpan shader = readableShaderChunk(container);
-    AssembledText assembled = assembleText(text, encode);
-    // The length word is the one the walk put after the model line's
-    // words; a text without a model line has none (and no program).
-    if (assembled.headerSeen) assembled.program[assembled.lengthWord] = std::uint32_t(assembled.program.size());
-    replaceChunkProgram(container, shader, assembled.program);
-    RebuildResult result;
-    result.container = std::move(container);
-    result.headerSeen = assembled.headerSeen;
-    result.linesWithoutWords = std::move(assembled.linesWithoutWords);
-    return result;
+    return finishRebuild(std::move(container), shader, assembleText(text, encode));
 }
 
 RebuildResult rebuildShaderChunkReporting(const ByteBuffer& text, ByteBuffer container) {
-    return rebuildShaderChunkReporting(text, std::move(container), encodeLine);
+    const ChunkSpan shader = readableShaderChunk(container);
+    return finishRebuild(std::move(container), shader, assembleText(text));
 }
 
 ByteBuffer rebuildShaderChunk(const ByteBuffer& text, ByteBuffer container) {
