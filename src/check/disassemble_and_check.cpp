@@ -40,6 +40,9 @@ std::int32_t disassembleAndCheck(const ByteBuffer& container, ByteBuffer& out) {
             return checkAndRepairLine(std::move(line), std::move(reference));
         });
     out.clear();
+    std::size_t total = 0;
+    for (const std::string& line : lines) total += line.size() + 1;
+    out.reserve(total);
     for (const std::string& line : lines) {
         out.insert(out.end(), line.begin(), line.end());
         out.push_back('\n');

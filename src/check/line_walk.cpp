@@ -90,8 +90,8 @@ void checkLines(LineList& lines, const TokenList& program, const LineCheck& chec
     std::string block;
     std::vector<std::size_t> blockLines;  // where the block's lines stand
     for (std::size_t i = 0; i < lines.size(); ++i) {
-        // A reference is safe: a checked line is copied into the check before
-        // its replacement is stored.
+        // A reference is safe: a checked line is moved into the check, and
+        // not looked at again, before its replacement is stored.
         const std::string& line = lines[i];
         if (line.find("#line") != std::string::npos) break;
         if (line.starts_with("//")) continue;
@@ -101,7 +101,7 @@ void checkLines(LineList& lines, const TokenList& program, const LineCheck& chec
             if (!line.empty() && line[0] != ' ') {
                 TokenList reference = cursor.take(1);
                 cursor.advance(2);
-                lines[i] = check(line, std::move(reference));
+                lines[i] = check(std::move(lines[i]), std::move(reference));
                 body = true;
             }
             continue;
@@ -128,7 +128,7 @@ void checkLines(LineList& lines, const TokenList& program, const LineCheck& chec
             const std::uint64_t length = std::max<std::uint64_t>(cursor.peek(1), 2);
             TokenList reference = cursor.take(length);
             cursor.advance(length);
-            putBack(lines, blockLines, check(block, std::move(reference)));
+            putBack(lines, blockLines, check(std::move(block), std::move(reference)));
             continue;
         }
         if (blockOpen) {
@@ -146,7 +146,7 @@ void checkLines(LineList& lines, const TokenList& program, const LineCheck& chec
             if (reference.size() == 1) skipUndecipherable(cursor);
             continue;
         }
-        lines[i] = check(line, std::move(reference));
+        lines[i] = check(std::move(lines[i]), std::move(reference));
     }
 }
 
