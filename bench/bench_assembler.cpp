@@ -66,6 +66,21 @@ void BM_EncodeLine(benchmark::State& state) {
 }
 BENCHMARK(BM_EncodeLine)->Unit(benchmark::kMillisecond);
 
+// The same lines handed over as views, the way the check and the rebuild
+// give them.
+void BM_EncodeLineView(benchmark::State& state) {
+    const auto& lines = corpusLines();
+    if (lines.empty()) {
+        state.SkipWithError(tpfasm::testing::corpusMissingMessage().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        for (const std::string& line : lines) benchmark::DoNotOptimize(tpfasm::encodeLineView(line));
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(lines.size()));
+}
+BENCHMARK(BM_EncodeLineView)->Unit(benchmark::kMillisecond);
+
 void BM_RebuildShaderChunk(benchmark::State& state) {
     const auto& pairs = corpusPairs();
     if (pairs.empty()) {
