@@ -53,31 +53,29 @@ const std::vector<std::string>& corpusLines() {
     return lines;
 }
 
-void BM_EncodeLine(benchmark::State& state) {
+// Every corpus line through `encode`, once per iteration.
+template <typename Encode>
+void encodeCorpusLines(benchmark::State& state, const Encode& encode) {
     const auto& lines = corpusLines();
     if (lines.empty()) {
         state.SkipWithError(tpfasm::testing::corpusMissingMessage().c_str());
         return;
     }
     for (auto _ : state) {
-        for (const std::string& line : lines) benchmark::DoNotOptimize(tpfasm::encodeLine(line));
+        for (const std::string& line : lines) benchmark::DoNotOptimize(encode(line));
     }
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(lines.size()));
+}
+
+void BM_EncodeLine(benchmark::State& state) {
+    encodeCorpusLines(state, [](const std::string& line) { return tpfasm::encodeLine(line); });
 }
 BENCHMARK(BM_EncodeLine)->Unit(benchmark::kMillisecond);
 
 // The same lines handed over as views, the way the check and the rebuild
 // give them.
 void BM_EncodeLineView(benchmark::State& state) {
-    const auto& lines = corpusLines();
-    if (lines.empty()) {
-        state.SkipWithError(tpfasm::testing::corpusMissingMessage().c_str());
-        return;
-    }
-    for (auto _ : state) {
-        for (const std::string& line : lines) benchmark::DoNotOptimize(tpfasm::encodeLineView(line));
-    }
-    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(lines.size()));
+    encodeCorpusLines(state, [](const std::string& line) { return tpfasm::encodeLineView(line); });
 }
 BENCHMARK(BM_EncodeLineView)->Unit(benchmark::kMillisecond);
 
