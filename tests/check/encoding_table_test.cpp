@@ -1,6 +1,7 @@
 // The encoding log as the text of lut.asm, and writing it.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -47,7 +48,8 @@ protected:
     void SetUp() override {
         saved_ = encodingLog();
         dir_ = std::filesystem::temp_directory_path() /
-               ("tpfasm_lut_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+               ("tpfasm_lut_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                "_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
     }

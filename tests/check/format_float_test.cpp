@@ -1,6 +1,7 @@
 // The literal texts made for compiled 32-bit values, and their read-back.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <bit>
 #include <cstdint>
 #include <filesystem>
@@ -150,8 +151,8 @@ protected:
     void SetUp() override {
         previous_ = std::filesystem::current_path();
         dir_ = std::filesystem::temp_directory_path() /
-               ("tpfasm_check_debug_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                "_" + std::to_string(reinterpret_cast<std::uintptr_t>(this)));
+               ("tpfasm_check_debug_" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
+                "_" + std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
         std::filesystem::current_path(dir_);
