@@ -172,9 +172,13 @@ TokenList encodeLineView(std::string_view original) {
     thread_local std::string line;
     line.assign(original);
     LineContext context;
-    takePrecise(line, context.controls);
-    if (takeSuffix(line, "_uint")) context.controls = returnTypeUint;
-    if (takeSuffix(line, "_rcpfloat")) context.controls = returnTypeRcpFloat;
+    // Every suffix marker starts with '_'; a line without one (most
+    // operand-only arithmetic) skips those searches. Cutting "[precise...]"
+    // never brings a '_' in, so the answer holds after the cut too.
+    const bool hasUnderscore = original.find('_') != npos;
+    if (original.find('[') != npos) takePrecise(line, context.controls);
+    if (hasUnderscore && takeSuffix(line, "_uint")) context.controls = returnTypeUint;
+    if (hasUnderscore && takeSuffix(line, "_rcpfloat")) context.controls = returnTypeRcpFloat;
 
     // The pieces' list is kept from call to call on this thread, so that a
     // line costs no allocation for it once the list has grown.
@@ -183,7 +187,7 @@ TokenList encodeLineView(std::string_view original) {
     context.pieces = pieces;
     std::string_view name = pieces[0];
     if (name == "sampleinfo" && context.controls == returnTypeUint) context.controls = returnTypeRcpFloat;
-    if (contains(line, "_opc")) {
+    if (hasUnderscore && contains(line, "_opc")) {
         name = name.substr(0, name.find("_opc"));
         context.controls = opcFlag;
     }
