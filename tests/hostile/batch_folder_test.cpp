@@ -127,8 +127,6 @@ ByteBuffer damaged(const ByteBuffer& good, std::size_t at, std::uint32_t value) 
     return c;
 }
 
-ByteBuffer text(const std::string& s) { return ByteBuffer(s.begin(), s.end()); }
-
 // A text of about 100 MB: an instruction with a long trailing comment, over
 // and over, after the shader-model line.
 void writeHugeText(const fs::path& p) {
@@ -232,10 +230,13 @@ void expectOnlyOutputsChanged(const std::map<std::string, std::string>& before,
     for (const auto& [path, state] : after) {
         auto was = before.find(path);
         bool changed = was == before.end() || was->second != state;
-        if (changed) EXPECT_TRUE(isOutput(path)) << "the run changed " << path;
+        if (changed) {
+            EXPECT_TRUE(isOutput(path)) << "the run changed " << path;
+        }
     }
-    for (const auto& [path, state] : before)
+    for (const auto& [path, state] : before) {
         EXPECT_TRUE(after.count(path)) << "the run removed " << path;
+    }
 }
 
 TEST_F(HostileBatch, FinishesOverEveryDamagedInput) {

@@ -81,7 +81,9 @@ TEST_F(HostileToolFiles, AssembleNamesTheFileItCannotUse) {
         Result r = run({"assemble", path(c.text), path(c.container), "-o", path(c.output)});
         EXPECT_EQ(r.status, 1) << r.err;
         EXPECT_NE(r.err.find(path(c.named)), std::string::npos) << r.err;
-        if (c.output == "out.cbo") EXPECT_FALSE(fs::exists(dir / "out.cbo"));
+        if (c.output == "out.cbo") {
+            EXPECT_FALSE(fs::exists(dir / "out.cbo"));
+        }
     }
 #if !defined(_WIN32)
     // A device that takes no byte: the write fails after the open.
