@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "assembler/encode_line.h"
-#include "container/assemble_text.h"
-#include "container/rebuild.h"
+#include "rebuild/assemble_text.h"
+#include "rebuild/rebuild.h"
 #include "support/corpus.h"
 
 namespace {

@@ -13,7 +13,7 @@
 #include "check/format_float.h"
 #include "check/line_walk.h"
 #include "container/find_shader_chunk.h"
-#include "driver/split_lines.h"
+#include "base/split_lines.h"
 #include "format/fields.h"
 #include "support/corpus.h"
 

@@ -2,7 +2,7 @@
 #include <stdexcept>
 
 #include "container/checksum.h"
-#include "container/rebuild.h"
+#include "rebuild/rebuild.h"
 #include "format/fields.h"
 #include "fuzz_support.h"
 

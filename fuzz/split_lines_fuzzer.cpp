@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "driver/split_lines.h"
+#include "base/split_lines.h"
 #include "fuzz_support.h"
 
 using tpfasm::fuzz::require;

@@ -1,7 +1,7 @@
 #include "build_container.h"
 
 #include "assembler/encode_line.h"
-#include "container/assemble_text.h"
+#include "rebuild/assemble_text.h"
 #include "container/checksum.h"
 #include "format/container_values.h"
 #include "format/fields.h"

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "driver/types.h"
+#include "base/types.h"
 
 namespace tpfasm::demo {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "assembler/line_context.h"
-#include "driver/types.h"
+#include "base/types.h"
 
 namespace tpfasm {
 

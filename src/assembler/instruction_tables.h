@@ -8,7 +8,7 @@
 #include <optional>
 #include <string_view>
 
-#include "driver/types.h"
+#include "base/types.h"
 
 namespace tpfasm {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string_view>
 
-#include "driver/types.h"
+#include "base/types.h"
 
 namespace tpfasm {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "driver/types.h"
+#include "base/types.h"
 
 namespace tpfasm {
 

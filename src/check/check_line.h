@@ -5,7 +5,7 @@
 #include <map>
 #include <string>
 
-#include "driver/types.h"
+#include "base/types.h"
 
 namespace tpfasm {
 

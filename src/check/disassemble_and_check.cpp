@@ -6,7 +6,7 @@
 #include "check/check_line.h"
 #include "check/line_walk.h"
 #include "container/find_shader_chunk.h"
-#include "driver/split_lines.h"
+#include "base/split_lines.h"
 #include "format/fields.h"
 #include "platform/shader_disassembler.h"
 

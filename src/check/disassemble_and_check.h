@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "driver/types.h"
+#include "base/types.h"
 
 namespace tpfasm {
 

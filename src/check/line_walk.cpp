@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "driver/split_lines.h"
+#include "base/split_lines.h"
 #include "format/fields.h"
 #include "format/opcodes.h"
 

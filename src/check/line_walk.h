@@ -6,7 +6,7 @@
 #include <functional>
 #include <string>
 
-#include "driver/types.h"
+#include "base/types.h"
 
 namespace tpfasm {
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "driver/types.h"
+#include "base/types.h"
 
 namespace tpfasm {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "driver/types.h"
+#include "base/types.h"
 
 namespace tpfasm {
 

@@ -8,7 +8,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "driver/types.h"
+#include "base/types.h"
 
 namespace tpfasm {
 

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "container/container_view.h"
-#include "driver/types.h"
+#include "base/types.h"
 
 namespace tpfasm {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "driver/types.h"
+#include "base/types.h"
 #include "platform/files.h"
 
 namespace tpfasm {

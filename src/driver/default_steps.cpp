@@ -1,6 +1,6 @@
 #include "check/disassemble_and_check.h"
 #include "check/encoding_table.h"
-#include "container/rebuild.h"
+#include "rebuild/rebuild.h"
 #include "driver/batch_steps.h"
 
 namespace tpfasm {

@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "driver/split_lines.h"
-#include "driver/types.h"
+#include "base/split_lines.h"
+#include "base/types.h"
 #include "platform/files.h"
 #include "platform/relative_path.h"
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "driver/types.h"
+#include "base/types.h"
 
 namespace tpfasm {
 

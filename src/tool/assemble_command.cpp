@@ -3,8 +3,8 @@
 #include <iostream>
 #include <stdexcept>
 
-#include "container/rebuild.h"
-#include "driver/split_lines.h"
+#include "rebuild/rebuild.h"
+#include "base/split_lines.h"
 #include "platform/files.h"
 #include "tool/output_file.h"
 

@@ -6,8 +6,8 @@
 
 #include "check/disassemble_and_check.h"
 #include "container/checksum.h"
-#include "container/program_diff.h"
-#include "container/rebuild.h"
+#include "rebuild/program_diff.h"
+#include "rebuild/rebuild.h"
 #include "platform/files.h"
 #include "tool/command_line.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/types.h"
+#include "base/types.h"
 #include "format/fields.h"
 
 namespace tpfasm::testing {

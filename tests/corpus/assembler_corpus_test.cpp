@@ -17,8 +17,8 @@
 
 #include "assembler/encode_line.h"
 #include "container/find_shader_chunk.h"
-#include "container/program_diff.h"
-#include "container/rebuild.h"
+#include "rebuild/program_diff.h"
+#include "rebuild/rebuild.h"
 #include "format/fields.h"
 #include "support/corpus.h"
 

@@ -12,7 +12,7 @@
 #include "container/checksum.h"
 #include "container/container_view.h"
 #include "container/find_shader_chunk.h"
-#include "container/rebuild.h"
+#include "rebuild/rebuild.h"
 #include "format/fields.h"
 #include "support/corpus.h"
 

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "disassembler/header_style.h"
-#include "driver/split_lines.h"
+#include "base/split_lines.h"
 #include "support/corpus.h"
 
 namespace tpfasm {

@@ -18,7 +18,7 @@
 
 #include "container/find_shader_chunk.h"
 #include "disassembler/disassemble.h"
-#include "driver/split_lines.h"
+#include "base/split_lines.h"
 #include "support/corpus.h"
 
 namespace tpfasm {

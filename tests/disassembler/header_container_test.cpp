@@ -8,7 +8,7 @@
 
 #include "container/checksum.h"
 #include "disassembler/comment_header.h"
-#include "driver/types.h"
+#include "base/types.h"
 #include "format/fields.h"
 #include "format/reflection_values.h"
 

@@ -7,7 +7,7 @@
 #include "check/check_line.h"
 #include "check/disassemble_and_check.h"
 #include "container/checksum.h"
-#include "container/rebuild.h"
+#include "rebuild/rebuild.h"
 #include "disassembler/disassemble.h"
 #include "format/fields.h"
 #include "support/corpus.h"

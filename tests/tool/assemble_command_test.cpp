@@ -6,7 +6,7 @@
 #include <sstream>
 
 #include "container/make_container.h"
-#include "container/rebuild.h"
+#include "rebuild/rebuild.h"
 #include "support/corpus.h"
 #include "tool/command_line.h"
 

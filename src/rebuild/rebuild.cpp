@@ -1,4 +1,4 @@
-#include "container/rebuild.h"
+#include "rebuild/rebuild.h"
 
 #include <stdexcept>
 

@@ -1,4 +1,4 @@
-#include "container/program_diff.h"
+#include "rebuild/program_diff.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "assembler/encode_line.h"
-#include "container/assemble_text.h"
+#include "rebuild/assemble_text.h"
 #include "container/find_shader_chunk.h"
-#include "driver/split_lines.h"
+#include "base/split_lines.h"
 #include "format/fields.h"
 #include "format/opcodes.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "container/make_container.h"
-#include "container/rebuild.h"
+#include "rebuild/rebuild.h"
 
 namespace tpfasm {
 namespace {

@@ -1,4 +1,4 @@
-#include "container/assemble_text.h"
+#include "rebuild/assemble_text.h"
 
 #include <cstring>
 #include <string_view>

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "driver/types.h"
+#include "base/types.h"
 
 namespace tpfasm {
 

@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "container/assemble_text.h"
+#include "rebuild/assemble_text.h"
 #include "container/container_view.h"
-#include "driver/types.h"
+#include "base/types.h"
 
 namespace tpfasm {
 

@@ -1,4 +1,4 @@
-#include "driver/split_lines.h"
+#include "base/split_lines.h"
 
 #include <cstring>
 
