@@ -5,10 +5,10 @@
 
 #include "assembler/encode_operand.h"
 #include "assembler/keyword_lookups.h"
-#include "assembler/keyword_table.h"
 #include "assembler/parse_immediate.h"
 #include "assembler/text_integer.h"
 #include "format/declaration_values.h"
+#include "format/keywords.h"
 #include "format/opcodes.h"
 #include "format/operand_types.h"
 
@@ -20,61 +20,11 @@ using namespace format;
 
 constexpr std::size_t npos = std::string_view::npos;
 
-constexpr KeywordValue programPrefixes[] = {
-    {"ps_", programPixel}, {"vs_", programVertex}, {"gs_", programGeometry},
-    {"hs_", programHull},  {"ds_", programDomain}, {"cs_", programCompute},
-};
-
-constexpr KeywordValue phaseMarkers[] = {
+constexpr Keyword phaseMarkers[] = {
     {"hs_decls", opHsDecls},
     {"hs_fork_phase", opHsForkPhase},
     {"hs_join_phase", opHsJoinPhase},
     {"hs_control_point_phase", opHsControlPointPhase},
-};
-
-constexpr KeywordValue globalFlagNames[] = {
-    {"refactoringAllowed", globalRefactoringAllowed},
-    {"enableDoublePrecisionFloatOps", globalEnableDoublePrecisionFloatOps},
-    {"forceEarlyDepthStencil", globalForceEarlyDepthStencil},
-    {"enableRawAndStructuredBuffers", globalEnableRawAndStructuredBuffers},
-    {"skipOptimization", globalSkipOptimization},
-    {"enableMinimumPrecision", globalEnableMinimumPrecision},
-    {"enable11_1DoubleExtensions", globalEnable11_1DoubleExtensions},
-    {"enable11_1ShaderExtensions", globalEnable11_1ShaderExtensions},
-};
-
-constexpr KeywordValue partitioningNames[] = {
-    {"partitioning_integer", partitioningInteger},
-    {"partitioning_pow2", partitioningPow2},
-    {"partitioning_fractional_odd", partitioningFractionalOdd},
-    {"partitioning_fractional_even", partitioningFractionalEven},
-};
-
-constexpr KeywordValue outputPrimitiveNames[] = {
-    {"output_point", outputPrimitivePoint},
-    {"output_line", outputPrimitiveLine},
-    {"output_triangle_cw", outputPrimitiveTriangleCw},
-    {"output_triangle_ccw", outputPrimitiveTriangleCcw},
-};
-
-constexpr KeywordValue domainNames[] = {
-    {"domain_isoline", domainIsoline},
-    {"domain_tri", domainTri},
-    {"domain_quad", domainQuad},
-};
-
-constexpr KeywordValue outputTopologyNames[] = {
-    {"pointlist", topologyPointList},
-    {"linestrip", topologyLineStrip},
-    {"trianglestrip", topologyTriangleStrip},
-};
-
-constexpr KeywordValue inputPrimitiveNames[] = {
-    {"point", primitivePoint},
-    {"line", primitiveLine},
-    {"triangle", primitiveTriangle},
-    {"lineadj", primitiveLineAdj},
-    {"triangleadj", primitiveTriangleAdj},
 };
 
 enum class Rule {
@@ -105,7 +55,7 @@ struct Declaration {
     std::uint32_t opcode;
     std::uint32_t value = 0;  // resource dimension for the resource rules
     bool isDestination = false;
-    std::span<const KeywordValue> keywords = {};
+    std::span<const Keyword> keywords = {};
 };
 
 // Made on first use; the definition after it makes that happen during
@@ -145,16 +95,16 @@ const std::unordered_map<std::string_view, Declaration>& declarations() {
     {"dcl_input_ps_siv", {Rule::inputPsSiv, opDclInputPsSiv, 0, true}},
     {"dcl_indexableTemp", {Rule::indexableTemp, opDclIndexableTemp}},
     {"dcl_immediateConstantBuffer", {Rule::immediateConstantBuffer, opCustomData}},
-    {"dcl_tessellator_partitioning", {Rule::keywordControls, opDclTessPartitioning, 0, false, partitioningNames}},
+    {"dcl_tessellator_partitioning", {Rule::keywordControls, opDclTessPartitioning, 0, false, tessellatorPartitionings}},
     {"dcl_tessellator_output_primitive",
-     {Rule::keywordControls, opDclTessOutputPrimitive, 0, false, outputPrimitiveNames}},
-    {"dcl_tessellator_domain", {Rule::keywordControls, opDclTessDomain, 0, false, domainNames}},
+     {Rule::keywordControls, opDclTessOutputPrimitive, 0, false, tessellatorOutputPrimitives}},
+    {"dcl_tessellator_domain", {Rule::keywordControls, opDclTessDomain, 0, false, tessellatorDomains}},
     {"dcl_stream", {Rule::operand, opDclStream}},
-    {"dcl_outputtopology", {Rule::keywordControls, opDclGsOutputPrimitiveTopology, 0, false, outputTopologyNames}},
+    {"dcl_outputtopology", {Rule::keywordControls, opDclGsOutputPrimitiveTopology, 0, false, outputTopologies}},
     {"dcl_output_control_point_count", {Rule::controlPointCount, opDclOutputControlPointCount}},
     {"dcl_input_control_point_count", {Rule::controlPointCount, opDclInputControlPointCount}},
     {"dcl_maxout", {Rule::operand, opDclMaxOutputVertexCount}},
-    {"dcl_inputprimitive", {Rule::keywordControls, opDclGsInputPrimitive, 0, false, inputPrimitiveNames}},
+    {"dcl_inputprimitive", {Rule::keywordControls, opDclGsInputPrimitive, 0, false, inputPrimitives}},
     {"dcl_hs_max_tessfactor", {Rule::maxTessFactor, opDclHsMaxTessFactor}},
     {"dcl_hs_fork_phase_instance_count", {Rule::operand, opDclHsForkPhaseInstanceCount}},
     };
@@ -213,7 +163,7 @@ void encodeIndexableTemp(const LineContext& line, TokenList& tokens) {
 std::uint32_t globalFlags(const LineContext& line) {
     std::uint32_t flags = 0;
     for (std::size_t i = 1; i < line.pieces.size(); i += 2) {
-        if (const auto flag = findKeyword(globalFlagNames, line.pieces[i])) flags |= *flag;
+        if (const Keyword* flag = findKeyword(format::globalFlags, line.pieces[i])) flags |= flag->value;
     }
     return flags >> 11;
 }
@@ -282,15 +232,17 @@ void encodeRule(const Declaration& d, const LineContext& line, TokenList& tokens
         case Rule::sampler:
             b.operand(line.piece(1), false);
             tokens[b.start + 1] = samplerDeclarationToken;
-            if (pieceCount > 2 && line.pieces[2] == "mode_default") controls = 0;
-            if (pieceCount > 2 && line.pieces[2] == "mode_comparison") controls = 1;
+            if (pieceCount > 2) {
+                if (const Keyword* mode = findKeyword(samplerModes, line.pieces[2])) controls = mode->value;
+            }
             return b.finish(d.opcode, controls, 1 + b.count());
         case Rule::globalFlags:
             return b.finish(d.opcode, globalFlags(line), 1);
         case Rule::constantBuffer:
             b.operand(line.piece(1), false);
-            if (pieceCount > 2 && line.pieces[2] == "dynamicIndexed") controls = 1;
-            if (pieceCount > 2 && line.pieces[2] == "immediateIndexed") controls = 0;
+            if (pieceCount > 2) {
+                if (const Keyword* access = findKeyword(constantBufferAccess, line.pieces[2])) controls = access->value;
+            }
             return b.finish(d.opcode, controls, 1 + b.count());
         case Rule::systemValue:
             b.operand(line.piece(1), true);
@@ -309,7 +261,7 @@ void encodeRule(const Declaration& d, const LineContext& line, TokenList& tokens
             return b.finish(d.opcode, controls, 1 + b.count());
         }
         case Rule::keywordControls:
-            if (const auto value = findKeyword(d.keywords, line.piece(1))) controls = *value;
+            if (const Keyword* value = findKeyword(d.keywords, line.piece(1))) controls = value->value;
             return b.finish(d.opcode, controls, 1);
         case Rule::controlPointCount: {
             b.operand(line.piece(1), false);
@@ -331,14 +283,17 @@ void encodeRule(const Declaration& d, const LineContext& line, TokenList& tokens
 
 std::optional<std::uint32_t> versionToken(std::string_view name) {
     if (name.size() < 3) return std::nullopt;
-    const auto type = findKeyword(programPrefixes, name.substr(0, 3));
-    if (!type) return std::nullopt;
+    const Keyword* type = findKeyword(programPrefixes, name.substr(0, 3));
+    if (type == nullptr) return std::nullopt;
     // One character each: "ps_5_0" reads 5 at position 3 and 0 at position 5.
     auto digit = [&](std::size_t i) { return i < name.size() ? leadingInteger(name.substr(i, 1)) : 0u; };
-    return (*type << 16) | (digit(3) << 4) | digit(5);
+    return (type->value << 16) | (digit(3) << 4) | digit(5);
 }
 
-std::optional<std::uint32_t> phaseMarkerOpcode(std::string_view name) { return findKeyword(phaseMarkers, name); }
+std::optional<std::uint32_t> phaseMarkerOpcode(std::string_view name) {
+    if (const Keyword* marker = findKeyword(phaseMarkers, name)) return marker->value;
+    return std::nullopt;
+}
 
 bool encodeDeclaration(const LineContext& line, TokenList& tokens) {
     const auto& table = declarations();

@@ -11,8 +11,8 @@
 
 namespace tpfasm {
 
-// The version token of a shader-model name such as "ps_5_0"; nullopt when
-// the name does not begin with one of the six program prefixes.
+// The version token of a shader-model name (a program prefix, then major and minor); nullopt when
+// the name does not begin with a program prefix.
 std::optional<std::uint32_t> versionToken(std::string_view name);
 
 // The opcode of "hs_decls", "hs_control_point_phase", "hs_fork_phase" or

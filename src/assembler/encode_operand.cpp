@@ -4,6 +4,7 @@
 #include "assembler/text_scan.h"
 #include "assembler/text_integer.h"
 #include "format/operand_types.h"
+#include "format/register_names.h"
 
 namespace tpfasm {
 
@@ -34,13 +35,13 @@ struct FixedName {
 };
 
 constexpr FixedName fixedNames[] = {
-    {"null", operandToken(componentsNone, operandNull)},
-    {"oDepth", operandToken(componentsOne, operandOutputDepth)},
-    {"oDepthLE", operandToken(componentsOne, operandOutputDepthLessEqual)},
-    {"oDepthGE", operandToken(componentsOne, operandOutputDepthGreaterEqual)},
-    {"vOutputControlPointID", operandToken(componentsOne, operandOutputControlPointId)},
-    {"oMask", operandToken(componentsOne, operandOutputCoverageMask)},
-    {"vPrim", operandToken(componentsOne, operandInputPrimitiveId)},
+    {registerPrefix(operandNull), operandToken(componentsNone, operandNull)},
+    {registerPrefix(operandOutputDepth), operandToken(componentsOne, operandOutputDepth)},
+    {registerPrefix(operandOutputDepthLessEqual), operandToken(componentsOne, operandOutputDepthLessEqual)},
+    {registerPrefix(operandOutputDepthGreaterEqual), operandToken(componentsOne, operandOutputDepthGreaterEqual)},
+    {registerPrefix(operandOutputControlPointId), operandToken(componentsOne, operandOutputControlPointId)},
+    {registerPrefix(operandOutputCoverageMask), operandToken(componentsOne, operandOutputCoverageMask)},
+    {registerPrefix(operandInputPrimitiveId), operandToken(componentsOne, operandInputPrimitiveId)},
 };
 
 // Registers named by a word that may carry components. Three of them are
@@ -52,17 +53,17 @@ struct NamedRegister {
 };
 
 constexpr NamedRegister namedRegisters[] = {
-    {"vForkInstanceID", operandToken(componentsFour, operandInputForkInstanceId),
+    {registerPrefix(operandInputForkInstanceId), operandToken(componentsFour, operandInputForkInstanceId),
      operandToken(componentsOne, operandInputForkInstanceId)},
-    {"vGSInstanceID", operandToken(componentsFour, operandInputGsInstanceId) | (selectionSelect1 << 2),
+    {registerPrefix(operandInputGsInstanceId), operandToken(componentsFour, operandInputGsInstanceId) | (selectionSelect1 << 2),
      operandToken(componentsOne, operandInputGsInstanceId)},
-    {"vCoverage", operandToken(componentsFour, operandInputCoverageMask), 0},
-    {"vDomain", operandToken(componentsFour, operandInputDomainPoint), 0},
-    {"rasterizer", operandToken(componentsFour, operandRasterizer), 0},
-    {"vThreadGroupID", operandToken(componentsFour, operandInputThreadGroupId), 0},
-    {"vThreadIDInGroup", operandToken(componentsFour, operandInputThreadIdInGroup), 0},
-    {"vThreadID", operandToken(componentsFour, operandInputThreadId), 0},
-    {"vThreadIDInGroupFlattened", operandToken(componentsFour, operandInputThreadIdInGroupFlattened),
+    {registerPrefix(operandInputCoverageMask), operandToken(componentsFour, operandInputCoverageMask), 0},
+    {registerPrefix(operandInputDomainPoint), operandToken(componentsFour, operandInputDomainPoint), 0},
+    {registerPrefix(operandRasterizer), operandToken(componentsFour, operandRasterizer), 0},
+    {registerPrefix(operandInputThreadGroupId), operandToken(componentsFour, operandInputThreadGroupId), 0},
+    {registerPrefix(operandInputThreadIdInGroup), operandToken(componentsFour, operandInputThreadIdInGroup), 0},
+    {registerPrefix(operandInputThreadId), operandToken(componentsFour, operandInputThreadId), 0},
+    {registerPrefix(operandInputThreadIdInGroupFlattened), operandToken(componentsFour, operandInputThreadIdInGroupFlattened),
      operandToken(componentsOne, operandInputThreadIdInGroupFlattened)},
 };
 
@@ -329,17 +330,17 @@ std::size_t appendOperand(std::string_view text, bool isDestination, TokenList& 
         bool inputForm;  // may be written with two bracketed indices
         std::size_t minimumLength;
     };
-    // Tested in this order; "vicp" and "vocp" only with something after them.
+    // Tested in this order; the control points only with something after their prefix.
     static constexpr Prefix prefixes[] = {
-        {"icb", operandImmediateConstantBuffer, 1, false, 0},
-        {"cb", operandConstantBuffer, 2, false, 0},
-        {"CB", operandConstantBuffer, 2, false, 0},
-        {"x", operandIndexableTemp, 2, false, 0},
-        {"o", operandOutput, 1, false, 0},
-        {"vicp", operandInputControlPoint, 1, true, 5},
-        {"vocp", operandOutputControlPoint, 1, true, 5},
-        {"vpc", operandInputPatchConstant, 1, true, 0},
-        {"v", operandInput, 1, true, 0},
+        {registerPrefix(operandImmediateConstantBuffer), operandImmediateConstantBuffer, 1, false, 0},
+        {registerPrefix(operandConstantBuffer), operandConstantBuffer, 2, false, 0},
+        {constantBufferDeclarationPrefix, operandConstantBuffer, 2, false, 0},
+        {registerPrefix(operandIndexableTemp), operandIndexableTemp, 2, false, 0},
+        {registerPrefix(operandOutput), operandOutput, 1, false, 0},
+        {registerPrefix(operandInputControlPoint), operandInputControlPoint, 1, true, 5},
+        {registerPrefix(operandOutputControlPoint), operandOutputControlPoint, 1, true, 5},
+        {registerPrefix(operandInputPatchConstant), operandInputPatchConstant, 1, true, 0},
+        {registerPrefix(operandInput), operandInput, 1, true, 0},
     };
     for (const Prefix& prefix : prefixes) {
         if (!startsWith(text, prefix.text) || text.size() < prefix.minimumLength) continue;

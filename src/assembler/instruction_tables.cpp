@@ -4,6 +4,7 @@
 #include <unordered_map>
 
 #include "format/declaration_values.h"
+#include "format/keywords.h"
 #include "format/opcodes.h"
 #include "format/operand_types.h"
 
@@ -297,26 +298,6 @@ constexpr std::uint32_t dimensionToken(ResourceDimension dimension) {
     return extendedFollows | (std::uint32_t(dimension) << 6) | extendedOpcodeResourceDim;
 }
 
-struct GroupToken {
-    std::string_view group;
-    std::uint32_t token;
-};
-
-constexpr GroupToken dimensionGroups[] = {
-    {"(buffer)", dimensionToken(dimensionBuffer)},
-    {"(texture1d)", dimensionToken(dimensionTexture1D)},
-    {"(texture2d)", dimensionToken(dimensionTexture2D)},
-    {"(texture2dms)", dimensionToken(dimensionTexture2DMS)},
-    {"(texture3d)", dimensionToken(dimensionTexture3D)},
-    {"(texturecube)", dimensionToken(dimensionTextureCube)},
-    {"(texture1darray)", dimensionToken(dimensionTexture1DArray)},
-    {"(texture2darray)", dimensionToken(dimensionTexture2DArray)},
-    {"(texture2dmsarray)", dimensionToken(dimensionTexture2DMSArray)},
-    {"(texturecubearray)", dimensionToken(dimensionTextureCubeArray)},
-    {"(raw_buffer)", dimensionToken(dimensionRawBuffer)},
-};
-
-
 }  // namespace
 
 const InstructionEntry* lookupInstruction(std::string_view name) {
@@ -343,10 +324,10 @@ std::size_t variantTableSize() { return variantTable().size(); }
 std::size_t fixedLineTableSize() { return std::size(fixedLineTable); }
 
 std::optional<std::uint32_t> resourceDimensionToken(std::string_view group) {
-    for (const GroupToken& entry : dimensionGroups) {
-        if (entry.group == group) return entry.token;
-    }
-    return std::nullopt;
+    if (group.size() < 2 || group.front() != '(' || group.back() != ')') return std::nullopt;
+    const Keyword* dimension = findKeyword(resourceDimensions, group.substr(1, group.size() - 2), inIndexableGroup);
+    if (dimension == nullptr) return std::nullopt;
+    return dimensionToken(ResourceDimension(dimension->value));
 }
 
 }  // namespace tpfasm

@@ -1,8 +1,10 @@
 #include "assembler/keyword_lookups.h"
 
-#include "assembler/keyword_table.h"
-#include "format/declaration_values.h"
-#include "format/opcodes.h"
+#include <span>
+#include <string>
+#include <vector>
+
+#include "format/keywords.h"
 
 namespace tpfasm {
 
@@ -10,28 +12,35 @@ namespace {
 
 using namespace format;
 
-// The return-type groups of resource declarations and of "_indexable"
-// instructions; the mixed type is known only to the instructions.
-struct ReturnTypeGroup {
-    std::string_view text;
-    ReturnType x, y, z, w;
-    bool declarations = true;
+// The texts of the return-type groups the assembler reads, as the printer
+// writes them: "(float,float,float,float)".
+struct GroupText {
+    std::string text;
+    const ReturnTypeGroup* group;
 };
 
-constexpr ReturnTypeGroup returnTypeGroups[] = {
-    {"(float,float,float,float)", returnFloat, returnFloat, returnFloat, returnFloat},
-    {"(uint,uint,uint,uint)", returnUint, returnUint, returnUint, returnUint},
-    {"(sint,sint,sint,sint)", returnSint, returnSint, returnSint, returnSint},
-    {"(mixed,mixed,mixed,mixed)", returnMixed, returnMixed, returnMixed, returnMixed, false},
-    {"(unorm,unorm,unorm,unorm)", returnUnorm, returnUnorm, returnUnorm, returnUnorm},
-    {"(snorm,snorm,snorm,snorm)", returnSnorm, returnSnorm, returnSnorm, returnSnorm},
-    {"(double,<continued>,<unused>,<unused>)", returnDouble, returnContinued, returnUnused, returnUnused},
-    {"(double,<continued>,double,<continued>)", returnDouble, returnContinued, returnDouble, returnContinued},
-};
+const std::vector<GroupText>& returnTypeGroupTexts() {
+    static const std::vector<GroupText> texts = [] {
+        std::vector<GroupText> made;
+        for (const ReturnTypeGroup& group : assembledReturnTypeGroups) {
+            std::string text = "(";
+            for (const ReturnType type : {group.x, group.y, group.z, group.w}) {
+                if (text.size() > 1) text += ',';
+                text += keywordText(returnTypes, type);
+            }
+            text += ')';
+            made.push_back({std::move(text), &group});
+        }
+        return made;
+    }();
+    return texts;
+}
+
+[[maybe_unused]] const auto& returnTypeGroupTextsAtStartUp = returnTypeGroupTexts();
 
 const ReturnTypeGroup* findReturnTypeGroup(std::string_view text) {
-    for (const ReturnTypeGroup& group : returnTypeGroups) {
-        if (group.text == text) return &group;
+    for (const GroupText& entry : returnTypeGroupTexts()) {
+        if (entry.text == text) return entry.group;
     }
     return nullptr;
 }
@@ -42,45 +51,25 @@ std::uint32_t packReturnTypes(const ReturnTypeGroup& g, unsigned first) {
            (std::uint32_t(g.z) << (first + 8)) | (std::uint32_t(g.w) << (first + 12));
 }
 
-constexpr KeywordValue systemValueNames[] = {
-    {"position", systemValuePosition},
-    {"clip_distance", systemValueClipDistance},
-    {"cull_distance", systemValueCullDistance},
-    {"rendertarget_array_index", systemValueRenderTargetArrayIndex},
-    {"viewport_array_index", systemValueViewportArrayIndex},
-    {"vertex_id", systemValueVertexId},
-    {"primitive_id", systemValuePrimitiveId},
-    {"instance_id", systemValueInstanceId},
-    {"is_front_face", systemValueIsFrontFace},
-    {"sampleIndex", systemValueSampleIndex},
-    {"finalQuadUeq0EdgeTessFactor", systemValueFinalQuadUeq0EdgeTessFactor},
-    {"finalQuadVeq0EdgeTessFactor", systemValueFinalQuadVeq0EdgeTessFactor},
-    {"finalQuadUeq1EdgeTessFactor", systemValueFinalQuadUeq1EdgeTessFactor},
-    {"finalQuadVeq1EdgeTessFactor", systemValueFinalQuadVeq1EdgeTessFactor},
-    {"finalQuadUInsideTessFactor", systemValueFinalQuadUInsideTessFactor},
-    {"finalQuadVInsideTessFactor", systemValueFinalQuadVInsideTessFactor},
-    {"finalTriUeq0EdgeTessFactor", systemValueFinalTriUeq0EdgeTessFactor},
-    {"finalTriVeq0EdgeTessFactor", systemValueFinalTriVeq0EdgeTessFactor},
-    {"finalTriWeq0EdgeTessFactor", systemValueFinalTriWeq0EdgeTessFactor},
-    {"finalTriInsideTessFactor", systemValueFinalTriInsideTessFactor},
-    {"finalLineDetailTessFactor", systemValueFinalLineDetailTessFactor},
-    {"finalLineDensityTessFactor", systemValueFinalLineDensityTessFactor},
-};
-
-// Tried in this order at every step, each compared over its own length.
-constexpr KeywordValue syncSuffixes[] = {
-    {"_t", syncThreadsInGroup},
-    {"_g", syncThreadGroupSharedMemory},
-    {"_sat_ugroup", syncUavMemoryGroup},
-    {"_uglobal", syncUavMemoryGlobal},
-    {"_sat_uglobal", syncUavMemoryGroup | syncUavMemoryGlobal},
-};
+// How many of `pieces` the blank-separated words of `text` are, one word
+// each; 0 when a word differs.
+std::size_t matchingWords(std::string_view text, std::span<const std::string_view> pieces) {
+    std::size_t words = 0;
+    while (!text.empty()) {
+        const std::size_t blank = text.find(' ');
+        const std::string_view word = text.substr(0, blank);
+        if (words >= pieces.size() || pieces[words] != word) return 0;
+        ++words;
+        text = blank == std::string_view::npos ? std::string_view() : text.substr(blank + 1);
+    }
+    return words;
+}
 
 }  // namespace
 
 void lookupReturnType(std::string_view text, TokenList& tokens) {
     const ReturnTypeGroup* group = findReturnTypeGroup(text);
-    if (group != nullptr && group->declarations) tokens.push_back(packReturnTypes(*group, 0));
+    if (group != nullptr && group->inDeclarations) tokens.push_back(packReturnTypes(*group, 0));
 }
 
 std::optional<std::uint32_t> resourceReturnTypeToken(std::string_view group) {
@@ -90,21 +79,24 @@ std::optional<std::uint32_t> resourceReturnTypeToken(std::string_view group) {
 }
 
 void lookupSystemValue(std::string_view name, TokenList& tokens) {
-    if (const auto value = findKeyword(systemValueNames, name)) tokens.push_back(*value);
+    if (const Keyword* value = findKeyword(systemValues, name)) tokens.push_back(value->value);
 }
 
 int lookupInterpolation(std::string_view piece1, std::string_view piece2, std::string_view piece3,
                         int fallback) {
-    if (piece1 == "constant") return interpolationConstant;
-    if (piece1 != "linear") return fallback;
-    if (piece2 == "noperspective") {
-        if (piece3 == "sample") return interpolationLinearNoPerspectiveSample;
-        if (piece3 == "centroid") return interpolationLinearNoPerspectiveCentroid;
-        return interpolationLinearNoPerspective;
+    // The longest mode whose words are the pieces from piece 1 on.
+    const std::string_view pieces[] = {piece1, piece2, piece3};
+    const Keyword* best = nullptr;
+    std::size_t bestWords = 0;
+    for (const Keyword& mode : interpolationModes) {
+        if ((mode.uses & assembled) == 0) continue;
+        const std::size_t words = matchingWords(mode.text, pieces);
+        if (words > bestWords) {
+            best = &mode;
+            bestWords = words;
+        }
     }
-    if (piece2 == "centroid") return interpolationLinearCentroid;
-    if (piece2 == "sample") return interpolationLinearSample;
-    return interpolationLinear;
+    return best == nullptr ? fallback : int(best->value);
 }
 
 int lookupInterpolation(const LinePieces& pieces, int fallback) {
@@ -118,8 +110,8 @@ int lookupSyncFlags(std::string_view name) {
     std::size_t position = 4;
     while (position <= name.size()) {
         const std::string_view rest = name.substr(position);
-        const KeywordValue* match = nullptr;
-        for (const KeywordValue& suffix : syncSuffixes) {
+        const Keyword* match = nullptr;
+        for (const Keyword& suffix : syncSuffixes) {
             if (rest.starts_with(suffix.text)) {
                 match = &suffix;
                 break;

@@ -17,7 +17,7 @@ void lookupReturnType(std::string_view text, TokenList& tokens);
 // group; the mixed type is known here too.
 std::optional<std::uint32_t> resourceReturnTypeToken(std::string_view group);
 
-// Appends the system-value number of a name such as "position"; nothing for
+// Appends the system-value number of a name (position, clip_distance ...); nothing for
 // a name that is not known.
 void lookupSystemValue(std::string_view name, TokenList& tokens);
 

@@ -7,13 +7,14 @@
 
 #include "assembler/encode_line.h"
 #include "check/repair_literals.h"
+#include "format/keywords.h"
 #include "format/opcodes.h"
 
 namespace tpfasm {
 
 namespace {
 
-constexpr const char* undecipherable = "undecipherable custom data";
+constexpr std::string_view undecipherable = format::undecipherableCustomData;
 constexpr std::uint32_t extensionFlag = 0x80000000u;
 // An operand-modifier extension whose modifier field (bits 6-13) is 0.
 constexpr std::uint32_t emptyModifierExtension = format::extendedOperandModifier;

@@ -6,13 +6,14 @@
 
 #include "base/split_lines.h"
 #include "format/fields.h"
+#include "format/keywords.h"
 #include "format/opcodes.h"
 
 namespace tpfasm {
 
 namespace {
 
-constexpr const char* undecipherable = "undecipherable custom data";
+constexpr std::string_view undecipherable = format::undecipherableCustomData;
 
 // A position in the program that never passes its end.
 class ProgramCursor {

@@ -3,6 +3,7 @@
 #include "disassembler/decode_program.h"
 #include "disassembler/format_literal.h"
 #include "disassembler/print_operand.h"
+#include "format/keywords.h"
 #include "format/opcodes.h"
 
 namespace tpfasm::disasm {
@@ -88,7 +89,7 @@ void appendCustomData(TextOut& out, const Instruction& inst, unsigned indent) {
         if (appendShaderMessage(out, inst)) return;
         out.resize(mark);
     }
-    out.append(undecipherableCustomData);
+    out.append(format::undecipherableCustomData);
 }
 
 }  // namespace tpfasm::disasm

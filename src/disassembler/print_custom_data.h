@@ -11,8 +11,6 @@
 
 namespace tpfasm::disasm {
 
-constexpr const char* undecipherableCustomData = "undecipherable custom data";
-
 // Appends the block's text; continuation lines of an immediate constant
 // buffer start with `indent` blanks plus the width of the opening words.
 void appendCustomData(TextOut& out, const Instruction& inst, unsigned indent);

@@ -3,11 +3,12 @@
 #include <algorithm>
 
 #include "disassembler/format_literal.h"
-#include "disassembler/keyword_names.h"
 #include "disassembler/print_instruction.h"
 #include "disassembler/print_operand.h"
 #include "format/declaration_values.h"
 #include "format/fields.h"
+#include "format/keywords.h"
+#include "format/register_names.h"
 #include "format/opcodes.h"
 
 namespace tpfasm::disasm {
@@ -39,14 +40,15 @@ void appendUavFlags(TextOut& out, const Instruction& inst) {
 void appendConstantBuffer(TextOut& out, const Instruction& inst) {
     if (inst.operandCount == 0) return;
     const Operand& op = inst.operands[0];
-    out.append("CB");
+    out.append(constantBufferDeclarationPrefix);
     appendUnsignedDecimal(out, op.index[0].immediate);
     if (op.indexDimension >= 2) {
         out.push_back('[');
         appendUnsignedDecimal(out, op.index[1].immediate);
         out.push_back(']');
     }
-    out.append((inst.controls & 1) ? ", dynamicIndexed" : ", immediateIndexed");
+    out.append(", ");
+    out.append(keywordText(constantBufferAccess, inst.controls & 1));
 }
 
 void appendIdList(TextOut& out, const char* prefix, const std::uint32_t* ids, std::size_t count) {
@@ -84,20 +86,20 @@ void appendInterface(TextOut& out, const Instruction& inst) {
 void appendGlobalFlags(TextOut& out, const Instruction& inst) {
     out.append("dcl_globalFlags ");
     bool first = true;
-    for (const FlagName& flag : globalFlagNames) {
-        if (!(inst.token & flag.bit)) continue;
+    for (const Keyword& flag : globalFlags) {
+        if (!(inst.token & flag.value)) continue;
         if (!first) out.append(" | ");
-        out.append(flag.name);
+        out.append(flag.text);
         first = false;
     }
 }
 
 void appendInputPrimitive(TextOut& out, std::uint32_t primitive) {
     if (primitive >= primitiveControlPointPatch1 && primitive < primitiveControlPointPatch1 + 32) {
-        out.append("patch");
+        out.append(patchPrimitivePrefix);
         appendUnsignedDecimal(out, primitive - primitiveControlPointPatch1 + 1);
     } else {
-        out.append(inputPrimitiveName(primitive));
+        out.append(keywordText(inputPrimitives, primitive));
     }
 }
 
@@ -117,12 +119,12 @@ void appendDeclaration(TextOut& out, const Instruction& inst, const OpcodeInfo& 
             out.append("dcl_sampler ");
             appendOperandAt(out, inst, 0);
             out.append(", ");
-            out.append(samplerModeName(c & 0xF));
+            out.append(keywordText(samplerModes, c & 0xF));
             return;
         case opDclResource: {
             const std::uint32_t dimension = c & 0x1F;
             out.append("dcl_resource_");
-            out.append(resourceDimensionName(dimension));
+            out.append(keywordText(resourceDimensions, dimension));
             if (dimension == dimensionTexture2DMS || dimension == dimensionTexture2DMSArray) {
                 out.push_back('(');
                 appendCount(out, (c >> 5) & 0x7F);
@@ -136,7 +138,7 @@ void appendDeclaration(TextOut& out, const Instruction& inst, const OpcodeInfo& 
         }
         case opDclUavTyped:
             out.append("dcl_uav_typed_");
-            out.append(resourceDimensionName(c & 0x1F));
+            out.append(keywordText(resourceDimensions, c & 0x1F));
             appendUavFlags(out, inst);
             out.push_back(' ');
             appendReturnTypes(out, rawAt(inst, 0));
@@ -190,19 +192,19 @@ void appendDeclaration(TextOut& out, const Instruction& inst, const OpcodeInfo& 
             out.push_back(' ');
             appendOperandAt(out, inst, 0);
             out.append(", ");
-            out.append(systemValueName(rawAt(inst, 0) & 0xFFFF));
+            out.append(keywordText(systemValues, rawAt(inst, 0) & 0xFFFF));
             return;
         case opDclInputPs:
         case opDclInputPsSgv:
         case opDclInputPsSiv:
             out.append(info.name);
             out.push_back(' ');
-            out.append(interpolationName(c & 0xF));
+            out.append(keywordText(interpolationModes, c & 0xF));
             out.push_back(' ');
             appendOperandAt(out, inst, 0);
             if (inst.opcode != opDclInputPs) {
                 out.append(", ");
-                out.append(systemValueName(rawAt(inst, 0) & 0xFFFF));
+                out.append(keywordText(systemValues, rawAt(inst, 0) & 0xFFFF));
             }
             return;
         case opDclIndexRange:
@@ -230,7 +232,7 @@ void appendDeclaration(TextOut& out, const Instruction& inst, const OpcodeInfo& 
             return;
         case opDclGsOutputPrimitiveTopology:
             out.append("dcl_outputtopology ");
-            out.append(outputTopologyName(c & 0x3F));
+            out.append(keywordText(outputTopologies, c & 0x3F));
             out.push_back(' ');
             return;
         case opDclGsInputPrimitive:
@@ -246,15 +248,15 @@ void appendDeclaration(TextOut& out, const Instruction& inst, const OpcodeInfo& 
             return;
         case opDclTessDomain:
             out.append("dcl_tessellator_domain ");
-            out.append(tessellatorDomainName(c & 3));
+            out.append(keywordText(tessellatorDomains, c & 3));
             return;
         case opDclTessPartitioning:
             out.append("dcl_tessellator_partitioning ");
-            out.append(tessellatorPartitioningName(c & 7));
+            out.append(keywordText(tessellatorPartitionings, c & 7));
             return;
         case opDclTessOutputPrimitive:
             out.append("dcl_tessellator_output_primitive ");
-            out.append(tessellatorOutputPrimitiveName(c & 7));
+            out.append(keywordText(tessellatorOutputPrimitives, c & 7));
             return;
         case opDclHsMaxTessFactor:
             out.append("dcl_hs_max_tessfactor l(");

@@ -1,9 +1,9 @@
 #include "disassembler/print_instruction.h"
 
 #include "disassembler/format_literal.h"
-#include "disassembler/keyword_names.h"
 #include "disassembler/print_operand.h"
 #include "format/declaration_values.h"
+#include "format/keywords.h"
 #include "format/opcodes.h"
 
 namespace tpfasm::disasm {
@@ -31,11 +31,10 @@ unsigned destinationCount(std::uint32_t opcode, unsigned operandCount) {
 void appendReturnTypeSuffix(TextOut& out, const Instruction& inst) {
     const std::uint32_t kind = inst.controls & 3;
     if (inst.opcode == opSampleInfo) {
-        if (kind == 1) out.append("_uint");
+        if (kind == sampleinfoUint) out.append(keywordText(resinfoReturnTypes, resinfoUint));
         return;
     }
-    if (kind == 1) out.append("_rcpfloat");
-    else if (kind == 2) out.append("_uint");
+    out.append(keywordText(resinfoReturnTypes, kind, ""));
 }
 
 }  // namespace
@@ -44,7 +43,7 @@ void appendReturnTypes(TextOut& out, std::uint32_t packed) {
     out.push_back('(');
     for (unsigned c = 0; c < 4; ++c) {
         if (c != 0) out.push_back(',');
-        out.append(returnTypeName((packed >> (4 * c)) & 0xF));
+        out.append(keywordText(returnTypes, (packed >> (4 * c)) & 0xF));
     }
     out.push_back(')');
 }
@@ -66,7 +65,7 @@ void appendInstructionName(TextOut& out, const Instruction& inst, const OpcodeIn
     }
     if (inst.hasResourceDimension) {
         out.append(inst.hasOffsets ? "(" : "_indexable(");
-        out.append(resourceDimensionName(inst.resourceDimension));
+        out.append(keywordText(resourceDimensions, inst.resourceDimension));
         if (inst.resourceDimension == dimensionStructuredBuffer) {
             out.append(", stride=");
             appendUnsignedDecimal(out, inst.structureStride);
@@ -110,13 +109,13 @@ void appendInstruction(TextOut& out, const Instruction& inst, const OpcodeInfo& 
 // the global-UAV flag as well, only the wider scope is named after it:
 // "sync_sat_uglobal".
 void appendSync(TextOut& out, const Instruction& inst) {
-    out.append("sync");
+    out.append(opcodeInfo(opSync).name);
     const std::uint32_t flags = inst.controls;
-    if (flags & syncUavMemoryGroup) out.append("_sat");
-    if (flags & syncUavMemoryGlobal) out.append("_uglobal");
-    else if (flags & syncUavMemoryGroup) out.append("_ugroup");
-    if (flags & syncThreadGroupSharedMemory) out.append("_g");
-    if (flags & syncThreadsInGroup) out.append("_t");
+    const std::uint32_t uavFlags = flags & (syncUavMemoryGroup | syncUavMemoryGlobal);
+    for (const Keyword& suffix : syncSuffixes) {
+        const bool uavRow = (suffix.value & (syncUavMemoryGroup | syncUavMemoryGlobal)) != 0;
+        if (uavRow ? suffix.value == uavFlags : (flags & suffix.value) != 0) out.append(suffix.text);
+    }
 }
 
 void appendInterfaceCall(TextOut& out, const Instruction& inst) {
