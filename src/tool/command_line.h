@@ -1,53 +1,66 @@
-// The command line of tpfasm-tool: which subcommand, and the options of
-// the assemble subcommand.
+// The command line of tpfasm-tool: options and file names, in the forms
+// people know from other compilers' tools. Options may come before or after
+// the subcommand's name; "-o FILE", "-oFILE", "--output FILE" and
+// "--output=FILE" are one option; "--" ends the options; "-" alone is a
+// file name (the standard input or output).
 #pragma once
 
 #include <iosfwd>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
-
-#include "tool/commands.h"
 
 namespace tpfasm::tool {
 
-inline constexpr const char* assembleUsage = "usage: tpfasm-tool assemble TEXT CONTAINER -o OUTPUT [--strict]";
+using Arguments = std::vector<std::string>;
 
-// What a subcommand's arguments hold in the common form: file paths,
-// at most one "-o OUTPUT", "--help" or "-h", and flags from a fixed set.
+// One option a subcommand takes: a flag, or an option with a value.
+struct OptionSpec {
+    std::string name;       // the long name, "--output"
+    std::string shortName;  // "-o", or empty
+    std::string valueName;  // "FILE" when the option takes a value, empty for a flag
+    std::string help;       // one line for the subcommand's --help
+    bool takesValue() const { return !valueName.empty(); }
+};
+
+// The output option that several subcommands share.
+OptionSpec outputOption(const std::string& help);
+
+// What a subcommand's arguments hold: file names in order, the options given
+// (by long name) with their values, and whether help was asked for.
 struct CommandArguments {
     std::vector<std::string> paths;
-    std::optional<std::string> output;
-    std::vector<std::string> flags;  // the flags given, in order
+    std::vector<std::pair<std::string, std::string>> options;  // long name, value ("" for a flag)
+    std::optional<std::string> output;  // the value of --output, when given
     bool help = false;
+    bool version = false;
     std::string error;  // empty when the arguments are usable
-    bool has(const std::string& flag) const;
+    bool has(const std::string& name) const;
+    std::optional<std::string> value(const std::string& name) const;
 };
 
-// Splits `args` by the common form; an option that is neither "-o", a help
-// option nor one of `knownFlags`, an empty path, a second "-o" or one
-// without a name is an error.
-CommandArguments parseCommandArguments(const Arguments& args, const std::vector<std::string>& knownFlags);
+// Splits `args` by the options in `known` (besides --help, -h and
+// --version). An unknown option, a value option without a value or given
+// twice, a flag given a value or an empty file name is an error.
+CommandArguments parseCommandArguments(const Arguments& args, const std::vector<OptionSpec>& known);
 
-struct AssembleOptions {
-    std::string text;
-    std::string container;
-    std::string output;
-    bool strict = false;  // lines without an encoding are errors, not warnings
+// The standard streams a subcommand works with.
+struct Streams {
+    std::istream& in;
+    std::ostream& out;
+    std::ostream& err;
 };
 
-struct ParsedAssemble {
-    AssembleOptions options;
-    bool help = false;
-    std::string error;  // empty when the arguments are usable
-};
+// The whole command line after the program name: finds the subcommand,
+// parses its options and runs it, or answers --help and --version.
+// Exit 2 on a usage error.
+int runTool(const Arguments& args, std::istream& in, std::ostream& out, std::ostream& err);
 
-// The arguments after "assemble": two paths, "-o OUTPUT" and "--strict" in
-// any order; "--help" (or "-h") alone asks for the usage.
-ParsedAssemble parseAssembleArguments(const Arguments& args);
-
-// The whole command line after the program name: dispatches to the
-// subcommand, or answers --help and --version. Exit 2 on a usage error.
+// The same with nothing on the standard input.
 int runTool(const Arguments& args, std::ostream& out, std::ostream& err);
+
+// Tells a usage error of `command` on `err` with its usage line; returns 2.
+int usageError(const std::string& command, const std::string& message, std::ostream& err);
 
 }  // namespace tpfasm::tool

@@ -1,25 +1,17 @@
 #include "tool/disassemble_command.h"
 
-#include <cstdio>
-#include <iostream>
+#include <ostream>
 #include <set>
 
 #include "check/check_line.h"
 #include "check/disassemble_and_check.h"
-#include "platform/files.h"
 #include "platform/shader_disassembler.h"
-#include "tool/command_line.h"
-#include "tool/output_file.h"
+#include "tool/disassembly_failure.h"
+#include "tool/tool_files.h"
 
 namespace tpfasm::tool {
 
 namespace {
-
-std::string statusText(std::int32_t status) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%08X", unsigned(status));
-    return hex;
-}
 
 // The failing lines of this run, once each: their keys in the encoding log
 // end in " orig" and " fail", or begin with "!missing ".
@@ -37,6 +29,7 @@ std::set<std::string> failedLines(const EncodingLog& before, const EncodingLog& 
 // written) when there is none.
 bool disassembledText(const DisassembleOptions& options, const ByteBuffer& container, std::string& text,
                       std::ostream& err) {
+    const std::string name = inputName(options.container);
     std::int32_t status;
     if (options.raw) {
         status = platform::disassemble(container.data(), container.size(), disassembleFlags, text);
@@ -47,76 +40,107 @@ bool disassembledText(const DisassembleOptions& options, const ByteBuffer& conta
         text.assign(out.begin(), out.end());
         if (status == 0) {
             for (const std::string& line : failedLines(before, encodingLog()))
-                err << options.container << ": warning: does not assemble back to its tokens: " << line << "\n";
+                err << name << ": warning: does not assemble back to its tokens: " << line << "\n";
         }
     }
     if (status == 1) {
-        err << "tpfasm-tool: " << options.container << ": not a compiled shader (the container has no chunks)\n";
+        err << "tpfasm-tool: " << name << ": " << disassemblyFailure(container, status) << "\n";
         return false;
     }
     if (status < 0) {
-        err << "tpfasm-tool: " << options.container << ": cannot be disassembled (status " << statusText(status)
-            << ")\n";
+        err << "tpfasm-tool: " << name << ": cannot be disassembled: " << disassemblyFailure(container, status)
+            << "\n";
         return false;
     }
     return true;
 }
 
-int writeText(const DisassembleOptions& options, const std::string& text, std::ostream& out, std::ostream& err) {
-    if (options.output.empty()) {
-        out.write(text.data(), std::streamsize(text.size()));
-        out.flush();
-        if (!out) {
-            err << "tpfasm-tool: cannot write the standard output\n";
-            return 1;
+// The last component of a path, with either separator.
+std::string fileName(const std::string& path) {
+    const std::size_t cut = path.find_last_of("/\\");
+    return cut == std::string::npos ? path : path.substr(cut + 1);
+}
+
+std::string inFolder(const std::string& folder, const std::string& name) {
+    if (folder.back() == '/' || folder.back() == '\\') return folder + name;
+    return folder + "/" + name;
+}
+
+int runDisassembleArguments(const CommandArguments& args, const Streams& streams) {
+    if (args.paths.empty()) return usageError("disassemble", "needs CONTAINER", streams.err);
+    if (standardInputCount(args.paths) > 1)
+        return usageError("disassemble", "the standard input can be read once only", streams.err);
+    const bool raw = args.has("--raw");
+    const std::string output = args.output.value_or("-");
+    // One container: OUTPUT is its text. Several: one after another on the
+    // standard output, or each in the folder OUTPUT.
+    if (args.paths.size() == 1) return runDisassemble({args.paths[0], output, raw}, streams);
+    const bool toFolder = output != "-";
+    if (toFolder && standardInputCount(args.paths) > 0)
+        return usageError("disassemble", "the standard input has no name to use in the folder " + output,
+                          streams.err);
+    int status = 0;
+    std::set<std::string> written;
+    for (const std::string& container : args.paths) {
+        std::string target = "-";
+        if (toFolder) {
+            target = inFolder(output, textNameInFolder(container));
+            if (!written.insert(target).second) {
+                streams.err << "tpfasm-tool: " << container << ": not written, " << target
+                            << " already holds the text of another container\n";
+                status = 1;
+                continue;
+            }
         }
-        return 0;
+        if (runDisassemble({container, target, raw}, streams) != 0) status = 1;
     }
-    return writeOutputFile(options.output, text.data(), text.size(), err);
+    return status;
 }
 
 }  // namespace
 
-ParsedDisassemble parseDisassembleArguments(const Arguments& args) {
-    const CommandArguments common = parseCommandArguments(args, {"--raw"});
-    ParsedDisassemble parsed;
-    parsed.help = common.help;
-    parsed.error = common.error;
-    if (!parsed.error.empty() || parsed.help) return parsed;
-    if (common.paths.size() != 1) {
-        parsed.error = common.paths.empty() ? "needs CONTAINER" : "takes one CONTAINER";
-        return parsed;
-    }
-    parsed.options.container = common.paths[0];
-    parsed.options.output = common.output.value_or("");
-    parsed.options.raw = common.has("--raw");
-    return parsed;
+std::string textNameInFolder(const std::string& container) {
+    std::string name = fileName(container);
+    const std::size_t dot = name.rfind('.');
+    if (dot != std::string::npos && dot > 0) name.resize(dot);
+    return name + ".txt";
 }
 
-int runDisassemble(const DisassembleOptions& options, std::ostream& out, std::ostream& err) {
-    const auto container = platform::readFile(options.container);
-    if (!container) {
-        err << "tpfasm-tool: cannot read " << options.container << "\n";
-        return 1;
-    }
+int runDisassemble(const DisassembleOptions& options, const Streams& streams) {
+    const auto container = readInput(options.container, streams);
+    if (!container) return 1;
     std::string text;
-    if (!disassembledText(options, *container, text, err)) return 1;
-    return writeText(options, text, out, err);
+    if (!disassembledText(options, *container, text, streams.err)) return 1;
+    return writeOutput(options.output.empty() ? "-" : options.output, text.data(), text.size(), streams);
 }
 
-int runDisassemble(const Arguments& args, std::ostream& out, std::ostream& err) {
-    const ParsedDisassemble parsed = parseDisassembleArguments(args);
-    if (parsed.help) {
-        out << disassembleUsage << "\n";
-        return 0;
-    }
-    if (!parsed.error.empty()) {
-        err << "tpfasm-tool disassemble: " << parsed.error << "\n" << disassembleUsage << "\n";
-        return 2;
-    }
-    return runDisassemble(parsed.options, out, err);
+Subcommand disassembleSubcommand() {
+    return {
+        "disassemble",
+        "disassemble [--raw] CONTAINER... [-o OUTPUT]",
+        "Prints the assembly text of compiled shaders, checked against their tokens.",
+        "Arguments:\n"
+        "  CONTAINER  a compiled shader (\"-\": standard input)\n"
+        "  OUTPUT     with one CONTAINER, the file for its text (default and \"-\":\n"
+        "             standard output); with several, a folder that gets NAME.txt for\n"
+        "             each NAME.bin (without -o they follow one another on stdout)\n"
+        "\n"
+        "The text is exactly what the batch tool writes as NAME.txt: literals that\n"
+        "would not assemble back are repaired, and every line that still does not\n"
+        "assemble back to its tokens is named on stderr as a warning.\n"
+        "\n"
+        "Exit status: 0 every container disassembled; 1 a container cannot be read,\n"
+        "is no compiled shader or cannot be disassembled (the others are still\n"
+        "done), or an output cannot be written; 2 usage error.\n"
+        "\n"
+        "Examples:\n"
+        "  tpfasm-tool disassemble shader.bin -o shader.txt\n"
+        "  tpfasm-tool disassemble - < shader.bin | less\n"
+        "  tpfasm-tool disassemble ShaderCache/*.bin -o texts/\n",
+        {{"--raw", "", "", "the disassembler's text alone, unchecked"},
+         outputOption("the text's file, or the folder for several (\"-\": standard output)")},
+        runDisassembleArguments,
+    };
 }
-
-int runDisassemble(const Arguments& args) { return runDisassemble(args, std::cout, std::cerr); }
 
 }  // namespace tpfasm::tool

@@ -1,27 +1,20 @@
 #include "tool/verify_command.h"
 
-#include <cstdio>
-#include <iostream>
+#include <ostream>
 #include <stdexcept>
 
 #include "check/disassemble_and_check.h"
 #include "container/checksum.h"
 #include "rebuild/program_diff.h"
 #include "rebuild/rebuild.h"
-#include "platform/files.h"
-#include "tool/command_line.h"
+#include "tool/disassembly_failure.h"
+#include "tool/tool_files.h"
 
 namespace tpfasm::tool {
 
 namespace {
 
 enum class Outcome { identical, differs, failed };
-
-std::string hexStatus(std::int32_t status) {
-    char hex[16];
-    std::snprintf(hex, sizeof hex, "0x%08X", unsigned(status));
-    return hex;
-}
 
 // The first byte at which the two differ, or the shorter length.
 std::size_t firstDifferentByte(const ByteBuffer& a, const ByteBuffer& b) {
@@ -52,31 +45,33 @@ std::string describeDifference(const ByteBuffer& text, const ByteBuffer& origina
     return "outside the program, at byte " + std::to_string(at);
 }
 
-Outcome verifyOne(const std::string& path, std::ostream& out) {
-    const auto container = platform::readFile(path);
-    if (!container) {
-        out << path << ": cannot be read\n";
+Outcome verifyOne(const std::string& path, const Streams& streams) {
+    std::ostream& out = streams.out;
+    const InputRead read = readInputFile(path, streams.in);
+    if (!read.bytes) {
+        out << inputName(path) << ": cannot be read: " << read.reason << "\n";
         return Outcome::failed;
     }
+    const auto& container = read.bytes;
     ByteBuffer text;
     const std::int32_t status = disassembleAndCheck(*container, text);
     if (status == 1) {
-        out << path << ": not a compiled shader (the container has no chunks)\n";
+        out << inputName(path) << ": " << disassemblyFailure(*container, status) << "\n";
         return Outcome::failed;
     }
     if (status < 0) {
-        out << path << ": cannot be disassembled (status " << hexStatus(status) << ")\n";
+        out << inputName(path) << ": cannot be disassembled: " << disassemblyFailure(*container, status) << "\n";
         return Outcome::failed;
     }
     ByteBuffer rebuilt;
     try {
         rebuilt = rebuildShaderChunk(text, *container);
     } catch (const std::exception& e) {
-        out << path << ": cannot be rebuilt (" << e.what() << ")\n";
+        out << inputName(path) << ": cannot be rebuilt (" << e.what() << ")\n";
         return Outcome::failed;
     }
     if (rebuilt == *container) {
-        out << path << ": identical\n";
+        out << inputName(path) << ": identical\n";
         return Outcome::identical;
     }
     std::string why;
@@ -85,39 +80,54 @@ Outcome verifyOne(const std::string& path, std::ostream& out) {
     } catch (const std::exception& e) {
         why = e.what();
     }
-    out << path << ": differs, " << why << "\n";
+    out << inputName(path) << ": differs, " << why << "\n";
     return Outcome::differs;
 }
 
-}  // namespace
-
-int runVerify(const Arguments& args, std::ostream& out, std::ostream& err) {
-    const CommandArguments parsed = parseCommandArguments(args, {});
-    if (parsed.help) {
-        out << verifyUsage << "\n";
-        return 0;
-    }
-    std::string error = parsed.error;
-    if (error.empty() && parsed.output) error = "takes no -o";
-    if (error.empty() && parsed.paths.empty()) error = "needs CONTAINER";
-    if (!error.empty()) {
-        err << "tpfasm-tool verify: " << error << "\n" << verifyUsage << "\n";
-        return 2;
-    }
+int runVerifyArguments(const CommandArguments& args, const Streams& streams) {
+    if (args.output) return usageError("verify", "takes no -o", streams.err);
+    if (args.paths.empty()) return usageError("verify", "needs CONTAINER", streams.err);
+    if (standardInputCount(args.paths) > 1)
+        return usageError("verify", "the standard input can be read once only", streams.err);
     std::size_t identical = 0, differs = 0, failed = 0;
-    for (const std::string& path : parsed.paths) {
-        switch (verifyOne(path, out)) {
+    for (const std::string& path : args.paths) {
+        switch (verifyOne(path, streams)) {
             case Outcome::identical: ++identical; break;
             case Outcome::differs: ++differs; break;
             case Outcome::failed: ++failed; break;
         }
     }
-    out << parsed.paths.size() << (parsed.paths.size() == 1 ? " file: " : " files: ") << identical
-        << " identical, " << differs << " differ, " << failed << " not verified\n";
+    std::ostream& out = streams.out;
+    out << args.paths.size() << (args.paths.size() == 1 ? " file: " : " files: ") << identical << " identical, "
+        << differs << " differ, " << failed << " not verified\n";
     out.flush();
-    return identical == parsed.paths.size() ? 0 : 1;
+    return identical == args.paths.size() ? 0 : 1;
 }
 
-int runVerify(const Arguments& args) { return runVerify(args, std::cout, std::cerr); }
+}  // namespace
+
+Subcommand verifySubcommand() {
+    return {
+        "verify",
+        "verify CONTAINER...",
+        "Tells whether each compiled shader comes back identical from its text.",
+        "Arguments:\n"
+        "  CONTAINER  a compiled shader (\"-\": standard input)\n"
+        "\n"
+        "Each container is disassembled and checked, its text assembled back into a\n"
+        "copy of it, and the copy compared with it byte for byte. One line per\n"
+        "container: \"identical\", \"differs\" with the first line whose tokens differ,\n"
+        "or why it could not be verified; then a count. Run it on the shader you\n"
+        "edited (the output of assemble) before trusting the edit.\n"
+        "\n"
+        "Exit status: 0 every container came back identical; 1 any did not, or could\n"
+        "not be read or disassembled; 2 usage error.\n"
+        "\n"
+        "Example:\n"
+        "  tpfasm-tool verify shader.cbo ShaderCache/*.bin\n",
+        {},
+        runVerifyArguments,
+    };
+}
 
 }  // namespace tpfasm::tool

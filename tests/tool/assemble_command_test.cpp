@@ -212,7 +212,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ToolInformation, HelpAndVersion) {
     ToolRun help = run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("assemble TEXT CONTAINER -o OUTPUT [--strict]"), std::string::npos);
+    EXPECT_NE(help.out.find("assemble [--strict] TEXT CONTAINER -o OUTPUT"), std::string::npos);
     EXPECT_EQ(help.err, "");
 
     ToolRun version = run({"--version"});
@@ -221,7 +221,9 @@ TEST(ToolInformation, HelpAndVersion) {
 
     ToolRun assembleHelp = run({"assemble", "--help"});
     EXPECT_EQ(assembleHelp.status, 0);
-    EXPECT_EQ(assembleHelp.out, std::string(assembleUsage) + "\n");
+    EXPECT_EQ(assembleHelp.out.find("usage: tpfasm-tool assemble [--strict] TEXT CONTAINER -o OUTPUT\n"), 0u);
+    for (const char* part : {"--strict", "-o OUTPUT, --output=OUTPUT", "Arguments:", "Exit status:", "Example:"})
+        EXPECT_NE(assembleHelp.out.find(part), std::string::npos) << part;
 }
 
 // The other subcommands get the arguments after their name and the same

@@ -9,7 +9,7 @@
 #include "check/check_line.h"
 #include "container/make_container.h"
 #include "platform/shader_disassembler.h"
-#include "tool/disassemble_command.h"
+#include "tool/command_line.h"
 
 namespace tpfasm::tool {
 namespace {
@@ -57,7 +57,9 @@ protected:
     }
     ToolResult run(const Arguments& args) {
         std::ostringstream out, err;
-        const int status = runDisassemble(args, out, err);
+        Arguments all{"disassemble"};
+        all.insert(all.end(), args.begin(), args.end());
+        const int status = runTool(all, out, err);
         return {status, out.str(), err.str()};
     }
 
@@ -106,7 +108,7 @@ TEST_F(DisassembleCommand, NamesLinesThatDoNotAssembleBack) {
 
 TEST_F(DisassembleCommand, UsageErrors) {
     const Arguments cases[] = {{},
-                               {path("a.bin"), path("b.bin")},
+                               {"-", "-"},
                                {"--bogus", path("shader.bin")},
                                {path("shader.bin"), "-o"},
                                {path("shader.bin"), "-o", ""},
@@ -134,11 +136,14 @@ TEST_F(DisassembleCommand, FailuresWriteNothing) {
         std::string message;
     };
     const Case cases[] = {
-        {path("missing.bin"), 0, false, "cannot read " + path("missing.bin")},
-        {path("empty.bin"), 0, false, path("empty.bin") + ": not a compiled shader"},
-        {path("short.bin"), 0, false, path("short.bin") + ": cannot be disassembled (status 0x80004005)"},
-        {path("shader.bin"), -2147024809, false, path("shader.bin") + ": cannot be disassembled (status 0x80070057)"},
-        {path("shader.bin"), -2147024809, true, path("shader.bin") + ": cannot be disassembled (status 0x80070057)"},
+        {path("missing.bin"), 0, false, "cannot read " + path("missing.bin") + ": "},
+        {path("empty.bin"), 0, false, path("empty.bin") + ": not a compiled shader (the container has no chunks)"},
+        {path("short.bin"), 0, false,
+         path("short.bin") + ": cannot be disassembled: too short for a container header (7 bytes of 32) (status 0x80004005)"},
+        {path("shader.bin"), -2147024809, false,
+         path("shader.bin") + ": cannot be disassembled: the platform's disassembler refused it (status 0x80070057)"},
+        {path("shader.bin"), -2147024809, true,
+         path("shader.bin") + ": cannot be disassembled: the platform's disassembler refused it (status 0x80070057)"},
     };
     for (const Case& c : cases) {
         status_ = c.status;
@@ -163,7 +168,7 @@ TEST_F(DisassembleCommand, UnwritableOutput) {
 TEST_F(DisassembleCommand, FailedStandardOutputIsReported) {
     std::ostringstream out, err;
     out.setstate(std::ios::badbit);
-    EXPECT_EQ(runDisassemble(Arguments{path("shader.bin")}, out, err), 1);
+    EXPECT_EQ(runTool({"disassemble", path("shader.bin")}, out, err), 1);
     EXPECT_NE(err.str().find("cannot write the standard output"), std::string::npos);
 }
 

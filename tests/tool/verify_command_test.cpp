@@ -11,7 +11,7 @@
 #include "container/checksum.h"
 #include "container/make_container.h"
 #include "support/corpus.h"
-#include "tool/verify_command.h"
+#include "tool/command_line.h"
 
 namespace tpfasm::tool {
 namespace {
@@ -38,7 +38,9 @@ protected:
     int verify(const Arguments& args) {
         out_.str("");
         err_.str("");
-        return runVerify(args, out_, err_);
+        Arguments all{"verify"};
+        all.insert(all.end(), args.begin(), args.end());
+        return runTool(all, out_, err_);
     }
 
     fs::path folder_;
@@ -80,7 +82,7 @@ TEST_F(VerifyCommand, ReportsEveryFileAndCountsThem) {
     const std::string differs = write("redundant.bin", redundantlyEncodedShader());
     EXPECT_EQ(verify({unreadable, notShader, noChunks, differs}), 1);
     const std::string text = out_.str();
-    EXPECT_NE(text.find(unreadable + ": cannot be read\n"), std::string::npos) << text;
+    EXPECT_NE(text.find(unreadable + ": cannot be read: "), std::string::npos) << text;
     EXPECT_NE(text.find(notShader + ": cannot be disassembled"), std::string::npos) << text;
     EXPECT_NE(text.find(noChunks + ": not a compiled shader"), std::string::npos) << text;
     EXPECT_NE(text.find("4 files: 0 identical, 1 differ, 3 not verified\n"), std::string::npos) << text;
@@ -103,7 +105,7 @@ TEST_F(VerifyCommand, UsageErrors) {
     EXPECT_EQ(verify({"a.bin", "-o", "b.txt"}), 2);
     EXPECT_EQ(verify({"--frobnicate", "a.bin"}), 2);
     EXPECT_EQ(verify({"--help"}), 0);
-    EXPECT_NE(out_.str().find(verifyUsage), std::string::npos);
+    EXPECT_NE(out_.str().find("usage: tpfasm-tool verify CONTAINER..."), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+// Files named on a command line, read and written the way the user named
+// them: through links, from and to pipes and devices, with the system's
+// reason when that fails. The batch tool's own files go through files.h.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "base/types.h"
+
+namespace tpfasm::platform {
+
+struct NamedRead {
+    std::optional<ByteBuffer> bytes;  // nullopt on failure
+    std::string reason;               // the system's words for the failure
+};
+
+// The whole file up to its end: a plain file, or a pipe or device read until
+// it ends. A folder is a failure.
+NamedRead readNamedFile(const std::string& path);
+
+struct NamedWrite {
+    bool ok = false;
+    std::string reason;  // the system's words for the failure
+};
+
+// Writes all `size` bytes to `path`. A plain file (or a name that does not
+// exist yet) is written beside it under a temporary name and put in its
+// place only when whole, so a failure keeps the previous file and leaves
+// nothing new behind; a link keeps pointing where it pointed. A pipe or a
+// device is written directly, and nothing is removed when that fails.
+NamedWrite writeNamedFile(const std::string& path, const void* data, std::size_t size);
+
+// The standard input and output as bytes: no line-end translation where
+// the platform would do one.
+void useBinaryStandardStreams();
+
+// The system's words for an error code (errno here, GetLastError on Windows).
+std::string systemMessage(int code);
+
+}  // namespace tpfasm::platform

@@ -1,0 +1,20 @@
+#include "tool/subcommands.h"
+
+namespace tpfasm::tool {
+
+const std::vector<Subcommand>& subcommands() {
+    static const std::vector<Subcommand> table = {
+        assembleSubcommand(),
+        disassembleSubcommand(),
+        verifySubcommand(),
+    };
+    return table;
+}
+
+const Subcommand* findSubcommand(const std::string& name) {
+    for (const Subcommand& row : subcommands())
+        if (row.name == name) return &row;
+    return nullptr;
+}
+
+}  // namespace tpfasm::tool

@@ -1,0 +1,58 @@
+#include "tool/tool_files.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <istream>
+#include <iterator>
+#include <ostream>
+
+#include "platform/named_files.h"
+
+namespace tpfasm::tool {
+
+std::string inputName(const std::string& path) { return path == "-" ? "<stdin>" : path; }
+
+std::string outputName(const std::string& path) { return path == "-" ? "<stdout>" : path; }
+
+InputRead readInputFile(const std::string& path, std::istream& in) {
+    if (path == "-") {
+        ByteBuffer bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+        if (in.bad()) return {std::nullopt, "the stream failed"};
+        return {std::move(bytes), ""};
+    }
+    platform::NamedRead read = platform::readNamedFile(path);
+    return {std::move(read.bytes), std::move(read.reason)};
+}
+
+std::optional<ByteBuffer> readInput(const std::string& path, const Streams& streams) {
+    InputRead read = readInputFile(path, streams.in);
+    if (!read.bytes) streams.err << "tpfasm-tool: cannot read " << inputName(path) << ": " << read.reason << "\n";
+    return std::move(read.bytes);
+}
+
+int writeOutput(const std::string& path, const void* data, std::size_t size, const Streams& streams) {
+    if (path == "-") {
+        errno = 0;
+        streams.out.write(static_cast<const char*>(data), std::streamsize(size));
+        streams.out.flush();
+        if (!streams.out) {
+            const int code = errno;
+            streams.err << "tpfasm-tool: cannot write the standard output"
+                        << (code ? ": " + platform::systemMessage(code) : std::string()) << "\n";
+            return 1;
+        }
+        return 0;
+    }
+    const platform::NamedWrite written = platform::writeNamedFile(path, data, size);
+    if (!written.ok) {
+        streams.err << "tpfasm-tool: cannot write " << path << ": " << written.reason << "\n";
+        return 1;
+    }
+    return 0;
+}
+
+std::size_t standardInputCount(const std::vector<std::string>& paths) {
+    return std::size_t(std::count(paths.begin(), paths.end(), "-"));
+}
+
+}  // namespace tpfasm::tool

@@ -1,0 +1,38 @@
+// The files a subcommand reads and writes, by the names on its command
+// line: "-" is the standard input for an input and the standard output for
+// an output. Every failure is told on the error stream with the file's name
+// and the system's reason.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+
+#include "base/types.h"
+#include "tool/command_line.h"
+
+namespace tpfasm::tool {
+
+// How a file name shows in messages: "<stdin>" or "<stdout>" for "-".
+std::string inputName(const std::string& path);
+std::string outputName(const std::string& path);
+
+struct InputRead {
+    std::optional<ByteBuffer> bytes;  // nullopt on failure
+    std::string reason;               // why it cannot be read
+};
+
+// The whole input, or why there is none.
+InputRead readInputFile(const std::string& path, std::istream& in);
+
+// The whole input, or nullopt after "tpfasm-tool: cannot read PATH: REASON".
+std::optional<ByteBuffer> readInput(const std::string& path, const Streams& streams);
+
+// Writes all `size` bytes to `path` (whole or not at all where the output
+// is a file). Returns 0, or 1 after a message.
+int writeOutput(const std::string& path, const void* data, std::size_t size, const Streams& streams);
+
+// How many of `paths` are "-"; more than one is a usage error.
+std::size_t standardInputCount(const std::vector<std::string>& paths);
+
+}  // namespace tpfasm::tool
