@@ -65,7 +65,7 @@ void printReflection(const ResourceDefinitions& rdef, std::uint32_t flags, const
     }
     if (!rdef.bindings.empty()) {
         out.append("// Resource Bindings:\n//\n");
-        header::printBindings(rdef.bindings, style.slotBindingColumns, out);
+        header::printBindings(rdef.bindings, style.slotBindingColumns, rdef.ranged, out);
         out.append("//\n//\n");
     }
     out.append("//\n");
@@ -151,8 +151,12 @@ bool printHeader(const std::uint8_t* data, std::size_t size, std::uint32_t flags
     header::printNotes(data, size, chunks.find(tagSfi0), program, !style.omitFeatureNotes, out);
     if (rdefChunk) printReflection(rdef, flags, style, out);
     printSignatures(signatures, program, style, out);
-    if (runsPerSample(signatures, program)) out.append("// Pixel Shader runs at sample frequency\n//\n");
-    header::printTessellation(program, out);
+    // The sample-frequency note and the tessellation tables are the
+    // statistics chunk's part of the header: a container without one
+    // prints neither.
+    const bool statistics = chunks.find(tagStat).has_value();
+    if (statistics && runsPerSample(signatures, program)) out.append("// Pixel Shader runs at sample frequency\n//\n");
+    if (statistics) header::printTessellation(program, out);
     if (const auto ifce = chunks.find(tagIfce)) {
         ClassLinkage linkage;
         if (!readClassLinkage(*ifce, linkage)) return false;

@@ -111,10 +111,33 @@ std::string_view registerPrefix(std::uint32_t kind) {
     return "t";
 }
 
+// Shader model 5.1: the range ID the program uses ("T0"), the register
+// with its space when that is not 0 ("t3,space1"), and the count, which
+// is 0 for a range without end.
+void appendRangedColumns(const ReflectionBinding& b, std::string& out) {
+    std::string id(b.kind == bindCbuffer ? "CB" : b.kind == bindSampler ? "S" : isUav(b.kind) ? "U" : "T");
+    appendDecimal(id, b.rangeId);
+    std::string bind(registerPrefix(b.kind));
+    appendDecimal(bind, b.bindPoint);
+    if (b.space != 0) {
+        bind.append(",space");
+        appendDecimal(bind, b.space);
+    }
+    appendCells(out, {Cell::rightText(id, 7), Cell::rightText(bind, 14)});
+    out.push_back(' ');
+    if (b.bindCount == 0) appendRight(out, "unbounded", 6);
+    else appendRight(out, b.bindCount, 6);
+    out.push_back(' ');
+}
+
 }  // namespace
 
-void printBindings(const std::vector<ReflectionBinding>& bindings, bool slotColumns, std::string& out) {
-    if (slotColumns) {
+void printBindings(const std::vector<ReflectionBinding>& bindings, bool slotColumns, bool ranged,
+                   std::string& out) {
+    if (ranged) {
+        out.append("// Name                                 Type  Format         Dim      ID      HLSL Bind  Count\n"
+                   "// ------------------------------ ---------- ------- ----------- ------- -------------- ------\n");
+    } else if (slotColumns) {
         out.append("// Name                                 Type  Format         Dim Slot Elements\n"
                    "// ------------------------------ ---------- ------- ----------- ---- --------\n");
     } else {
@@ -131,7 +154,9 @@ void printBindings(const std::vector<ReflectionBinding>& bindings, bool slotColu
         appendCells(out, {Cell::leftText(b.name, 30), Cell::rightText(kindWord(b), 10), Cell::rightText(format, 7),
                           Cell::rightText(dimension, 11)});
         out.push_back(' ');
-        if (slotColumns) {
+        if (ranged) {
+            appendRangedColumns(b, out);
+        } else if (slotColumns) {
             appendCells(out, {Cell::right(b.bindPoint, 4), Cell::right(b.bindCount, 8)});
         } else {
             bind.assign(registerPrefix(b.kind));

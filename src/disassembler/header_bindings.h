@@ -9,7 +9,9 @@
 namespace tpfasm::header {
 
 // Column header, rule and rows (no title). slotColumns selects the older
-// "Slot Elements" form instead of "HLSL Bind  Count".
-void printBindings(const std::vector<ReflectionBinding>& bindings, bool slotColumns, std::string& out);
+// "Slot Elements" form instead of "HLSL Bind  Count"; ranged (shader
+// model 5.1) adds the "ID" column and register spaces.
+void printBindings(const std::vector<ReflectionBinding>& bindings, bool slotColumns, bool ranged,
+                   std::string& out);
 
 }  // namespace tpfasm::header

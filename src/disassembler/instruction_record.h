@@ -63,6 +63,11 @@ struct Instruction {
     std::uint16_t rawCount = 0;
     std::array<std::uint32_t, maxRawTokens> raw{};
 
+    // Shader model 5.1 and later: constant buffers, samplers, resources and
+    // UAVs are ranges, named by range ID ("T0[3]", "CB1[0][2]"). Set by the
+    // caller from the version token; decoding leaves it as it is.
+    bool ranged = false;
+
     // The tokens after what the layout names, up to the instruction's end
     // (the body of a custom-data block, the lists of function tables).
     const std::uint32_t* rest = nullptr;

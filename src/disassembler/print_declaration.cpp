@@ -35,20 +35,67 @@ void appendUavFlags(TextOut& out, const Instruction& inst) {
     if (inst.controls & controlRasterizerOrdered) out.append("_rov");
 }
 
+std::uint32_t restAt(const Instruction& inst, unsigned i) { return i < inst.restCount ? inst.rest[i] : 0; }
+
+// The last index of a 5.1 range that reaches to the end of its space.
+constexpr std::uint64_t unboundedRange = 0xFFFFFFFFu;
+
+// A 5.1 declaration's range, ID then first and last register: "T0[0:0]",
+// "T1[2:*]" when it is unbounded.
+void appendRange(TextOut& out, const Instruction& inst) {
+    if (inst.operandCount == 0) return;
+    const Operand& op = inst.operands[0];
+    out.append(rangedRegisterPrefix(op.type));
+    appendUnsignedDecimal(out, op.index[0].immediate);
+    out.push_back('[');
+    appendUnsignedDecimal(out, op.index[1].immediate);
+    out.push_back(':');
+    if (op.index[2].immediate == unboundedRange) out.push_back('*');
+    else appendUnsignedDecimal(out, op.index[2].immediate);
+    out.push_back(']');
+}
+
+bool isRange(const Instruction& inst) {
+    return inst.ranged && inst.operandCount > 0 && inst.operands[0].indexDimension == 3;
+}
+
+// The register (or 5.1 range) that a resource, sampler or UAV declaration binds.
+void appendBinding(TextOut& out, const Instruction& inst) {
+    if (isRange(inst)) appendRange(out, inst);
+    else appendOperandAt(out, inst, 0);
+}
+
+// The register space that ends a 5.1 range declaration, the word at
+// `position` after the declaration's other tokens.
+void appendSpace(TextOut& out, const Instruction& inst, unsigned position) {
+    if (!isRange(inst)) return;
+    out.append(", space=");
+    appendUnsignedDecimal(out, restAt(inst, position));
+}
+
 // The register and its index of a declaration that names one directly:
-// "CB0[4]" (the listing writes constant-buffer declarations in capitals).
+// "CB0[4]" (the listing writes constant-buffer declarations in capitals);
+// in 5.1 the range and the size, "CB0[0:0][4]", and the space.
 void appendConstantBuffer(TextOut& out, const Instruction& inst) {
     if (inst.operandCount == 0) return;
     const Operand& op = inst.operands[0];
-    out.append(constantBufferDeclarationPrefix);
-    appendUnsignedDecimal(out, op.index[0].immediate);
-    if (op.indexDimension >= 2) {
+    if (isRange(inst)) {
+        appendRange(out, inst);
         out.push_back('[');
-        appendUnsignedDecimal(out, op.index[1].immediate);
+        appendUnsignedDecimal(out, restAt(inst, 0));
         out.push_back(']');
+    } else {
+        out.append(constantBufferDeclarationPrefix);
+        appendUnsignedDecimal(out, op.index[0].immediate);
+        if (op.indexDimension >= 2) {
+            out.push_back('[');
+            appendUnsignedDecimal(out, op.index[1].immediate);
+            out.push_back(']');
+        }
     }
     out.append(", ");
     out.append(keywordText(constantBufferAccess, inst.controls & 1));
+    appendSpace(out, inst, 1);
 }
 
 void appendIdList(TextOut& out, const char* prefix, const std::uint32_t* ids, std::size_t count) {
@@ -117,9 +164,10 @@ void appendDeclaration(TextOut& out, const Instruction& inst, const OpcodeInfo& 
             return;
         case opDclSampler:
             out.append("dcl_sampler ");
-            appendOperandAt(out, inst, 0);
+            appendBinding(out, inst);
             out.append(", ");
             out.append(keywordText(samplerModes, c & 0xF));
+            appendSpace(out, inst, 0);
             return;
         case opDclResource: {
             const std::uint32_t dimension = c & 0x1F;
@@ -133,7 +181,8 @@ void appendDeclaration(TextOut& out, const Instruction& inst, const OpcodeInfo& 
             out.push_back(' ');
             appendReturnTypes(out, rawAt(inst, 0));
             out.push_back(' ');
-            appendOperandAt(out, inst, 0);
+            appendBinding(out, inst);
+            appendSpace(out, inst, 0);
             return;
         }
         case opDclUavTyped:
@@ -143,24 +192,31 @@ void appendDeclaration(TextOut& out, const Instruction& inst, const OpcodeInfo& 
             out.push_back(' ');
             appendReturnTypes(out, rawAt(inst, 0));
             out.push_back(' ');
-            appendOperandAt(out, inst, 0);
+            appendBinding(out, inst);
+            appendSpace(out, inst, 0);
             return;
         case opDclUavRaw:
             out.append("dcl_uav_raw");
             appendUavFlags(out, inst);
             out.push_back(' ');
-            appendOperandAt(out, inst, 0);
+            appendBinding(out, inst);
+            appendSpace(out, inst, 0);
             return;
         case opDclUavStructured:
             out.append("dcl_uav_structured");
             appendUavFlags(out, inst);
             if (c & controlHasCounter) out.append("_opc");
             out.push_back(' ');
-            appendOperandAt(out, inst, 0);
+            appendBinding(out, inst);
             out.append(", ");
             appendCount(out, rawAt(inst, 0));
+            appendSpace(out, inst, 0);
             return;
         case opDclResourceRaw:
+            out.append("dcl_resource_raw ");
+            appendBinding(out, inst);
+            appendSpace(out, inst, 0);
+            return;
         case opDclInput:
         case opDclOutput:
         case opDclStream:
@@ -169,6 +225,12 @@ void appendDeclaration(TextOut& out, const Instruction& inst, const OpcodeInfo& 
             appendOperandAt(out, inst, 0);
             return;
         case opDclResourceStructured:
+            out.append("dcl_resource_structured ");
+            appendBinding(out, inst);
+            out.append(", ");
+            appendCount(out, rawAt(inst, 0));
+            appendSpace(out, inst, 0);
+            return;
         case opDclTgsmRaw:
             out.append(info.name);
             out.push_back(' ');

@@ -9,6 +9,7 @@ namespace {
 constexpr std::uint32_t headerSize4 = 28;
 constexpr std::uint32_t bufferSize = 24;
 constexpr std::uint32_t bindingSize = 32;
+constexpr std::uint32_t bindingSize51 = 40;  // shader model 5.1 adds the space and the range ID
 constexpr std::uint32_t variableSize4 = 24;
 constexpr std::uint32_t variableSize5 = 40;
 constexpr std::uint32_t typeSize4 = 16;
@@ -95,7 +96,7 @@ bool readBuffer(Layout& layout, std::uint64_t offset, ReflectionBuffer& buffer) 
     return true;
 }
 
-bool readBinding(const ChunkBytes& c, std::uint64_t entry, ReflectionBinding& binding) {
+bool readBinding(const ChunkBytes& c, std::uint64_t entry, bool ranged, ReflectionBinding& binding) {
     std::uint32_t nameOffset = 0;
     c.u32(entry, nameOffset);
     c.u32(entry + 4, binding.kind);
@@ -105,6 +106,10 @@ bool readBinding(const ChunkBytes& c, std::uint64_t entry, ReflectionBinding& bi
     c.u32(entry + 20, binding.bindPoint);
     c.u32(entry + 24, binding.bindCount);
     c.u32(entry + 28, binding.flags);
+    if (ranged) {
+        c.u32(entry + 32, binding.space);
+        c.u32(entry + 36, binding.rangeId);
+    }
     return c.string(nameOffset, binding.name);
 }
 
@@ -131,10 +136,12 @@ bool readResourceDefinitions(const ChunkBytes& c, ResourceDefinitions& out) {
     for (std::uint32_t b = 0; b < bufferCount; ++b) {
         if (!readBuffer(layout, bufferOffset + std::uint64_t(b) * bufferSize, out.buffers[b])) return false;
     }
-    if (!c.fits(bindOffset, std::uint64_t(bindCount) * bindingSize)) return false;
+    out.ranged = out.majorVersion > 5 || (out.majorVersion == 5 && out.minorVersion >= 1);
+    const std::uint32_t stride = out.ranged ? bindingSize51 : bindingSize;
+    if (!c.fits(bindOffset, std::uint64_t(bindCount) * stride)) return false;
     out.bindings.resize(bindCount);
     for (std::uint32_t k = 0; k < bindCount; ++k) {
-        if (!readBinding(c, bindOffset + std::uint64_t(k) * bindingSize, out.bindings[k])) return false;
+        if (!readBinding(c, bindOffset + std::uint64_t(k) * stride, out.ranged, out.bindings[k])) return false;
     }
     return true;
 }

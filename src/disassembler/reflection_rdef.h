@@ -54,8 +54,10 @@ struct ReflectionBinding {
     std::uint32_t dimension = 0;   // format::BindingDimension
     std::uint32_t samples = 0;
     std::uint32_t bindPoint = 0;
-    std::uint32_t bindCount = 0;
+    std::uint32_t bindCount = 0;  // 0 in 5.1: the range is unbounded
     std::uint32_t flags = 0;
+    std::uint32_t space = 0;      // 5.1: register space
+    std::uint32_t rangeId = 0;    // 5.1: the ID the program names the range by
 };
 
 struct ResourceDefinitions {
@@ -63,6 +65,7 @@ struct ResourceDefinitions {
     std::uint8_t majorVersion = 0;
     std::uint16_t programType = 0;  // format::RdefProgramType
     std::uint32_t flags = 0;
+    bool ranged = false;  // shader model 5.1 or later: bindings carry space and range ID
     std::string_view creator;
     std::vector<ReflectionBuffer> buffers;
     std::vector<ReflectionBinding> bindings;

@@ -128,6 +128,7 @@ enum GlobalFlag : std::uint32_t {
     globalEnableMinimumPrecision = 1u << 16,
     globalEnable11_1DoubleExtensions = 1u << 17,
     globalEnable11_1ShaderExtensions = 1u << 18,
+    globalAllResourcesBound = 1u << 19,
 };
 
 // Flags of the sync instruction (controls field, before the shift to bit 11).

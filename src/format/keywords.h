@@ -211,6 +211,7 @@ inline constexpr Keyword globalFlags[] = {
     {"enableMinimumPrecision", globalEnableMinimumPrecision},
     {"enable11_1DoubleExtensions", globalEnable11_1DoubleExtensions},
     {"enable11_1ShaderExtensions", globalEnable11_1ShaderExtensions},
+    {"allResourcesBound", globalAllResourcesBound},
 };
 
 // The program type of the shader-model line "ps_5_0"; the printer writes

@@ -71,6 +71,26 @@ constexpr std::string_view registerPrefix(std::uint32_t type) {
     return type < registerNameCount ? registerNames[type].prefix : std::string_view("?");
 }
 
+// Shader model 5.1 and later name the register types that bind ranges by
+// the range ID, in capitals: "T0[3]", "S1[1]", "U0[0]", "CB2[2][5]" and in
+// declarations "T0[0:*]". Empty for every other type.
+struct RangedRegisterName {
+    std::uint32_t type;
+    std::string_view prefix;
+};
+inline constexpr RangedRegisterName rangedRegisterNames[] = {
+    {operandSampler, "S"},
+    {operandResource, "T"},
+    {operandConstantBuffer, "CB"},
+    {operandUnorderedAccessView, "U"},
+};
+
+constexpr std::string_view rangedRegisterPrefix(std::uint32_t type) {
+    for (const RangedRegisterName& r : rangedRegisterNames)
+        if (r.type == type) return r.prefix;
+    return {};
+}
+
 // The constant-buffer register as dcl_constantbuffer writes it ("CB0[4]");
 // instructions write it in lower case.
 inline constexpr std::string_view constantBufferDeclarationPrefix = "CB";

@@ -147,7 +147,7 @@ TEST(BindingTable, RowsInTheNewestAndTheOlderColumns) {
         binding("a_name_that_is_longer_than_thirty", bindTbuffer, 0, 0, 12, 0),
     };
     std::string out;
-    header::printBindings(bindings, false, out);
+    header::printBindings(bindings, false, false, out);
     EXPECT_EQ(out,
               "// Name                                 Type  Format         Dim      HLSL Bind  Count\n"
               "// ------------------------------ ---------- ------- ----------- -------------- ------\n"
@@ -160,7 +160,7 @@ TEST(BindingTable, RowsInTheNewestAndTheOlderColumns) {
               "// g_raw                             texture    byte         r/o             t8      1 \n"
               "// a_name_that_is_longer_than_thirty    tbuffer      NA          NA            t12      1 \n");
     std::string old;
-    header::printBindings({bindings[0], bindings[2]}, true, old);
+    header::printBindings({bindings[0], bindings[2]}, true, false, old);
     EXPECT_EQ(rowsOf(old),
               "// cbChangesEveryFrame               cbuffer      NA          NA    0        1\n"
               "// g_txDetailDiffuse                 texture  float4          2d    0        4\n");
