@@ -129,9 +129,9 @@ struct Tally {
     double rawPercent() const { return rawShaders == 0 ? 100.0 : 100.0 * rawMatching / rawShaders; }
 };
 
-std::map<std::string, double> readBaseline() {
+std::map<std::string, double> readBaseline(const testing::Corpus& corpus) {
     std::map<std::string, double> figures;
-    const std::string path = std::string(TPFASM_SOURCE_DIR) + "/tests/corpus/baseline/disassembler_header.txt";
+    const std::string path = testing::baselinePath(corpus, "disassembler_header.txt");
     for (const std::string& line : splitLines(testing::readFileText(path))) {
         if (line.empty() || line[0] == '#') continue;
         const auto blank = line.find(' ');
@@ -146,9 +146,11 @@ void expectAtLeast(const std::map<std::string, double>& baseline, const char* ke
     }
 }
 
-TEST(DisassemblerHeaderCorpus, CommentLinesEqualThePlatforms) {
-    const auto root = testing::corpusRoot();
-    if (!root) GTEST_SKIP() << testing::corpusMissingMessage();
+// Compares the header of every listing of `corpus` and checks the figures
+// against the corpus's committed baseline.
+void compareHeaders(const testing::Corpus& corpus) {
+    const auto root = testing::corpusRoot(corpus);
+    if (!root) GTEST_SKIP() << testing::corpusMissingMessage(corpus);
     const bool verbose = std::getenv("TPFASM_HEADER_VERBOSE") != nullptr;
 
     Tally newest, older, effects;
@@ -230,13 +232,18 @@ TEST(DisassemblerHeaderCorpus, CommentLinesEqualThePlatforms) {
     std::printf("listings still differing, by generator:\n");
     for (const auto& [name, count] : missesByRelease) std::printf("  %-56s %d\n", name.c_str(), count);
 
-    const auto baseline = readBaseline();
+    const auto baseline = readBaseline(corpus);
+    EXPECT_FALSE(baseline.empty()) << "no committed baseline";
     EXPECT_GE(newest.percent(), 90.0);
     expectAtLeast(baseline, "newest_percent", newest.percent());
     expectAtLeast(baseline, "older_percent", older.percent());
     expectAtLeast(baseline, "newest_raw_percent", newest.rawPercent());
     expectAtLeast(baseline, "older_raw_percent", older.rawPercent());
 }
+
+TEST(DisassemblerHeaderCorpus, CommentLinesEqualThePlatforms) { compareHeaders(testing::mainCorpus); }
+
+TEST(DisassemblerHeaderCorpusSm51, CommentLinesEqualThePlatforms) { compareHeaders(testing::sm51Corpus); }
 
 }  // namespace
 }  // namespace tpfasm

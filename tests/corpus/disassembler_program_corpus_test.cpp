@@ -169,9 +169,11 @@ std::map<std::string, double> readBaseline(const std::string& path) {
     return figures;
 }
 
-TEST(DisassemblerProgramCorpus, LinesMatchThePlatformListings) {
-    const auto root = testing::corpusRoot();
-    if (!root) GTEST_SKIP() << testing::corpusMissingMessage();
+// Compares every listing of `corpus` and checks the figures against the
+// corpus's committed baseline.
+void compareProgramLines(const testing::Corpus& corpus) {
+    const auto root = testing::corpusRoot(corpus);
+    if (!root) GTEST_SKIP() << testing::corpusMissingMessage(corpus);
 
     Tally newest, older;
     Tally outOfScope;  // effect listings and debug listings up to their first #line
@@ -253,7 +255,8 @@ TEST(DisassemblerProgramCorpus, LinesMatchThePlatformListings) {
     for (const auto& [what, count] : folds.counts) std::printf("  folded: %s: %ld lines\n", what.c_str(), count);
     for (const std::string& name : samples) std::printf("  differs: %s\n", name.c_str());
 
-    const auto baseline = readBaseline(std::string(TPFASM_SOURCE_DIR) + "/tests/corpus/baseline/disassembler_program.txt");
+    const auto baseline = readBaseline(testing::baselinePath(corpus, "disassembler_program.txt"));
+    EXPECT_FALSE(baseline.empty()) << "no committed baseline";
     const std::map<std::string, double> measured = {
         {"newest.lines", newest.linePercent()},
         {"newest.shaders", newest.shaderPercent()},
@@ -270,13 +273,17 @@ TEST(DisassemblerProgramCorpus, LinesMatchThePlatformListings) {
     }
 }
 
+TEST(DisassemblerProgramCorpus, LinesMatchThePlatformListings) { compareProgramLines(testing::mainCorpus); }
+
+TEST(DisassemblerProgramCorpusSm51, LinesMatchThePlatformListings) { compareProgramLines(testing::sm51Corpus); }
+
 // Damaged programs: every corpus container with words of its program
 // overwritten at random, and with its program cut short. The disassembler
 // must give text or a failure status, never read outside the container
 // (the address-sanitizer preset runs this too).
-TEST(DisassemblerProgramCorpus, DamagedProgramsAreReadSafely) {
-    const auto root = testing::corpusRoot();
-    if (!root) GTEST_SKIP() << testing::corpusMissingMessage();
+void readDamagedPrograms(const testing::Corpus& corpus) {
+    const auto root = testing::corpusRoot(corpus);
+    if (!root) GTEST_SKIP() << testing::corpusMissingMessage(corpus);
     std::mt19937 random(12345);
     long refused = 0, printed = 0;
     for (const CorpusEntry& e : testing::readManifest(*root)) {
@@ -306,6 +313,10 @@ TEST(DisassemblerProgramCorpus, DamagedProgramsAreReadSafely) {
     }
     std::printf("damaged programs: %ld printed, %ld refused\n", printed, refused);
 }
+
+TEST(DisassemblerProgramCorpus, DamagedProgramsAreReadSafely) { readDamagedPrograms(testing::mainCorpus); }
+
+TEST(DisassemblerProgramCorpusSm51, DamagedProgramsAreReadSafely) { readDamagedPrograms(testing::sm51Corpus); }
 
 }  // namespace
 }  // namespace tpfasm

@@ -272,10 +272,18 @@ TEST(CommentHeader, HullShaderTessellationTables) {
     const ByteBuffer program = words({hs, 7, 0x01000000 | 113, 0x01000000 | 148 | (16u << 11),
                                       0x01000000 | 149 | (3u << 11), 0x01000000 | 150 | (3u << 11),
                                       0x01000000 | 151 | (3u << 11)});
+    // The tables belong to the statistics chunk's part of the header.
     const ByteBuffer c = container({{tagPcsg, signature(1, "SV_TessFactor", signatureQuadEdgeTessFactor, 1, 0xE)},
                                     {tagIsgn, signature(0, "", 0, 0, 0)},
                                     {tagOsgn, signature(1, "POS", 0, 0xF, 0)},
-                                    {tagShex, program}});
+                                    {tagShex, program},
+                                    {tagStat, words({7, 0})}});
+    const ByteBuffer withoutStatistics =
+        container({{tagPcsg, signature(1, "SV_TessFactor", signatureQuadEdgeTessFactor, 1, 0xE)},
+                   {tagIsgn, signature(0, "", 0, 0, 0)},
+                   {tagOsgn, signature(1, "POS", 0, 0xF, 0)},
+                   {tagShex, program}});
+    EXPECT_EQ(headerOf(withoutStatistics).find("Tessellation"), std::string::npos);
     const std::string text = headerOf(c);
     EXPECT_NE(text.find("// Patch Constant signature:\n//\n"), std::string::npos);
     EXPECT_NE(text.find("// SV_TessFactor            0   x           0 QUADEDGE   float   x   \n"),

@@ -166,6 +166,26 @@ TEST(BindingTable, RowsInTheNewestAndTheOlderColumns) {
               "// g_txDetailDiffuse                 texture  float4          2d    0        4\n");
 }
 
+// Shader model 5.1 rows: the range ID column, a register space other
+// than 0 after the register, and a range without end.
+TEST(BindingTable, RangedRowsNameTheirIdAndSpace) {
+    ReflectionBinding buffer = binding("push_consts", bindCbuffer, 0, 0, 0, 0);
+    ReflectionBinding textures = binding("g_textures", bindTexture, returnFloat, viewTexture2D, 4, 0xC);
+    textures.bindCount = 0;
+    textures.space = 2;
+    textures.rangeId = 1;
+    ReflectionBinding uav = binding("g_out", bindUavTyped, returnUnorm, viewTexture2D, 0, 0xC);
+    uav.space = 11;
+    std::string out;
+    header::printBindings({buffer, textures, uav}, false, true, out);
+    EXPECT_EQ(out,
+              "// Name                                 Type  Format         Dim      ID      HLSL Bind  Count\n"
+              "// ------------------------------ ---------- ------- ----------- ------- -------------- ------\n"
+              "// push_consts                       cbuffer      NA          NA     CB0            cb0      1 \n"
+              "// g_textures                        texture  float4          2d      T1      t4,space2 unbounded \n"
+              "// g_out                                 UAV  unorm4          2d      U0     u0,space11      1 \n");
+}
+
 ReflectionType scalarType(std::uint16_t typeClass, std::uint16_t base, std::uint16_t rows, std::uint16_t columns,
                           std::uint16_t elements = 0) {
     ReflectionType t;

@@ -22,19 +22,37 @@ struct CorpusEntry {
     bool hasNote(const std::string& note) const { return notes.find(note) != std::string::npos; }
 };
 
-// The corpus root: $TPFASM_CORPUS, else the folder beside the project.
-inline std::optional<std::filesystem::path> corpusRoot() {
+// A corpus of real shaders in the common layout (MANIFEST.tsv, pairs/):
+// the main one of shader models 4.0 to 5.0, and one of shader model 5.1.
+// Each has its own committed baselines, named with its prefix.
+struct Corpus {
+    const char* environment;     // variable that overrides the root
+    const char* defaultRoot;
+    const char* baselinePrefix;  // "" for the main corpus
+};
+
+inline const Corpus mainCorpus{"TPFASM_CORPUS", TPFASM_CORPUS_DIR, ""};
+inline const Corpus sm51Corpus{"TPFASM_CORPUS_SM51", TPFASM_CORPUS_SM51_DIR, "sm51_"};
+
+// The corpus root: the corpus's environment variable, else the folder
+// beside the project.
+inline std::optional<std::filesystem::path> corpusRoot(const Corpus& corpus = mainCorpus) {
     std::filesystem::path root;
-    if (const char* env = std::getenv("TPFASM_CORPUS"); env && *env) root = env;
-    else root = TPFASM_CORPUS_DIR;
+    if (const char* env = std::getenv(corpus.environment); env && *env) root = env;
+    else root = corpus.defaultRoot;
     std::error_code ec;
     if (!std::filesystem::is_regular_file(root / "MANIFEST.tsv", ec)) return std::nullopt;
     return root;
 }
 
-inline std::string corpusMissingMessage() {
-    return std::string("corpus not found at ") + TPFASM_CORPUS_DIR +
-           " (set TPFASM_CORPUS to its folder); corpus test skipped";
+inline std::string corpusMissingMessage(const Corpus& corpus = mainCorpus) {
+    return std::string("corpus not found at ") + corpus.defaultRoot + " (set " + corpus.environment +
+           " to its folder); corpus test skipped";
+}
+
+// A committed baseline file of the corpus: tests/corpus/baseline/PREFIX+name.
+inline std::string baselinePath(const Corpus& corpus, const std::string& name) {
+    return std::string(TPFASM_SOURCE_DIR) + "/tests/corpus/baseline/" + corpus.baselinePrefix + name;
 }
 
 inline std::vector<CorpusEntry> readManifest(const std::filesystem::path& root) {
