@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "assembler/encode_line.h"
+#include "check/check_records.h"
 #include "check/repair_literals.h"
 #include "format/keywords.h"
 #include "format/opcodes.h"
@@ -40,6 +41,15 @@ bool matchesWithEmptyExtension(const TokenList& reference, const TokenList& enco
     return shift == 1;
 }
 
+// An entry of the log, or of the file's records while they are captured.
+void recordEncoding(std::string key, const TokenList& tokens) {
+    if (CheckRecords* captured = capturedChecks()) {
+        captured->logEntries.emplace_back(std::move(key), tokens);
+        return;
+    }
+    encodingLog()[std::move(key)] = tokens;
+}
+
 // The check itself, with any callable that encodes a line given as a
 // view. The text keeps the line as it came until the end, so the log
 // entries are made from it; only the working copy is repaired.
@@ -49,7 +59,7 @@ std::string checkLine(std::string text, const TokenList& reference, const Encode
     const std::string_view line = std::string_view(text).substr(lead);
     const TokenList encoded = encode(line);
     if (encoded.empty()) {
-        if (line != undecipherable) encodingLog()["!missing " + std::string(line)] = reference;
+        if (line != undecipherable) recordEncoding("!missing " + std::string(line), reference);
         return text;
     }
     std::string working(line);
@@ -57,8 +67,8 @@ std::string checkLine(std::string text, const TokenList& reference, const Encode
     if (encoded.size() == reference.size()) passes = repairLiterals(working, reference, encoded);
     if (!passes) passes = matchesWithEmptyExtension(reference, encoded);
     if (!passes) {
-        encodingLog()[std::string(line) + " orig"] = reference;
-        encodingLog()[std::string(line) + " fail"] = encoded;
+        recordEncoding(std::string(line) + " orig", reference);
+        recordEncoding(std::string(line) + " fail", encoded);
     }
     text.replace(lead, std::string::npos, working);
     return text;

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "check/check_records.h"
 #include "platform/files.h"
 
 namespace tpfasm {
@@ -15,14 +16,21 @@ std::FILE* debugLog = nullptr;
 
 void recordFloatMisfit(const std::string& result, const std::string& scientific, int exponent,
                        std::uint32_t word, std::uint32_t readBack) {
+    char numbers[64];
+    std::snprintf(numbers, sizeof numbers, "e:%d\no:%08X\nn:%08X\n\n", exponent, unsigned(word),
+                  unsigned(readBack));
+    std::string record = result + "\ns:" + scientific + "\n" + numbers;
+    if (CheckRecords* captured = capturedChecks()) {
+        captured->floatMisfits.push_back(std::move(record));
+        return;
+    }
+    writeFloatMisfitRecord(record);
+}
+
+void writeFloatMisfitRecord(const std::string& record) {
     if (debugLog == nullptr) debugLog = platform::openFile(floatDebugLogName, "wb");
     if (debugLog == nullptr) return;
-    std::fprintf(debugLog, "%s\n", result.c_str());
-    std::fprintf(debugLog, "s:%s\n", scientific.c_str());
-    std::fprintf(debugLog, "e:%d\n", exponent);
-    std::fprintf(debugLog, "o:%08X\n", unsigned(word));
-    std::fprintf(debugLog, "n:%08X\n", unsigned(readBack));
-    std::fprintf(debugLog, "\n");
+    std::fwrite(record.data(), 1, record.size(), debugLog);
     // Records must survive an abnormal end of the run, which is when they
     // are read.
     std::fflush(debugLog);

@@ -15,4 +15,7 @@ inline constexpr const char* floatDebugLogName = "Corvane_disassembly_debug.txt"
 void recordFloatMisfit(const std::string& result, const std::string& scientific, int exponent,
                        std::uint32_t word, std::uint32_t readBack);
 
+// Writes one whole record as recordFloatMisfit formats it.
+void writeFloatMisfitRecord(const std::string& record);
+
 }  // namespace tpfasm

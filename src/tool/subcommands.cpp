@@ -7,6 +7,7 @@ const std::vector<Subcommand>& subcommands() {
         assembleSubcommand(),
         disassembleSubcommand(),
         verifySubcommand(),
+        roundtripSubcommand(),
     };
     return table;
 }

@@ -1,0 +1,64 @@
+// One game folder's three passes (bin->asm over ShaderCache, asm->cbo over
+// the texts just written, bin->asm over Mark), with an executor: the batch
+// tool runs them on one thread, the parallel round trip on many, and both
+// see every file's outcome in the order of the listing.
+#pragma once
+
+#include <cstddef>
+#include <exception>
+#include <optional>
+#include <string>
+
+#include "check/check_records.h"
+#include "rebuild/program_diff.h"
+#include "driver/batch_steps.h"
+#include "driver/pass_executor.h"
+#include "platform/files.h"
+
+namespace tpfasm {
+
+enum class PassKind { disassembly, assembly, validation };
+
+struct FileOutcome {
+    std::string input;   // the compiled shader (for a text of asm->cbo, the one named after it)
+    std::string output;  // the file written: .txt or .cbo
+    platform::WriteResult written = platform::WriteResult::ok;
+    bool partialRemoved = false;  // a file not written whole was removed
+    // What the step raised; then nothing was written for the file.
+    std::exception_ptr error;
+    // With FolderOptions::captureChecks: what the check recorded for this
+    // file, already added to the run when the listener sees it.
+    CheckRecords records;
+    // asm->cbo with FolderOptions::compareContainers: the new container is
+    // the compiled shader byte for byte; when not, with describeDifferences,
+    // the first line whose words differ (none when the program agrees and
+    // the difference lies elsewhere).
+    bool identical = false;
+    std::optional<ProgramDifference> difference;
+};
+
+class PassListener {
+public:
+    virtual ~PassListener() = default;
+    virtual void passStarted(PassKind pass, std::size_t files) = 0;
+    // Once per file, in listing order, after the file's work; an exception
+    // thrown here ends the passes.
+    virtual void fileDone(PassKind pass, std::size_t index, std::size_t files, FileOutcome& outcome) = 0;
+    virtual void passEnded(PassKind pass) = 0;
+};
+
+struct FolderOptions {
+    // The check's log entries and float records of each file are held in
+    // its outcome and added to the run in file order (needed with more than
+    // one thread, where files are checked side by side).
+    bool captureChecks = false;
+    bool compareContainers = false;
+    bool describeDifferences = false;
+};
+
+// The passes over `folder` (a game-list line; relative to
+// `workingDirectory`). The encoding table is left to the caller.
+void runFolderPasses(const std::string& workingDirectory, const std::string& folder, const BatchSteps& steps,
+                     const PassExecutor& executor, const FolderOptions& options, PassListener& listener);
+
+}  // namespace tpfasm

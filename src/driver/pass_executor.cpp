@@ -1,0 +1,85 @@
+#include "driver/pass_executor.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tpfasm {
+
+namespace {
+
+// The shared state of one threaded pass.
+struct Board {
+    explicit Board(std::size_t count) : done(count, false), errors(count) {}
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> stopped{false};
+    std::mutex lock;
+    std::condition_variable finished;
+    std::vector<bool> done;  // guarded by lock
+    std::vector<std::exception_ptr> errors;
+};
+
+void workLoop(Board& board, std::size_t count, const FileStep& work) {
+    while (!board.stopped.load(std::memory_order_relaxed)) {
+        const std::size_t i = board.next.fetch_add(1);
+        if (i >= count) return;
+        std::exception_ptr error;
+        try {
+            work(i);
+        } catch (...) {
+            error = std::current_exception();
+        }
+        {
+            std::lock_guard<std::mutex> guard(board.lock);
+            board.errors[i] = error;
+            board.done[i] = true;
+        }
+        board.finished.notify_all();
+    }
+}
+
+}  // namespace
+
+void PassExecutor::run(std::size_t count, const FileStep& work, const FileStep& commit) const {
+    if (threads_ <= 1 || count <= 1) {
+        for (std::size_t i = 0; i < count; ++i) {
+            work(i);
+            commit(i);
+        }
+        return;
+    }
+    Board board(count);
+    std::vector<std::thread> pool;
+    const std::size_t workers = std::min<std::size_t>(threads_, count);
+    for (std::size_t t = 0; t < workers; ++t) pool.emplace_back(workLoop, std::ref(board), count, std::cref(work));
+    std::exception_ptr failure;
+    for (std::size_t i = 0; i < count && !failure; ++i) {
+        std::exception_ptr error;
+        {
+            std::unique_lock<std::mutex> guard(board.lock);
+            board.finished.wait(guard, [&] { return bool(board.done[i]); });
+            error = board.errors[i];
+        }
+        try {
+            if (error) std::rethrow_exception(error);
+            commit(i);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+    }
+    board.stopped = true;
+    for (std::thread& thread : pool) thread.join();
+    if (failure) std::rethrow_exception(failure);
+}
+
+unsigned hardwareThreads() {
+    const unsigned n = std::thread::hardware_concurrency();
+    return n == 0 ? 1 : n;
+}
+
+}  // namespace tpfasm

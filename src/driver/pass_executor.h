@@ -1,0 +1,35 @@
+// How the files of one pass are worked through: each file's work, then
+// its commit, the commits always one after another in the order of the
+// files. One thread does both in turn; more threads do the work side by
+// side while the calling thread commits.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+
+namespace tpfasm {
+
+using FileStep = std::function<void(std::size_t index)>;
+
+class PassExecutor {
+public:
+    // 0 or 1 thread: work(i) then commit(i) for every i in order, on the
+    // calling thread. More: work(i) runs on that many threads, commit(i) on
+    // the calling thread in order of i, each after work(i) has finished.
+    // An exception from work(i) comes out at commit time, from commit(i)
+    // at once; either way no further work starts and the threads are
+    // joined before it leaves.
+    explicit PassExecutor(unsigned threads = 1) : threads_(threads) {}
+
+    void run(std::size_t count, const FileStep& work, const FileStep& commit) const;
+
+    unsigned threads() const { return threads_; }
+
+private:
+    unsigned threads_;
+};
+
+// The machine's hardware threads, at least 1.
+unsigned hardwareThreads();
+
+}  // namespace tpfasm

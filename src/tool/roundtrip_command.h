@@ -1,0 +1,8 @@
+// tpfasm-tool roundtrip: the batch tool's three passes over game folders,
+// on many threads, with a summary and a report of every shader. It writes
+// exactly the files that tpfasm writes with the same folders in its game
+// list (.txt, .cbo, lut.asm and the float debug file in the working
+// directory), in the same content and order.
+#pragma once
+
+#include "tool/subcommands.h"

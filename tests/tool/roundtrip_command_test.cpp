@@ -1,0 +1,111 @@
+// tpfasm-tool roundtrip: the same files as the batch tool, written on many
+// threads; the summary, the report, and a run that goes on past a
+// container it cannot read.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "platform/temp_folder.h"
+#include "support/batch_trees.h"
+#include "support/corpus.h"
+#include "tool/command_line.h"
+
+namespace tpfasm::tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+class RoundtripCommand : public tpfasm::testing::TempFolderTest {
+protected:
+    // Runs the command in-process with the temporary folder as working
+    // directory (lut.asm goes there).
+    int roundtrip(const Arguments& args) {
+        out_.str("");
+        err_.str("");
+        const fs::path before = fs::current_path();
+        fs::current_path(root_);
+        Arguments all{"roundtrip"};
+        all.insert(all.end(), args.begin(), args.end());
+        const int status = runTool(all, out_, err_);
+        fs::current_path(before);
+        return status;
+    }
+    std::ostringstream out_;
+    std::ostringstream err_;
+};
+
+#ifndef _WIN32
+// The demo game folder through both programs, each in a folder of its own:
+// every file of the two trees, lut.asm included, the same.
+TEST_F(RoundtripCommand, WritesTheBatchToolsFilesOnTheDemoFolder) {
+    const fs::path demo = fs::path(TPFASM_SOURCE_DIR) / "demo";
+    const fs::path batch = root_ / "batch", parallel = root_ / "parallel";
+    for (const fs::path& side : {batch, parallel}) {
+        fs::create_directories(side);
+        fs::copy(demo / "DemoGame", side / "DemoGame", fs::copy_options::recursive);
+    }
+    fs::copy(demo / "gamelist.txt", batch / "gamelist.txt");
+    ASSERT_EQ(tpfasm::testing::runProcessIn(batch, TPFASM_BATCH_EXE, "run"), 0);
+    ASSERT_EQ(tpfasm::testing::runProcessIn(parallel,
+                                            std::string(TPFASM_TOOL_EXE) + " roundtrip -j 8 --report report.jsonl DemoGame",
+                                            "run"),
+              0)
+        << tpfasm::testing::fileBytes(parallel / "run.err");
+    EXPECT_EQ(tpfasm::testing::fileBytes(parallel / "run.out"),
+              "DemoGame: 3 shaders, 3 .cbo identical, 0 .cbo differ, 0 containers unreadable, 0 lines in lut.asm\n");
+    EXPECT_EQ(tpfasm::testing::fileBytes(parallel / "run.err"), "");
+    const auto batchFiles = tpfasm::testing::treeFiles(batch, {"gamelist.txt", "run.out", "run.err"});
+    const auto parallelFiles = tpfasm::testing::treeFiles(parallel, {"report.jsonl", "run.out", "run.err"});
+    EXPECT_TRUE(batchFiles.count("lut.asm"));
+    EXPECT_EQ(tpfasm::testing::firstTreeDifference(batchFiles, parallelFiles), "");
+
+    const std::string report = tpfasm::testing::fileBytes(parallel / "report.jsonl");
+    std::size_t identical = 0, validation = 0, lines = 0;
+    for (std::size_t at = 0; (at = report.find('\n', at)) != std::string::npos; ++at) ++lines;
+    for (std::size_t at = 0; (at = report.find("\"verdict\":\"identical\"", at)) != std::string::npos; ++at) ++identical;
+    for (std::size_t at = 0; (at = report.find("\"verdict\":\"validation\"", at)) != std::string::npos; ++at) ++validation;
+    EXPECT_EQ(identical, 3u) << report;
+    EXPECT_EQ(validation, 2u) << report;
+    EXPECT_EQ(lines, 5u) << report;
+}
+#endif
+
+// A container that cannot be read is counted and named, the run goes on
+// with the next one, and the status says not everything came back.
+TEST_F(RoundtripCommand, GoesOnPastAnUnreadableContainer) {
+    const fs::path demo = fs::path(TPFASM_SOURCE_DIR) / "demo" / "DemoGame" / "ShaderCache";
+    fs::create_directories(root_ / "Game" / "ShaderCache");
+    std::string good;
+    for (const auto& entry : fs::directory_iterator(demo)) {
+        if (entry.path().extension() != ".bin") continue;
+        good = entry.path().filename().string();
+        fs::copy(entry.path(), root_ / "Game" / "ShaderCache" / good);
+        break;
+    }
+    ASSERT_FALSE(good.empty());
+    put("Game/ShaderCache/0000000000000000-00.bin", "not a container");
+    EXPECT_EQ(roundtrip({"-j", "4", "--report", "report.jsonl", "Game"}), 1);
+    EXPECT_EQ(out_.str(), "Game: 2 shaders, 1 .cbo identical, 0 .cbo differ, 1 containers unreadable, 0 lines in lut.asm\n");
+    EXPECT_NE(err_.str().find("0000000000000000-00.bin: assembler: Bad shader binary"), std::string::npos) << err_.str();
+    fs::path rebuilt = root_ / "Game" / "ShaderCache" / good;
+    rebuilt.replace_extension(".cbo");
+    EXPECT_TRUE(fs::exists(rebuilt));
+    const std::string report = tpfasm::testing::readFileText(root_ / "report.jsonl");
+    EXPECT_NE(report.find("0000000000000000-00.bin\",\"verdict\":\"unreadable\",\"error\":\"assembler: Bad shader binary\""),
+              std::string::npos)
+        << report;
+}
+
+TEST_F(RoundtripCommand, RefusesUnusableArguments) {
+    for (const Arguments& args : {Arguments{}, Arguments{"-j", "0", "Game"}, Arguments{"-j", "x", "Game"},
+                                  Arguments{"-j"}, Arguments{"--report"}, Arguments{"Game", "-o", "x"},
+                                  Arguments{"--report", "a", "--report", "b", "Game"}}) {
+        EXPECT_EQ(roundtrip(args), 2) << ::testing::PrintToString(args);
+        EXPECT_NE(err_.str().find("tpfasm-tool roundtrip"), std::string::npos) << err_.str();
+    }
+}
+
+}  // namespace
+}  // namespace tpfasm::tool
