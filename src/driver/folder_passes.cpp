@@ -2,8 +2,7 @@
 
 #include <vector>
 
-#include "driver/list_files.h"
-#include "driver/read_whole_file.h"
+#include "platform/pass_folder.h"
 #include "platform/relative_path.h"
 
 namespace tpfasm {
@@ -26,18 +25,27 @@ std::string withExtension(const std::string& path, const char* extension) {
     return path.substr(0, path.size() >= 3 ? path.size() - 3 : 0) + extension;
 }
 
-// An output that cannot be opened is skipped; one opened but not written
-// whole is removed, so it never looks like a result.
-void writeOutput(FileOutcome& outcome, const ByteBuffer& bytes) {
-    outcome.written = platform::writeFile(outcome.output, bytes.data(), bytes.size());
-    if (outcome.written == platform::WriteResult::writeFailed)
-        outcome.partialRemoved = platform::removeWrittenFile(outcome.output);
-}
+// The files of one pass: the folder's entries by name, their full paths
+// (the folder as the run formed it, then the name) for the outcomes.
+struct PassFiles {
+    explicit PassFiles(const std::string& path) : folder(path), entries(path) {}
+    std::string folder;
+    platform::PassFolder entries;
 
-void disassembleFile(const Pass& pass, FileOutcome& outcome) {
+    ByteBuffer read(const std::string& name) const { return entries.read(name).value_or(ByteBuffer{}); }
+
+    // An output that cannot be opened is skipped; one opened but not written
+    // whole is removed, so it never looks like a result.
+    void write(const std::string& name, FileOutcome& outcome, const ByteBuffer& bytes) {
+        outcome.written = entries.write(name, bytes.data(), bytes.size());
+        if (outcome.written == platform::WriteResult::writeFailed) outcome.partialRemoved = entries.removeWritten(name);
+    }
+};
+
+void disassembleFile(const Pass& pass, PassFiles& files, const std::string& name, FileOutcome& outcome) {
     ByteBuffer text;
     {
-        const ByteBuffer container = readWholeFile(outcome.input);
+        const ByteBuffer container = files.read(name);
         if (pass.options.captureChecks) {
             CheckCapture capture(outcome.records);
             pass.steps.disassembleAndCheck(container, text);
@@ -45,16 +53,17 @@ void disassembleFile(const Pass& pass, FileOutcome& outcome) {
             pass.steps.disassembleAndCheck(container, text);
         }
     }
-    writeOutput(outcome, text);
+    files.write(withExtension(name, "txt"), outcome, text);
 }
 
-void assembleFile(const Pass& pass, const std::string& textPath, FileOutcome& outcome) {
-    const ByteBuffer text = readWholeFile(textPath);
-    ByteBuffer container = readWholeFile(outcome.input);
+void assembleFile(const Pass& pass, PassFiles& files, const std::string& name, FileOutcome& outcome) {
+    const ByteBuffer text = files.read(name);
+    const std::string containerName = withExtension(name, "bin");
+    ByteBuffer container = files.read(containerName);
     ByteBuffer original;
     if (pass.options.compareContainers) original = container;
     const ByteBuffer rebuilt = pass.steps.rebuildShaderChunk(text, std::move(container));
-    writeOutput(outcome, rebuilt);
+    files.write(withExtension(containerName, "cbo"), outcome, rebuilt);
     if (!pass.options.compareContainers) return;
     outcome.identical = rebuilt == original;
     if (outcome.identical || !pass.options.describeDifferences) return;
@@ -66,20 +75,22 @@ void assembleFile(const Pass& pass, const std::string& textPath, FileOutcome& ou
     }
 }
 
-// Lists, works and commits the files of one pass; `outcomeFor` fills in
-// the names of file i and `work` does its step.
+// Lists, works and commits the files of one pass: `name` fills in the
+// paths of a listed file's outcome and `work` does its step.
 template <typename Name, typename Work>
-void runPass(const Pass& pass, PassKind kind, const std::vector<std::string>& files, const Name& name,
+void runPass(const Pass& pass, PassKind kind, const std::string& folder, const char* pattern, const Name& name,
              const Work& work) {
+    PassFiles passFiles(folder);
+    const std::vector<std::string> files = passFiles.entries.matching(pattern);
     pass.listener.passStarted(kind, files.size());
     std::vector<FileOutcome> outcomes(files.size());
     pass.executor.run(
         files.size(),
         [&](std::size_t i) {
             FileOutcome& outcome = outcomes[i];
-            name(files[i], outcome);
+            name(folder + files[i], outcome);
             try {
-                work(files[i], outcome);
+                work(passFiles, files[i], outcome);
             } catch (...) {
                 outcome.error = std::current_exception();
             }
@@ -93,24 +104,28 @@ void runPass(const Pass& pass, PassKind kind, const std::vector<std::string>& fi
     pass.listener.passEnded(kind);
 }
 
-void disassemblyPass(const Pass& pass, PassKind kind, const std::vector<std::string>& files) {
+void disassemblyPass(const Pass& pass, PassKind kind, const std::string& folder, const char* pattern) {
     runPass(
-        pass, kind, files,
+        pass, kind, folder, pattern,
         [](const std::string& file, FileOutcome& outcome) {
             outcome.input = file;
             outcome.output = withExtension(file, "txt");
         },
-        [&](const std::string&, FileOutcome& outcome) { disassembleFile(pass, outcome); });
+        [&](PassFiles& files, const std::string& file, FileOutcome& outcome) {
+            disassembleFile(pass, files, file, outcome);
+        });
 }
 
-void assemblyPass(const Pass& pass, const std::vector<std::string>& files) {
+void assemblyPass(const Pass& pass, const std::string& folder) {
     runPass(
-        pass, PassKind::assembly, files,
+        pass, PassKind::assembly, folder, cacheTexts,
         [](const std::string& file, FileOutcome& outcome) {
             outcome.input = withExtension(file, "bin");
             outcome.output = withExtension(outcome.input, "cbo");
         },
-        [&](const std::string& file, FileOutcome& outcome) { assembleFile(pass, file, outcome); });
+        [&](PassFiles& files, const std::string& file, FileOutcome& outcome) {
+            assembleFile(pass, files, file, outcome);
+        });
 }
 
 }  // namespace
@@ -118,14 +133,13 @@ void assemblyPass(const Pass& pass, const std::vector<std::string>& files) {
 void runFolderPasses(const std::string& workingDirectory, const std::string& folder, const BatchSteps& steps,
                      const PassExecutor& executor, const FolderOptions& options, PassListener& listener) {
     const Pass pass{steps, executor, options, listener};
-    const auto listed = [&](const std::string& sub, const char* pattern) {
-        return listFiles(platform::pathInFolder(workingDirectory, folder + sub), pattern);
-    };
-    // Each listing is made when its pass starts, after the one before has
+    const std::string cache = platform::pathInFolder(workingDirectory, folder + "\\ShaderCache\\");
+    const std::string mark = platform::pathInFolder(workingDirectory, folder + "\\Mark\\");
+    // Each pass reads its folder when it starts, after the one before has
     // written its files.
-    disassemblyPass(pass, PassKind::disassembly, listed("\\ShaderCache\\", cacheBinaries));
-    assemblyPass(pass, listed("\\ShaderCache\\", cacheTexts));
-    disassemblyPass(pass, PassKind::validation, listed("\\Mark\\", "*.bin"));
+    disassemblyPass(pass, PassKind::disassembly, cache, cacheBinaries);
+    assemblyPass(pass, cache);
+    disassemblyPass(pass, PassKind::validation, mark, "*.bin");
 }
 
 }  // namespace tpfasm

@@ -89,19 +89,29 @@ Mapped mapPath(const std::string& path) {
 // the run for ever, so pipes and sockets count as files that cannot be
 // opened. A path that is written to never goes through a link as its last
 // component, so that an output named like a link cannot put bytes outside
-// the folder it seems to be in. Anything else opens as asked, blocking.
-int openDescriptor(const std::string& path, int flags) {
+// the folder it seems to be in. Anything else opens as asked, blocking (a
+// plain file never waits, so its descriptor is left as it opened).
+// `info` receives what fstat says of the file.
+int openDescriptor(const std::string& path, int flags, struct stat& info) {
     const bool writing = (flags & O_ACCMODE) != O_RDONLY;
     const int fd = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC | (writing ? O_NOFOLLOW : 0), 0666);
     if (fd < 0) return -1;
-    struct stat info;
+    if (::fstat(fd, &info) != 0 || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)) {
+        ::close(fd);
+        return -1;
+    }
+    if (S_ISREG(info.st_mode)) return fd;
     const int status = ::fcntl(fd, F_GETFL);
-    if (::fstat(fd, &info) != 0 || S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode) || status < 0 ||
-        ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
+    if (status < 0 || ::fcntl(fd, F_SETFL, status & ~O_NONBLOCK) != 0) {
         ::close(fd);
         return -1;
     }
     return fd;
+}
+
+int openDescriptor(const std::string& path, int flags) {
+    struct stat info;
+    return openDescriptor(path, flags, info);
 }
 
 }  // namespace
@@ -157,13 +167,15 @@ std::FILE* openFile(const std::string& path, const char* mode) {
     return file;
 }
 
-std::optional<ByteBuffer> readFile(const std::string& path) {
-    const int fd = openDescriptor(nativePath(path), O_RDONLY);
+std::optional<ByteBuffer> readFile(const std::string& path) { return posix::readNativeFile(nativePath(path)); }
+
+std::optional<ByteBuffer> posix::readNativeFile(const std::string& native) {
+    struct stat info;
+    const int fd = openDescriptor(native, O_RDONLY, info);
     if (fd < 0) return std::nullopt;
     // A folder opens for reading here but not on Windows; like anything that
     // is not a plain file it counts as a file that cannot be opened.
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (!S_ISREG(info.st_mode)) {
         ::close(fd);
         return std::nullopt;
     }
@@ -187,9 +199,16 @@ std::optional<ByteBuffer> readFile(const std::string& path) {
 
 WriteResult writeFile(const std::string& path, const void* data, std::size_t size) {
     const Mapped mapped = mapPath(path);
-    const int fd = openDescriptor(mapped.path, O_WRONLY | O_CREAT | O_TRUNC);
+    return posix::writeNativeFile(mapped.path, data, size, [&] {
+        if (mapped.lastMissing) posix::noteCreatedEntry(mapped.lastFolder, mapped.lastName);
+    });
+}
+
+WriteResult posix::writeNativeFile(const std::string& native, const void* data, std::size_t size,
+                                   const std::function<void()>& opened) {
+    const int fd = openDescriptor(native, O_WRONLY | O_CREAT | O_TRUNC);
     if (fd < 0) return WriteResult::cannotOpen;
-    if (mapped.lastMissing) posix::noteCreatedEntry(mapped.lastFolder, mapped.lastName);
+    opened();
     // A write may take fewer bytes than asked (and a full disk none at
     // all); the rest is written until everything is out or a write fails.
     const auto* bytes = static_cast<const std::uint8_t*>(data);

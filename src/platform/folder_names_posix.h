@@ -2,9 +2,13 @@
 // in one fixed order, and names looked up regardless of ASCII case.
 #pragma once
 
+#include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "platform/files.h"
 
 namespace tpfasm::platform::posix {
 
@@ -30,5 +34,11 @@ std::optional<std::string> entryIgnoringCase(const std::string& folder, const st
 // Tells the kept names of `folder`, if any, that this process has just
 // created `name` in it, so that the change needs no new reading.
 void noteCreatedEntry(const std::string& folder, const std::string& name);
+
+// readFile and writeFile of a path that is already the system's (no
+// mapping); `opened` is called once the output is open, before the write.
+std::optional<ByteBuffer> readNativeFile(const std::string& native);
+WriteResult writeNativeFile(const std::string& native, const void* data, std::size_t size,
+                            const std::function<void()>& opened);
 
 }  // namespace tpfasm::platform::posix

@@ -1,0 +1,43 @@
+// A folder that one pass of the batch tool works through. Its path is
+// mapped once and its names read once, so that a file in it opens without
+// looking up every folder above it and its own name again: the names are
+// matched as files.h matches them (the exact name when there is one, else
+// one that differs in ASCII case alone, else the name as written), from
+// what the folder held when the pass began and what the pass has created
+// in it since. Safe to use from several threads at once.
+#pragma once
+
+#include <cstddef>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/types.h"
+#include "platform/files.h"
+
+namespace tpfasm::platform {
+
+class PassFolder {
+public:
+    // `folder` as the batch forms it: ending in a folder separator.
+    explicit PassFolder(const std::string& folder);
+    ~PassFolder();
+    PassFolder(const PassFolder&) = delete;
+    PassFolder& operator=(const PassFolder&) = delete;
+
+    // The names of the entries that match `pattern`, in findFiles' order.
+    std::vector<std::string> matching(const std::string& pattern) const;
+
+    // readFile, writeFile and removeWrittenFile of the folder's entry `name`.
+    std::optional<ByteBuffer> read(const std::string& name) const;
+    WriteResult write(const std::string& name, const void* data, std::size_t size);
+    bool removeWritten(const std::string& name);
+
+private:
+    struct Names;
+    std::string folder_;
+    std::unique_ptr<Names> names_;
+};
+
+}  // namespace tpfasm::platform

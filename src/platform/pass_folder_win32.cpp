@@ -1,0 +1,24 @@
+// On Windows the system matches names itself: a pass's folder is its path.
+#include "platform/pass_folder.h"
+
+namespace tpfasm::platform {
+
+struct PassFolder::Names {};
+
+PassFolder::PassFolder(const std::string& folder) : folder_(folder) {}
+
+PassFolder::~PassFolder() = default;
+
+std::vector<std::string> PassFolder::matching(const std::string& pattern) const {
+    return findFiles(folder_ + pattern);
+}
+
+std::optional<ByteBuffer> PassFolder::read(const std::string& name) const { return readFile(folder_ + name); }
+
+WriteResult PassFolder::write(const std::string& name, const void* data, std::size_t size) {
+    return writeFile(folder_ + name, data, size);
+}
+
+bool PassFolder::removeWritten(const std::string& name) { return removeWrittenFile(folder_ + name); }
+
+}  // namespace tpfasm::platform
