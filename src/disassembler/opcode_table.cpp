@@ -305,6 +305,24 @@ constexpr std::array<OpcodeInfo, opcodeCount> makeTable() {
     t[opSampleDClampFeedback] = op("sample_d_cl_s", 8, "f");
     t[opSampleCClampFeedback] = op("sample_c_cl_s", 7, "f");
     t[opCheckAccessFullyMapped] = op("check_access_fully_mapped", 2, "u");
+    constexpr std::uint32_t ownPrecisionSources[] = {
+        // conversions between number kinds and widths
+        opFtoi, opFtou, opItof, opUtof, opF32tof16, opF16tof32, opDtof, opFtod, opDtoi, opDtou, opItod, opUtod,
+        // sampling, gathers, loads and queries
+        opSample, opSampleC, opSampleCLz, opSampleL, opSampleD, opSampleB, opGather4, opGather4C, opGather4Po,
+        opGather4PoC, opLod, opLd, opLdMs, opLdUavTyped, opLdRaw, opLdStructured, opResinfo, opSampleInfo,
+        opSamplePos, opBufinfo, opEvalSnapped, opEvalSampleIndex, opEvalCentroid,
+        opSampleLFeedback, opSampleCLzFeedback, opSampleClampFeedback, opSampleBClampFeedback,
+        opSampleDClampFeedback, opSampleCClampFeedback, opGather4Feedback, opGather4CFeedback,
+        opGather4PoFeedback, opGather4PoCFeedback, opLdFeedback, opLdMsFeedback, opLdUavTypedFeedback,
+        opLdRawFeedback, opLdStructuredFeedback, opCheckAccessFullyMapped,
+        // stores and atomic operations on memory
+        opStoreUavTyped, opStoreRaw, opStoreStructured, opAtomicAnd, opAtomicOr, opAtomicXor, opAtomicCmpStore,
+        opAtomicIadd, opAtomicImax, opAtomicImin, opAtomicUmax, opAtomicUmin, opImmAtomicAlloc,
+        opImmAtomicConsume, opImmAtomicIadd, opImmAtomicAnd, opImmAtomicOr, opImmAtomicXor, opImmAtomicExch,
+        opImmAtomicCmpExch, opImmAtomicImax, opImmAtomicImin, opImmAtomicUmax, opImmAtomicUmin,
+    };
+    for (std::uint32_t opcode : ownPrecisionSources) t[opcode].sourcesKeepPrecision = true;
     for (OpcodeInfo& info : t) {
         unsigned letter = 0;
         for (unsigned i = 0; i < info.literalTypes.size(); ++i) {

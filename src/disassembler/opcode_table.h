@@ -61,6 +61,10 @@ struct OpcodeInfo {
     bool testsZero = false;      // prints _z / _nz from the test bit
     bool trailingBlank = false;  // operand-less lines end with one blank
     bool returnTypeSuffix = false;  // resinfo / sampleinfo: _uint, _rcpfloat
+    // Conversions and resource accesses: their sources are not taken at
+    // the destination's minimum precision, so a source shows only its own
+    // ("{min16f}", never "{def32 as min16f}").
+    bool sourcesKeepPrecision = false;
     // `types` spelled out per operand position, filled in by the table.
     std::array<LiteralType, 8> literalTypes{};
 };

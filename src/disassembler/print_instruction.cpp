@@ -48,15 +48,34 @@ void appendReturnTypes(TextOut& out, std::uint32_t packed) {
     out.push_back(')');
 }
 
+// " [precise]" for all four components, else " [precise(xz)]" naming them.
+void appendPrecise(TextOut& out, const Instruction& inst) {
+    const std::uint32_t precise = (inst.controls >> controlPreciseShift) & 0xF;
+    if (precise == 0) return;
+    if (precise == 0xF) {
+        out.append(" [precise]");
+        return;
+    }
+    out.append(" [precise(");
+    for (unsigned c = 0; c < 4; ++c)
+        if (precise & (1u << c)) out.push_back("xyzw"[c]);
+    out.append(")]");
+}
+
 void appendInstructionName(TextOut& out, const Instruction& inst, const OpcodeInfo& info) {
     out.append(info.name);
     if (info.testsZero) out.append((inst.controls & controlTestNonZero) ? "_nz" : "_z");
     if (inst.controls & controlSaturate) out.append("_sat");
     // Offsets and resource type share one suffix word when both are there:
     // _aoffimmi_indexable(u,v,w)(texture2d), else _aoffimmi(u,v,w) or
-    // _indexable(texture2d).
+    // _indexable(texture2d). The precise mask stands after that word,
+    // before the parenthesised annotations:
+    // ld_uav_typed_indexable [precise(x)](texture2d)(uint,uint,uint,uint).
+    if (inst.hasOffsets) out.append(inst.hasResourceDimension ? "_aoffimmi_indexable" : "_aoffimmi");
+    else if (inst.hasResourceDimension) out.append("_indexable");
+    appendPrecise(out, inst);
     if (inst.hasOffsets) {
-        out.append(inst.hasResourceDimension ? "_aoffimmi_indexable(" : "_aoffimmi(");
+        out.push_back('(');
         for (unsigned i = 0; i < 3; ++i) {
             if (i != 0) out.push_back(',');
             appendSignedDecimal(out, inst.offsets[i]);
@@ -64,7 +83,7 @@ void appendInstructionName(TextOut& out, const Instruction& inst, const OpcodeIn
         out.push_back(')');
     }
     if (inst.hasResourceDimension) {
-        out.append(inst.hasOffsets ? "(" : "_indexable(");
+        out.push_back('(');
         out.append(keywordText(resourceDimensions, inst.resourceDimension));
         if (inst.resourceDimension == dimensionStructuredBuffer) {
             out.append(", stride=");
@@ -78,17 +97,6 @@ void appendInstructionName(TextOut& out, const Instruction& inst, const OpcodeIn
 
 void appendInstruction(TextOut& out, const Instruction& inst, const OpcodeInfo& info) {
     appendInstructionName(out, inst, info);
-    const std::uint32_t precise = (inst.controls >> controlPreciseShift) & 0xF;
-    if (precise != 0) {
-        if (precise == 0xF) {
-            out.append(" [precise]");
-        } else {
-            out.append(" [precise(");
-            for (unsigned c = 0; c < 4; ++c)
-                if (precise & (1u << c)) out.push_back("xyzw"[c]);
-            out.append(")]");
-        }
-    }
     if (inst.operandCount == 0) {
         if (info.trailingBlank) out.push_back(' ');
         return;
@@ -100,7 +108,8 @@ void appendInstruction(TextOut& out, const Instruction& inst, const OpcodeInfo& 
         out.append(i == 0 ? " " : ", ");
         const bool source = i >= destinations;
         appendOperand(out, inst, inst.operands[i], literalTypeOf(info, i),
-                      source && inst.anyMinPrecision ? destinationPrecision : noPrecisionContext);
+                      source && inst.anyMinPrecision && !info.sourcesKeepPrecision ? destinationPrecision
+                                                                                  : noPrecisionContext);
     }
 }
 

@@ -13,7 +13,8 @@
 namespace tpfasm::disasm {
 
 // The name with every suffix the opcode token and its extended tokens
-// carry: _z/_nz, _sat, _aoffimmi(u,v,w), _indexable(dim)(types), _uint.
+// carry: _z/_nz, _sat, _aoffimmi(u,v,w), _indexable(dim)(types), _uint,
+// and the [precise] mask among them.
 void appendInstructionName(TextOut& out, const Instruction& inst, const OpcodeInfo& info);
 
 // "(float,float,float,float)" from four packed 4-bit return types.
