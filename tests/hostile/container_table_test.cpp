@@ -8,7 +8,6 @@
 
 #include "format/fields.h"
 #include "hostile_support.h"
-#include "support/corpus.h"
 
 namespace tpfasm::hostile {
 namespace {
@@ -233,7 +232,7 @@ ByteBuffer exact(const ByteBuffer& b, std::size_t length) {
 
 TEST_P(HostileContainer, GivesTheDefinedAnswer) {
     auto base = loadBase(GetParam().base);
-    if (!base) GTEST_SKIP() << testing::corpusMissingMessage();
+    ASSERT_TRUE(base) << "no base container " << GetParam().base;
     auto layout = readLayout(*base);
     ASSERT_TRUE(layout) << "base container unreadable";
     const Damage& d = damages()[GetParam().damage];
@@ -260,7 +259,7 @@ class TruncatedContainer : public ::testing::TestWithParam<std::string> {};
 // refused by all three readers.
 TEST_P(TruncatedContainer, IsRefusedAtEveryByte) {
     auto base = loadBase(GetParam());
-    if (!base) GTEST_SKIP() << testing::corpusMissingMessage();
+    ASSERT_TRUE(base) << "no base container " << GetParam();
     auto layout = readLayout(*base);
     ASSERT_TRUE(layout);
     for (std::size_t n = 0; n < base->size(); ++n) {

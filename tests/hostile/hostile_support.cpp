@@ -11,6 +11,7 @@
 #include "disassembler/disassemble.h"
 #include "format/fields.h"
 #include "support/corpus.h"
+#include "support/demo_shaders.h"
 
 namespace tpfasm::hostile {
 
@@ -128,12 +129,30 @@ std::vector<NamedContainer> corpusContainers() {
     return result;
 }
 
+namespace {
+
+// The demo's shaders as bases, named by the text each was made from:
+// "demo_textured_ps" for source/textured_ps.asm.
+std::string demoBaseName(const testing::DemoShader& shader) {
+    std::string stem = std::filesystem::path(shader.source).stem().string();
+    return "demo_" + stem;
+}
+
+}  // namespace
+
 std::vector<std::string> baseNames() {
-    return {"handmade", "sm4_ps", "sm5_vs", "level9", "sm5_hs", "sm5_cs"};
+    std::vector<std::string> names = {"handmade"};
+    for (const auto& shader : testing::demoShaders()) names.push_back(demoBaseName(shader));
+    // The corpus kinds, when the corpus is there: more chunks to damage.
+    static const std::vector<NamedContainer> corpus = corpusContainers();
+    for (const auto& c : corpus) names.push_back(c.name);
+    return names;
 }
 
 std::optional<ByteBuffer> loadBase(const std::string& name) {
     if (name == "handmade") return makeHandmadeContainer();
+    for (const auto& shader : testing::demoShaders())
+        if (demoBaseName(shader) == name) return testing::readDemoShader(shader.name);
     static const std::vector<NamedContainer> corpus = corpusContainers();
     for (const auto& c : corpus)
         if (c.name == name) return c.bytes;

@@ -1,4 +1,4 @@
-// Containers to damage: a small hand-made one and a few real ones, their
+// Containers to damage: a small hand-made one, the demo's and a few real ones, their
 // layout as a test reads it, and the answers every reader must give.
 #pragma once
 
@@ -38,7 +38,8 @@ struct NamedContainer {
     ByteBuffer bytes;
 };
 std::vector<NamedContainer> corpusContainers();
-// The base containers the tables use: "handmade" and the corpus names.
+// The base containers the tables use: "handmade", the demo's shaders
+// ("demo_textured_ps") and, when the corpus is there, its kinds.
 std::vector<std::string> baseNames();
 std::optional<ByteBuffer> loadBase(const std::string& name);
 

@@ -37,13 +37,14 @@ inline const std::vector<DemoShader>& demoShaders() {
 
 inline std::filesystem::path demoShaderPath(const std::string& name) { return demoFolder() / "DemoGame" / name; }
 
-inline ByteBuffer readDemoFile(const std::filesystem::path& path) {
+// The whole file at `path`.
+inline ByteBuffer readFileBytes(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return ByteBuffer(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The compiled shader `name` (below DemoGame/).
-inline ByteBuffer readDemoShader(const std::string& name) { return readDemoFile(demoShaderPath(name)); }
+inline ByteBuffer readDemoShader(const std::string& name) { return readFileBytes(demoShaderPath(name)); }
 
 // The demo's pixel shader: a small program with resources, signatures and a
 // constant buffer.

@@ -7,7 +7,7 @@
 
 #include "container/make_container.h"
 #include "rebuild/rebuild.h"
-#include "support/corpus.h"
+#include "support/demo_shaders.h"
 #include "tool/command_line.h"
 
 namespace tpfasm::tool {
@@ -158,28 +158,17 @@ TEST_F(AssembleCommand, FailedWriteIsNoSuccess) {
     EXPECT_TRUE(fs::exists("/dev/full"));
 }
 
-// Real pairs, among them a level-9 listing with debug lines: the file
-// written is the rebuild's result, and every line the rebuild left without
-// words has its warning.
-TEST_F(AssembleCommand, RealPairs) {
-    auto root = tpfasm::testing::corpusRoot();
-    if (!root) GTEST_SKIP() << tpfasm::testing::corpusMissingMessage();
-    for (const char* name : {"pairs/DXDecompiler/HlslCrossCompiler_apps_Extrude_GS",
-                             "pairs/DirectXTK/AlphaTestEffect_PSAlphaTestEqNe"}) {
-        const fs::path text = *root / (std::string(name) + ".asm");
-        const fs::path container = *root / (std::string(name) + ".bin");
-        if (!fs::exists(text) || !fs::exists(container)) continue;
+// The demo's pairs: each text assembles into its container exactly, with
+// no warning.
+TEST_F(AssembleCommand, DemoPairs) {
+    for (const auto& shader : tpfasm::testing::demoShaders()) {
+        SCOPED_TRACE(shader.name);
+        const fs::path text = tpfasm::testing::demoFolder() / shader.source;
+        const fs::path container = tpfasm::testing::demoShaderPath(shader.name);
         ToolRun r = run({"assemble", text.string(), container.string(), "-o", path("out.cbo")});
-        EXPECT_EQ(r.status, 0) << name << "\n" << r.err;
-        const std::string textBytes = tpfasm::testing::readFileText(text);
-        const std::string binBytes = tpfasm::testing::readFileText(container);
-        RebuildResult expected = rebuildShaderChunkReporting(ByteBuffer(textBytes.begin(), textBytes.end()),
-                                                             ByteBuffer(binBytes.begin(), binBytes.end()));
-        EXPECT_EQ(read("out.cbo"), expected.container) << name;
-        std::size_t warnings = 0;
-        for (std::size_t at = r.err.find(": warning: "); at != std::string::npos; at = r.err.find(": warning: ", at + 1))
-            ++warnings;
-        EXPECT_EQ(warnings, expected.linesWithoutWords.size()) << name << "\n" << r.err;
+        EXPECT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(read("out.cbo"), tpfasm::testing::readFileBytes(container));
     }
 }
 

@@ -27,7 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using tpfasm::testing::demoPixelShader;
 using tpfasm::testing::demoShaderPath;
-using tpfasm::testing::readDemoFile;
+using tpfasm::testing::readFileBytes;
 using tpfasm::testing::readDemoShader;
 
 struct ToolRun {
@@ -67,7 +67,7 @@ protected:
     void put(const std::string& name, const std::string& bytes) const {
         std::ofstream(dir_ / name, std::ios::binary) << bytes;
     }
-    std::string read(const std::string& name) const { return asText(readDemoFile(dir_ / name)); }
+    std::string read(const std::string& name) const { return asText(readFileBytes(dir_ / name)); }
 
     fs::path dir_;
     std::string shader_;

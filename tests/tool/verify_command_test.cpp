@@ -10,7 +10,7 @@
 
 #include "container/checksum.h"
 #include "container/make_container.h"
-#include "support/corpus.h"
+#include "support/demo_shaders.h"
 #include "tool/command_line.h"
 
 namespace tpfasm::tool {
@@ -88,15 +88,15 @@ TEST_F(VerifyCommand, ReportsEveryFileAndCountsThem) {
     EXPECT_NE(text.find("4 files: 0 identical, 1 differ, 3 not verified\n"), std::string::npos) << text;
 }
 
-TEST_F(VerifyCommand, RealShadersComeBackIdentical) {
-    const auto root = testing::corpusRoot();
-    if (!root) GTEST_SKIP() << testing::corpusMissingMessage();
-    const std::string a = (*root / "pairs/DirectXTK/AlphaTestEffect_PSAlphaTestEqNe.bin").string();
-    const std::string b = (*root / "pairs/DirectXTK/AlphaTestEffect_PSAlphaTestLtGt.bin").string();
-    EXPECT_EQ(verify({a, b}), 0) << out_.str();
-    EXPECT_NE(out_.str().find(a + ": identical\n" + b + ": identical\n2 files: 2 identical, 0 differ, 0 not verified\n"),
-              std::string::npos)
-        << out_.str();
+TEST_F(VerifyCommand, DemoShadersComeBackIdentical) {
+    Arguments paths;
+    std::string expected;
+    for (const auto& shader : testing::demoShaders()) {
+        paths.push_back(testing::demoShaderPath(shader.name).string());
+        expected += paths.back() + ": identical\n";
+    }
+    EXPECT_EQ(verify(paths), 0) << out_.str();
+    EXPECT_EQ(out_.str(), expected + "5 files: 5 identical, 0 differ, 0 not verified\n");
 }
 
 TEST_F(VerifyCommand, UsageErrors) {

@@ -1,0 +1,95 @@
+// tpfasm-tool on real pairs of the corpus: assemble gives the rebuild's
+// container with one warning per line it leaves without words, and verify
+// finds real shaders identical.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+
+#include "rebuild/rebuild.h"
+#include "support/corpus.h"
+#include "support/demo_shaders.h"
+#include "tool/command_line.h"
+
+namespace tpfasm::tool {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ToolRun {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+class ToolCorpus : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+        dir_ = fs::temp_directory_path() /
+               ("tpfasm-tool-corpus-" + std::string(info->name()) + "-" +
+                std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+        fs::create_directories(dir_);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(dir_, ec);
+    }
+    std::string path(const std::string& name) const { return (dir_ / name).string(); }
+    ByteBuffer read(const std::string& name) const { return testing::readFileBytes(dir_ / name); }
+    ToolRun run(const Arguments& args) {
+        std::ostringstream out, err;
+        const int status = runTool(args, out, err);
+        return {status, out.str(), err.str()};
+    }
+    int verify(const Arguments& paths) {
+        Arguments args{"verify"};
+        args.insert(args.end(), paths.begin(), paths.end());
+        const ToolRun r = run(args);
+        out_.str(r.out);
+        return r.status;
+    }
+
+    fs::path dir_;
+    std::ostringstream out_;
+};
+
+// Real pairs, among them a level-9 listing with debug lines: the file
+// written is the rebuild's result, and every line the rebuild left without
+// words has its warning.
+TEST_F(ToolCorpus, AssembleRealPairs) {
+    auto root = testing::corpusRoot();
+    if (!root) GTEST_SKIP() << testing::corpusMissingMessage();
+    for (const char* name : {"pairs/DXDecompiler/HlslCrossCompiler_apps_Extrude_GS",
+                             "pairs/DirectXTK/AlphaTestEffect_PSAlphaTestEqNe"}) {
+        const fs::path text = *root / (std::string(name) + ".asm");
+        const fs::path container = *root / (std::string(name) + ".bin");
+        if (!fs::exists(text) || !fs::exists(container)) continue;
+        ToolRun r = run({"assemble", text.string(), container.string(), "-o", path("out.cbo")});
+        EXPECT_EQ(r.status, 0) << name << "\n" << r.err;
+        const std::string textBytes = testing::readFileText(text);
+        const std::string binBytes = testing::readFileText(container);
+        RebuildResult expected = rebuildShaderChunkReporting(ByteBuffer(textBytes.begin(), textBytes.end()),
+                                                             ByteBuffer(binBytes.begin(), binBytes.end()));
+        EXPECT_EQ(read("out.cbo"), expected.container) << name;
+        std::size_t warnings = 0;
+        for (std::size_t at = r.err.find(": warning: "); at != std::string::npos; at = r.err.find(": warning: ", at + 1))
+            ++warnings;
+        EXPECT_EQ(warnings, expected.linesWithoutWords.size()) << name << "\n" << r.err;
+    }
+}
+
+TEST_F(ToolCorpus, VerifyRealShaders) {
+    const auto root = testing::corpusRoot();
+    if (!root) GTEST_SKIP() << testing::corpusMissingMessage();
+    const std::string a = (*root / "pairs/DirectXTK/AlphaTestEffect_PSAlphaTestEqNe.bin").string();
+    const std::string b = (*root / "pairs/DirectXTK/AlphaTestEffect_PSAlphaTestLtGt.bin").string();
+    EXPECT_EQ(verify({a, b}), 0) << out_.str();
+    EXPECT_NE(out_.str().find(a + ": identical\n" + b + ": identical\n2 files: 2 identical, 0 differ, 0 not verified\n"),
+              std::string::npos)
+        << out_.str();
+}
+
+}  // namespace
+}  // namespace tpfasm::tool
