@@ -1,7 +1,9 @@
 #include "assembler/encode_declaration.h"
 
 #include <span>
+#include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "assembler/encode_operand.h"
 #include "assembler/keyword_lookups.h"
@@ -9,6 +11,7 @@
 #include "assembler/text_integer.h"
 #include "format/declaration_values.h"
 #include "format/keywords.h"
+#include "format/opcode_table.h"
 #include "format/opcodes.h"
 #include "format/operand_types.h"
 
@@ -20,12 +23,7 @@ using namespace format;
 
 constexpr std::size_t npos = std::string_view::npos;
 
-constexpr Keyword phaseMarkers[] = {
-    {"hs_decls", opHsDecls},
-    {"hs_fork_phase", opHsForkPhase},
-    {"hs_join_phase", opHsJoinPhase},
-    {"hs_control_point_phase", opHsControlPointPhase},
-};
+constexpr std::uint32_t phaseMarkers[] = {opHsDecls, opHsForkPhase, opHsJoinPhase, opHsControlPointPhase};
 
 enum class Rule {
     operand,                // opcode token, then the operand (dcl_output, dcl_stream, dcl_maxout, ...)
@@ -58,57 +56,79 @@ struct Declaration {
     std::span<const Keyword> keywords = {};
 };
 
+// The declarations read by name, each under the name the printer gives its
+// opcode; the typed resources once per dimension their name takes.
+constexpr Declaration declarationRows[] = {
+    {Rule::input, opDclInput, 0, true},
+    {Rule::operand, opDclOutput, 0, true},
+    {Rule::rawResource, opDclResourceRaw},
+    {Rule::indexRange, opDclIndexRange, 0, true},
+    {Rule::temps, opDclTemps},
+    {Rule::structuredResource, opDclResourceStructured},
+    {Rule::sampler, opDclSampler},
+    {Rule::globalFlags, opDclGlobalFlags},
+    {Rule::constantBuffer, opDclConstantBuffer},
+    {Rule::systemValue, opDclOutputSgv, 0, true},
+    {Rule::systemValue, opDclOutputSiv, 0, true},
+    {Rule::systemValue, opDclInputSiv, 0, true},
+    {Rule::systemValue, opDclInputSgv, 0, true},
+    {Rule::inputPs, opDclInputPs, 0, true},
+    {Rule::inputPsSgv, opDclInputPsSgv, 0, true},
+    {Rule::inputPsSiv, opDclInputPsSiv, 0, true},
+    {Rule::indexableTemp, opDclIndexableTemp},
+    {Rule::immediateConstantBuffer, opCustomData},
+    {Rule::keywordControls, opDclTessPartitioning, 0, false, tessellatorPartitionings},
+    {Rule::keywordControls, opDclTessOutputPrimitive, 0, false, tessellatorOutputPrimitives},
+    {Rule::keywordControls, opDclTessDomain, 0, false, tessellatorDomains},
+    {Rule::operand, opDclStream},
+    {Rule::keywordControls, opDclGsOutputPrimitiveTopology, 0, false, outputTopologies},
+    {Rule::controlPointCount, opDclOutputControlPointCount},
+    {Rule::controlPointCount, opDclInputControlPointCount},
+    {Rule::operand, opDclMaxOutputVertexCount},
+    {Rule::keywordControls, opDclGsInputPrimitive, 0, false, inputPrimitives},
+    {Rule::maxTessFactor, opDclHsMaxTessFactor},
+    {Rule::operand, opDclHsForkPhaseInstanceCount},
+};
+
+struct DeclarationTable {
+    std::vector<std::string> texts;
+    std::unordered_map<std::string_view, Declaration> byName;
+};
+
+// "dcl_resource_texture2d": the opcode's name, "_", the dimension's.
+std::string dimensionName(std::uint32_t opcode, const Keyword& dimension) {
+    return std::string(opcodeInfo(opcode).name) + '_' + std::string(dimension.text);
+}
+
+DeclarationTable makeDeclarationTable() {
+    DeclarationTable made;
+    std::vector<Declaration> rows;
+    for (const Declaration& row : declarationRows) {
+        made.texts.emplace_back(row.opcode == opCustomData ? immediateConstantBufferName : opcodeInfo(row.opcode).name);
+        rows.push_back(row);
+    }
+    for (const Keyword& dimension : resourceDimensions) {
+        const bool multisample =
+            dimension.value == dimensionTexture2DMS || dimension.value == dimensionTexture2DMSArray;
+        if (dimension.uses & inResourceDeclaration) {
+            made.texts.push_back(dimensionName(opDclResource, dimension));
+            rows.push_back({multisample ? Rule::multisampleResource : Rule::typedResource, opDclResource,
+                            dimension.value});
+        }
+        if (dimension.uses & inUavDeclaration) {
+            made.texts.push_back(dimensionName(opDclUavTyped, dimension));
+            rows.push_back({Rule::typedResource, opDclUavTyped, dimension.value});
+        }
+    }
+    for (std::size_t i = 0; i < rows.size(); ++i) made.byName.emplace(made.texts[i], rows[i]);
+    return made;
+}
+
 // Made on first use; the definition after it makes that happen during
 // start-up (see the instruction tables).
 const std::unordered_map<std::string_view, Declaration>& declarations() {
-    static const std::unordered_map<std::string_view, Declaration> map = {
-    {"dcl_input", {Rule::input, opDclInput, 0, true}},
-    {"dcl_output", {Rule::operand, opDclOutput, 0, true}},
-    {"dcl_resource_raw", {Rule::rawResource, opDclResourceRaw}},
-    {"dcl_resource_buffer", {Rule::typedResource, opDclResource, dimensionBuffer}},
-    {"dcl_resource_texture1d", {Rule::typedResource, opDclResource, dimensionTexture1D}},
-    {"dcl_resource_texture1darray", {Rule::typedResource, opDclResource, dimensionTexture1DArray}},
-    {"dcl_uav_typed_texture1d", {Rule::typedResource, opDclUavTyped, dimensionTexture1D}},
-    {"dcl_resource_texture2d", {Rule::typedResource, opDclResource, dimensionTexture2D}},
-    {"dcl_uav_typed_buffer", {Rule::typedResource, opDclUavTyped, dimensionBuffer}},
-    {"dcl_resource_texture3d", {Rule::typedResource, opDclResource, dimensionTexture3D}},
-    {"dcl_uav_typed_texture3d", {Rule::typedResource, opDclUavTyped, dimensionTexture3D}},
-    {"dcl_resource_texturecube", {Rule::typedResource, opDclResource, dimensionTextureCube}},
-    {"dcl_resource_texturecubearray", {Rule::typedResource, opDclResource, dimensionTextureCubeArray}},
-    {"dcl_resource_texture2darray", {Rule::typedResource, opDclResource, dimensionTexture2DArray}},
-    {"dcl_uav_typed_texture2d", {Rule::typedResource, opDclUavTyped, dimensionTexture2D}},
-    {"dcl_uav_typed_texture2darray", {Rule::typedResource, opDclUavTyped, dimensionTexture2DArray}},
-    {"dcl_resource_texture2dms", {Rule::multisampleResource, opDclResource, dimensionTexture2DMS}},
-    {"dcl_resource_texture2dmsarray", {Rule::multisampleResource, opDclResource, dimensionTexture2DMSArray}},
-    {"dcl_indexrange", {Rule::indexRange, opDclIndexRange, 0, true}},
-    {"dcl_temps", {Rule::temps, opDclTemps}},
-    {"dcl_resource_structured", {Rule::structuredResource, opDclResourceStructured}},
-    {"dcl_sampler", {Rule::sampler, opDclSampler}},
-    {"dcl_globalFlags", {Rule::globalFlags, opDclGlobalFlags}},
-    {"dcl_constantbuffer", {Rule::constantBuffer, opDclConstantBuffer}},
-    {"dcl_output_sgv", {Rule::systemValue, opDclOutputSgv, 0, true}},
-    {"dcl_output_siv", {Rule::systemValue, opDclOutputSiv, 0, true}},
-    {"dcl_input_siv", {Rule::systemValue, opDclInputSiv, 0, true}},
-    {"dcl_input_sgv", {Rule::systemValue, opDclInputSgv, 0, true}},
-    {"dcl_input_ps", {Rule::inputPs, opDclInputPs, 0, true}},
-    {"dcl_input_ps_sgv", {Rule::inputPsSgv, opDclInputPsSgv, 0, true}},
-    {"dcl_input_ps_siv", {Rule::inputPsSiv, opDclInputPsSiv, 0, true}},
-    {"dcl_indexableTemp", {Rule::indexableTemp, opDclIndexableTemp}},
-    {"dcl_immediateConstantBuffer", {Rule::immediateConstantBuffer, opCustomData}},
-    {"dcl_tessellator_partitioning", {Rule::keywordControls, opDclTessPartitioning, 0, false, tessellatorPartitionings}},
-    {"dcl_tessellator_output_primitive",
-     {Rule::keywordControls, opDclTessOutputPrimitive, 0, false, tessellatorOutputPrimitives}},
-    {"dcl_tessellator_domain", {Rule::keywordControls, opDclTessDomain, 0, false, tessellatorDomains}},
-    {"dcl_stream", {Rule::operand, opDclStream}},
-    {"dcl_outputtopology", {Rule::keywordControls, opDclGsOutputPrimitiveTopology, 0, false, outputTopologies}},
-    {"dcl_output_control_point_count", {Rule::controlPointCount, opDclOutputControlPointCount}},
-    {"dcl_input_control_point_count", {Rule::controlPointCount, opDclInputControlPointCount}},
-    {"dcl_maxout", {Rule::operand, opDclMaxOutputVertexCount}},
-    {"dcl_inputprimitive", {Rule::keywordControls, opDclGsInputPrimitive, 0, false, inputPrimitives}},
-    {"dcl_hs_max_tessfactor", {Rule::maxTessFactor, opDclHsMaxTessFactor}},
-    {"dcl_hs_fork_phase_instance_count", {Rule::operand, opDclHsForkPhaseInstanceCount}},
-    };
-    return map;
+    static const DeclarationTable table = makeDeclarationTable();
+    return table.byName;
 }
 
 [[maybe_unused]] const auto& declarationsAtStartUp = declarations();
@@ -291,7 +311,9 @@ std::optional<std::uint32_t> versionToken(std::string_view name) {
 }
 
 std::optional<std::uint32_t> phaseMarkerOpcode(std::string_view name) {
-    if (const Keyword* marker = findKeyword(phaseMarkers, name)) return marker->value;
+    for (const std::uint32_t opcode : phaseMarkers) {
+        if (opcodeInfo(opcode).name == name) return opcode;
+    }
     return std::nullopt;
 }
 

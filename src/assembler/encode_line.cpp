@@ -8,6 +8,8 @@
 #include "assembler/keyword_lookups.h"
 #include "assembler/line_context.h"
 #include "assembler/text_integer.h"
+#include "format/keywords.h"
+#include "format/opcode_table.h"
 #include "format/opcodes.h"
 
 namespace tpfasm {
@@ -24,8 +26,8 @@ constexpr std::uint32_t extendedBit = 0x80000000u;
 
 // Controls-field values the line modifiers write.
 constexpr std::uint32_t preciseAll = 0xFu << 8;  // token bits 19-22
-constexpr std::uint32_t returnTypeUint = 2;
-constexpr std::uint32_t returnTypeRcpFloat = 1;
+constexpr std::string_view uintSuffix = keywordText(resinfoReturnTypes, resinfoUint);
+constexpr std::string_view rcpFloatSuffix = keywordText(resinfoReturnTypes, resinfoRcpFloat);
 constexpr std::uint32_t opcFlag = 0x1000;  // token bit 23
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != npos; }
@@ -33,12 +35,12 @@ bool contains(std::string_view text, std::string_view part) { return text.find(p
 // "[precise]" marks every component; "[precise(y,z)]" and the like the
 // components it names. The marker leaves the line.
 bool takePrecise(std::string& line, std::uint32_t& controls) {
-    const std::size_t start = line.find("[precise");
+    const std::size_t start = line.find(preciseMarker);
     if (start == npos) return false;
     const std::size_t close = line.find(']', start);
     const std::size_t end = close == npos ? line.size() : close + 1;
     const std::string_view marker = std::string_view(line).substr(start, end - start);
-    if (marker == "[precise]") {
+    if (marker.size() == preciseMarker.size() + 1 && marker.back() == ']') {  // "[precise]"
         controls = preciseAll;
     } else {
         controls = 0;
@@ -91,7 +93,7 @@ void encodeVariantInstruction(const LineContext& line, const VariantEntry& entry
         if (const auto dim = resourceDimensionToken(line.piece(bits == 3 ? 2 : 1))) tokens.push_back(*dim);
         // "(structured_buffer, stride=N)": the stride starts at character 27.
         const std::string_view group = line.piece(1);
-        if (contains(group, "stride")) {
+        if (contains(group, strideLabel.substr(0, strideLabel.size() - 1))) {
             constexpr std::size_t strideAt = 27;
             const std::string_view stride =
                 group.size() > strideAt ? group.substr(strideAt, group.size() - 1 - strideAt) : std::string_view();
@@ -116,23 +118,16 @@ void encodeStoreUavTyped(const LineContext& line, TokenList& tokens) {
     tokens[0] = opcodeToken(opStoreUavTyped, line.controls, 1 + n);
 }
 
-struct StreamInstruction {
-    std::string_view name;
-    std::uint32_t opcode;
-};
-
-constexpr StreamInstruction streamInstructions[] = {
-    {"emit_stream", opEmitStream},
-    {"cut_stream", opCutStream},
-    {"emit_then_cut_stream", opEmitThenCutStream},
-};
+// The stream instructions take their one operand as a source and no
+// suffix bits.
+constexpr std::uint32_t streamOpcodes[] = {opEmitStream, opCutStream, opEmitThenCutStream};
 
 bool encodeStream(const LineContext& line, TokenList& tokens) {
-    for (const StreamInstruction& stream : streamInstructions) {
-        if (line.name != stream.name) continue;
+    for (const std::uint32_t opcode : streamOpcodes) {
+        if (line.name != opcodeInfo(opcode).name) continue;
         tokens.push_back(0);
         const std::size_t n = appendOperand(line.piece(1), false, tokens);
-        tokens[0] = opcodeToken(stream.opcode, line.controls, 1 + n);
+        tokens[0] = opcodeToken(opcode, line.controls, 1 + n);
         return true;
     }
     return false;
@@ -148,8 +143,8 @@ void dispatch(const LineContext& line, bool saturate, bool test, TokenList& toke
         return;
     }
     const std::string_view piece0 = line.piece(0);
-    if (piece0.starts_with("sync")) return encodeSync(line, tokens);
-    if (piece0 == "store_uav_typed") return encodeStoreUavTyped(line, tokens);
+    if (piece0.starts_with(opcodeInfo(opSync).name)) return encodeSync(line, tokens);
+    if (piece0 == opcodeInfo(opStoreUavTyped).name) return encodeStoreUavTyped(line, tokens);
     if (const InstructionEntry* entry = lookupInstruction(line.name)) {
         return encodeTableInstruction(line, *entry, saturate, test, tokens);
     }
@@ -177,8 +172,8 @@ TokenList encodeLineView(std::string_view original) {
     // never brings a '_' in, so the answer holds after the cut too.
     const bool hasUnderscore = original.find('_') != npos;
     if (original.find('[') != npos) takePrecise(line, context.controls);
-    if (hasUnderscore && takeSuffix(line, "_uint")) context.controls = returnTypeUint;
-    if (hasUnderscore && takeSuffix(line, "_rcpfloat")) context.controls = returnTypeRcpFloat;
+    if (hasUnderscore && takeSuffix(line, uintSuffix)) context.controls = resinfoUint;
+    if (hasUnderscore && takeSuffix(line, rcpFloatSuffix)) context.controls = resinfoRcpFloat;
 
     // The pieces' list is kept from call to call on this thread, so that a
     // line costs no allocation for it once the list has grown.
@@ -186,14 +181,14 @@ TokenList encodeLineView(std::string_view original) {
     splitAssemblyLine(std::string_view(line), pieces);
     context.pieces = pieces;
     std::string_view name = pieces[0];
-    if (name == "sampleinfo" && context.controls == returnTypeUint) context.controls = returnTypeRcpFloat;
-    if (hasUnderscore && contains(line, "_opc")) {
-        name = name.substr(0, name.find("_opc"));
+    if (name == opcodeInfo(opSampleInfo).name && context.controls == resinfoUint) context.controls = sampleinfoUint;
+    if (hasUnderscore && contains(line, counterSuffix)) {
+        name = name.substr(0, name.find(counterSuffix));
         context.controls = opcFlag;
     }
-    const bool test = contains(name, "_nz");
-    const bool saturate = contains(name, "_sat");
-    if (saturate) name = name.substr(0, name.find("_sat"));
+    const bool test = contains(name, testNonZeroSuffix);
+    const bool saturate = contains(name, saturateSuffix);
+    if (saturate) name = name.substr(0, name.find(saturateSuffix));
     context.name = name;
 
     TokenList tokens;

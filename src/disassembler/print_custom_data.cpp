@@ -12,9 +12,8 @@ namespace {
 
 using namespace tpfasm::format;
 
-constexpr const char icbOpening[] = "dcl_immediateConstantBuffer { ";
 // Rows after the first line up under the first row's brace.
-constexpr unsigned icbRowColumn = sizeof(icbOpening) - 1;
+constexpr unsigned icbRowColumn = unsigned(immediateConstantBufferName.size()) + 3;
 static_assert(icbRowColumn == 30);
 
 // Message identifiers of the two kinds of shader message.
@@ -22,7 +21,8 @@ constexpr std::uint32_t shaderMessageInfo = 0x00200102;
 constexpr std::uint32_t shaderMessageError = 0x00200103;
 
 void appendImmediateConstantBuffer(TextOut& out, const Instruction& inst, unsigned indent) {
-    out.append(icbOpening);
+    out.append(immediateConstantBufferName);
+    out.append(" { ");
     const std::size_t count = inst.restCount;
     for (std::size_t row = 0; row * 4 < count; ++row) {
         if (row != 0) {

@@ -30,9 +30,15 @@ std::uint32_t rawAt(const Instruction& inst, unsigned i) { return i < inst.rawCo
 
 void appendCount(TextOut& out, std::uint32_t value) { appendUnsignedDecimal(out, value); }
 
+// The declaration's name and the blank after it.
+void appendName(TextOut& out, const OpcodeInfo& info) {
+    out.append(info.name);
+    out.push_back(' ');
+}
+
 void appendUavFlags(TextOut& out, const Instruction& inst) {
-    if (inst.controls & controlGloballyCoherent) out.append("_glc");
-    if (inst.controls & controlRasterizerOrdered) out.append("_rov");
+    if (inst.controls & controlGloballyCoherent) out.append(globallyCoherentSuffix);
+    if (inst.controls & controlRasterizerOrdered) out.append(rasterizerOrderedSuffix);
 }
 
 std::uint32_t restAt(const Instruction& inst, unsigned i) { return i < inst.restCount ? inst.rest[i] : 0; }
@@ -98,7 +104,7 @@ void appendConstantBuffer(TextOut& out, const Instruction& inst) {
     appendSpace(out, inst, 1);
 }
 
-void appendIdList(TextOut& out, const char* prefix, const std::uint32_t* ids, std::size_t count) {
+void appendIdList(TextOut& out, std::string_view prefix, const std::uint32_t* ids, std::size_t count) {
     out.append(" = {");
     for (std::size_t i = 0; i < count; ++i) {
         if (i != 0) out.append(", ");
@@ -109,16 +115,21 @@ void appendIdList(TextOut& out, const char* prefix, const std::uint32_t* ids, st
 }
 
 void appendFunctionTable(TextOut& out, const Instruction& inst) {
-    out.append("dcl_function_table ft");
+    out.append(opcodeInfo(opDclFunctionTable).name);
+    out.push_back(' ');
+    out.append(registerPrefix(operandFunctionTable));
     if (inst.restCount < 2) return;
     appendUnsignedDecimal(out, inst.rest[0]);
     const std::size_t listed = std::min<std::size_t>(inst.rest[1], inst.restCount - 2);
-    appendIdList(out, "fb", inst.rest + 2, listed);
+    appendIdList(out, registerPrefix(operandFunctionBody), inst.rest + 2, listed);
 }
 
 // dcl_interface fpN[array size][call sites] = {ft...}.
 void appendInterface(TextOut& out, const Instruction& inst) {
-    out.append((inst.controls & 1) ? "dcl_interface_dynamicindexed fp" : "dcl_interface fp");
+    out.append(opcodeInfo(opDclInterface).name);
+    if (inst.controls & 1) out.append(dynamicIndexedSuffix);
+    out.push_back(' ');
+    out.append(registerPrefix(operandInterface));
     if (inst.restCount < 3) return;
     appendUnsignedDecimal(out, inst.rest[0]);
     out.push_back('[');
@@ -127,11 +138,12 @@ void appendInterface(TextOut& out, const Instruction& inst) {
     appendUnsignedDecimal(out, inst.rest[1]);
     out.push_back(']');
     const std::size_t listed = std::min<std::size_t>(inst.rest[2] & 0xFFFF, inst.restCount - 3);
-    appendIdList(out, "ft", inst.rest + 3, listed);
+    appendIdList(out, registerPrefix(operandFunctionTable), inst.rest + 3, listed);
 }
 
 void appendGlobalFlags(TextOut& out, const Instruction& inst) {
-    out.append("dcl_globalFlags ");
+    out.append(opcodeInfo(opDclGlobalFlags).name);
+    out.push_back(' ');
     bool first = true;
     for (const Keyword& flag : globalFlags) {
         if (!(inst.token & flag.value)) continue;
@@ -159,11 +171,11 @@ void appendDeclaration(TextOut& out, const Instruction& inst, const OpcodeInfo& 
             appendGlobalFlags(out, inst);
             return;
         case opDclConstantBuffer:
-            out.append("dcl_constantbuffer ");
+            appendName(out, info);
             appendConstantBuffer(out, inst);
             return;
         case opDclSampler:
-            out.append("dcl_sampler ");
+            appendName(out, info);
             appendBinding(out, inst);
             out.append(", ");
             out.append(keywordText(samplerModes, c & 0xF));
@@ -171,7 +183,8 @@ void appendDeclaration(TextOut& out, const Instruction& inst, const OpcodeInfo& 
             return;
         case opDclResource: {
             const std::uint32_t dimension = c & 0x1F;
-            out.append("dcl_resource_");
+            out.append(info.name);
+            out.push_back('_');
             out.append(keywordText(resourceDimensions, dimension));
             if (dimension == dimensionTexture2DMS || dimension == dimensionTexture2DMSArray) {
                 out.push_back('(');
@@ -186,7 +199,8 @@ void appendDeclaration(TextOut& out, const Instruction& inst, const OpcodeInfo& 
             return;
         }
         case opDclUavTyped:
-            out.append("dcl_uav_typed_");
+            out.append(info.name);
+            out.push_back('_');
             out.append(keywordText(resourceDimensions, c & 0x1F));
             appendUavFlags(out, inst);
             out.push_back(' ');
@@ -196,16 +210,16 @@ void appendDeclaration(TextOut& out, const Instruction& inst, const OpcodeInfo& 
             appendSpace(out, inst, 0);
             return;
         case opDclUavRaw:
-            out.append("dcl_uav_raw");
+            out.append(info.name);
             appendUavFlags(out, inst);
             out.push_back(' ');
             appendBinding(out, inst);
             appendSpace(out, inst, 0);
             return;
         case opDclUavStructured:
-            out.append("dcl_uav_structured");
+            out.append(info.name);
             appendUavFlags(out, inst);
-            if (c & controlHasCounter) out.append("_opc");
+            if (c & controlHasCounter) out.append(counterSuffix);
             out.push_back(' ');
             appendBinding(out, inst);
             out.append(", ");
@@ -213,33 +227,31 @@ void appendDeclaration(TextOut& out, const Instruction& inst, const OpcodeInfo& 
             appendSpace(out, inst, 0);
             return;
         case opDclResourceRaw:
-            out.append("dcl_resource_raw ");
+            appendName(out, info);
             appendBinding(out, inst);
             appendSpace(out, inst, 0);
             return;
         case opDclInput:
         case opDclOutput:
         case opDclStream:
-            out.append(info.name);
-            out.push_back(' ');
+            appendName(out, info);
             appendOperandAt(out, inst, 0);
             return;
         case opDclResourceStructured:
-            out.append("dcl_resource_structured ");
+            appendName(out, info);
             appendBinding(out, inst);
             out.append(", ");
             appendCount(out, rawAt(inst, 0));
             appendSpace(out, inst, 0);
             return;
         case opDclTgsmRaw:
-            out.append(info.name);
-            out.push_back(' ');
+            appendName(out, info);
             appendOperandAt(out, inst, 0);
             out.append(", ");
             appendCount(out, rawAt(inst, 0));
             return;
         case opDclTgsmStructured:
-            out.append("dcl_tgsm_structured ");
+            appendName(out, info);
             appendOperandAt(out, inst, 0);
             out.append(", ");
             appendCount(out, rawAt(inst, 0));
@@ -250,8 +262,7 @@ void appendDeclaration(TextOut& out, const Instruction& inst, const OpcodeInfo& 
         case opDclInputSiv:
         case opDclOutputSgv:
         case opDclOutputSiv:
-            out.append(info.name);
-            out.push_back(' ');
+            appendName(out, info);
             appendOperandAt(out, inst, 0);
             out.append(", ");
             out.append(keywordText(systemValues, rawAt(inst, 0) & 0xFFFF));
@@ -259,8 +270,7 @@ void appendDeclaration(TextOut& out, const Instruction& inst, const OpcodeInfo& 
         case opDclInputPs:
         case opDclInputPsSgv:
         case opDclInputPsSiv:
-            out.append(info.name);
-            out.push_back(' ');
+            appendName(out, info);
             out.append(keywordText(interpolationModes, c & 0xF));
             out.push_back(' ');
             appendOperandAt(out, inst, 0);
@@ -270,7 +280,7 @@ void appendDeclaration(TextOut& out, const Instruction& inst, const OpcodeInfo& 
             }
             return;
         case opDclIndexRange:
-            out.append("dcl_indexrange ");
+            appendName(out, info);
             appendOperandAt(out, inst, 0);
             out.push_back(' ');
             appendCount(out, rawAt(inst, 0));
@@ -280,12 +290,12 @@ void appendDeclaration(TextOut& out, const Instruction& inst, const OpcodeInfo& 
         case opDclHsForkPhaseInstanceCount:
         case opDclHsJoinPhaseInstanceCount:
         case opDclGsInstanceCount:
-            out.append(info.name);
-            out.push_back(' ');
+            appendName(out, info);
             appendCount(out, rawAt(inst, 0));
             return;
         case opDclIndexableTemp:
-            out.append("dcl_indexableTemp x");
+            appendName(out, info);
+            out.append(registerPrefix(operandIndexableTemp));
             appendCount(out, rawAt(inst, 0));
             out.push_back('[');
             appendCount(out, rawAt(inst, 1));
@@ -293,40 +303,40 @@ void appendDeclaration(TextOut& out, const Instruction& inst, const OpcodeInfo& 
             appendCount(out, rawAt(inst, 2));
             return;
         case opDclGsOutputPrimitiveTopology:
-            out.append("dcl_outputtopology ");
+            appendName(out, info);
             out.append(keywordText(outputTopologies, c & 0x3F));
             out.push_back(' ');
             return;
         case opDclGsInputPrimitive:
-            out.append("dcl_inputprimitive ");
+            appendName(out, info);
             appendInputPrimitive(out, c & 0x3F);
             out.push_back(' ');
             return;
         case opDclInputControlPointCount:
         case opDclOutputControlPointCount:
-            out.append(info.name);
-            out.push_back(' ');
+            appendName(out, info);
             appendCount(out, c & 0x3F);
             return;
         case opDclTessDomain:
-            out.append("dcl_tessellator_domain ");
+            appendName(out, info);
             out.append(keywordText(tessellatorDomains, c & 3));
             return;
         case opDclTessPartitioning:
-            out.append("dcl_tessellator_partitioning ");
+            appendName(out, info);
             out.append(keywordText(tessellatorPartitionings, c & 7));
             return;
         case opDclTessOutputPrimitive:
-            out.append("dcl_tessellator_output_primitive ");
+            appendName(out, info);
             out.append(keywordText(tessellatorOutputPrimitives, c & 7));
             return;
         case opDclHsMaxTessFactor:
-            out.append("dcl_hs_max_tessfactor l(");
+            appendName(out, info);
+            out.append("l(");
             appendLiteralValue(out, rawAt(inst, 0), LiteralType::floating);
             out.push_back(')');
             return;
         case opDclThreadGroup:
-            out.append("dcl_thread_group ");
+            appendName(out, info);
             appendCount(out, rawAt(inst, 0));
             out.append(", ");
             appendCount(out, rawAt(inst, 1));
@@ -334,7 +344,8 @@ void appendDeclaration(TextOut& out, const Instruction& inst, const OpcodeInfo& 
             appendCount(out, rawAt(inst, 2));
             return;
         case opDclFunctionBody:
-            out.append("dcl_function_body fb");
+            appendName(out, info);
+            out.append(registerPrefix(operandFunctionBody));
             appendCount(out, rawAt(inst, 0));
             return;
         case opDclFunctionTable:

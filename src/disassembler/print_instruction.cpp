@@ -17,17 +17,6 @@ constexpr std::uint32_t controlSaturate = 1u << 2;     // bit 13
 constexpr std::uint32_t controlTestNonZero = 1u << 7;  // bit 18
 constexpr unsigned controlPreciseShift = 8;            // bits 19-22
 
-// Instructions with two destinations; the rest have one, when they have
-// operands at all. Only the precision notes depend on it.
-unsigned destinationCount(std::uint32_t opcode, unsigned operandCount) {
-    switch (opcode) {
-        case opSincos: case opUdiv: case opImul: case opUmul: case opUaddc: case opUsubb: case opSwapc:
-            return 2;
-        default:
-            return operandCount >= 2 ? 1 : 0;
-    }
-}
-
 void appendReturnTypeSuffix(TextOut& out, const Instruction& inst) {
     const std::uint32_t kind = inst.controls & 3;
     if (inst.opcode == opSampleInfo) {
@@ -53,10 +42,14 @@ void appendPrecise(TextOut& out, const Instruction& inst) {
     const std::uint32_t precise = (inst.controls >> controlPreciseShift) & 0xF;
     if (precise == 0) return;
     if (precise == 0xF) {
-        out.append(" [precise]");
+        out.push_back(' ');
+        out.append(preciseMarker);
+        out.push_back(']');
         return;
     }
-    out.append(" [precise(");
+    out.push_back(' ');
+    out.append(preciseMarker);
+    out.push_back('(');
     for (unsigned c = 0; c < 4; ++c)
         if (precise & (1u << c)) out.push_back("xyzw"[c]);
     out.append(")]");
@@ -64,15 +57,15 @@ void appendPrecise(TextOut& out, const Instruction& inst) {
 
 void appendInstructionName(TextOut& out, const Instruction& inst, const OpcodeInfo& info) {
     out.append(info.name);
-    if (info.testsZero) out.append((inst.controls & controlTestNonZero) ? "_nz" : "_z");
-    if (inst.controls & controlSaturate) out.append("_sat");
+    if (info.testsZero) out.append((inst.controls & controlTestNonZero) ? testNonZeroSuffix : testZeroSuffix);
+    if (inst.controls & controlSaturate) out.append(saturateSuffix);
     // Offsets and resource type share one suffix word when both are there:
     // _aoffimmi_indexable(u,v,w)(texture2d), else _aoffimmi(u,v,w) or
     // _indexable(texture2d). The precise mask stands after that word,
     // before the parenthesised annotations:
     // ld_uav_typed_indexable [precise(x)](texture2d)(uint,uint,uint,uint).
-    if (inst.hasOffsets) out.append(inst.hasResourceDimension ? "_aoffimmi_indexable" : "_aoffimmi");
-    else if (inst.hasResourceDimension) out.append("_indexable");
+    if (inst.hasOffsets) out.append(offsetsSuffix);
+    if (inst.hasResourceDimension) out.append(indexableSuffix);
     appendPrecise(out, inst);
     if (inst.hasOffsets) {
         out.push_back('(');
@@ -86,7 +79,8 @@ void appendInstructionName(TextOut& out, const Instruction& inst, const OpcodeIn
         out.push_back('(');
         out.append(keywordText(resourceDimensions, inst.resourceDimension));
         if (inst.resourceDimension == dimensionStructuredBuffer) {
-            out.append(", stride=");
+            out.append(", ");
+            out.append(strideLabel);
             appendUnsignedDecimal(out, inst.structureStride);
         }
         out.push_back(')');
@@ -101,7 +95,7 @@ void appendInstruction(TextOut& out, const Instruction& inst, const OpcodeInfo& 
         if (info.trailingBlank) out.push_back(' ');
         return;
     }
-    const unsigned destinations = destinationCount(inst.opcode, inst.operandCount);
+    const unsigned destinations = info.destinations;
     // Precision notes on sources are relative to the first destination.
     const int destinationPrecision = destinations > 0 ? inst.operands[0].minPrecision : noPrecisionContext;
     for (unsigned i = 0; i < inst.operandCount; ++i) {
@@ -128,7 +122,7 @@ void appendSync(TextOut& out, const Instruction& inst) {
 }
 
 void appendInterfaceCall(TextOut& out, const Instruction& inst) {
-    out.append("fcall");
+    out.append(opcodeInfo(opInterfaceCall).name);
     if (inst.operandCount == 0) return;
     out.push_back(' ');
     appendOperand(out, inst, inst.operands[0], LiteralType::integer);

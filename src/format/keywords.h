@@ -258,6 +258,23 @@ inline constexpr Keyword minPrecisions[] = {
     {"min16u", 5, printedOnly},
 };
 
+// Suffixes of instruction and declaration names and what they stand for.
+inline constexpr std::string_view testNonZeroSuffix = "_nz";  // test bit set (opcode token bit 18)
+inline constexpr std::string_view testZeroSuffix = "_z";
+inline constexpr std::string_view saturateSuffix = "_sat";    // opcode token bit 13
+inline constexpr std::string_view offsetsSuffix = "_aoffimmi";
+inline constexpr std::string_view indexableSuffix = "_indexable";
+inline constexpr std::string_view counterSuffix = "_opc";     // a UAV with a counter
+inline constexpr std::string_view globallyCoherentSuffix = "_glc";
+inline constexpr std::string_view rasterizerOrderedSuffix = "_rov";
+inline constexpr std::string_view dynamicIndexedSuffix = "_dynamicindexed";
+// "[precise]" and "[precise(x,y)]" after the name: opcode token bits 19-22.
+inline constexpr std::string_view preciseMarker = "[precise";
+// The structured buffer's stride in an "_indexable" group: ", stride=N".
+inline constexpr std::string_view strideLabel = "stride=";
+// The name of an immediate constant buffer, a custom-data block.
+inline constexpr std::string_view immediateConstantBufferName = "dcl_immediateConstantBuffer";
+
 // The line the listing gives a custom-data block it cannot show.
 inline constexpr std::string_view undecipherableCustomData = "undecipherable custom data";
 

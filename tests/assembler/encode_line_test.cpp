@@ -34,6 +34,12 @@ INSTANTIATE_TEST_SUITE_P(
         // Two destinations.
         LineCase{"imul null, r0.x, r1.x, r2.x", {0x08000026, 0x0000D000, 0x00100012, 0, 0x0010000A, 1,
                                                 0x0010000A, 2}},
+        // The sum and the carry (the difference and the borrow) are both
+        // destinations, written with masks.
+        LineCase{"uaddc r0.x, r1.x, r2.x, r3.x", {0x09000084, 0x00100012, 0, 0x00100012, 1, 0x0010000A, 2,
+                                                 0x0010000A, 3}},
+        LineCase{"usubb r0.xy, r1.xy, r2.xyxx, r3.xyxx", {0x09000085, 0x00100032, 0, 0x00100032, 1, 0x00100046, 2,
+                                                         0x00100046, 3}},
         LineCase{"mov_sat r0.x, r1.x", {0x05002036, 0x00100012, 0, 0x0010000A, 1}},
         LineCase{"mov_opc r0.x, r1.x", {0x05800036, 0x00100012, 0, 0x0010000A, 1}},
         LineCase{"add [precise] r0.x, r1.x, r2.x", {0x07780000, 0x00100012, 0, 0x0010000A, 1, 0x0010000A, 2}},
@@ -155,6 +161,14 @@ TEST(InstructionTables, HoldTheirEntries) {
     EXPECT_EQ(lookupInstruction("sincos")->destinationCount, 2);
     EXPECT_EQ(lookupInstruction("atomic_iadd")->destinationCount, 0);
     EXPECT_EQ(lookupInstruction("mad")->destinationCount, 1);
+    EXPECT_EQ(lookupInstruction("uaddc")->destinationCount, 2);
+    // The second names of two opcodes, and the test pair of a tested one.
+    ASSERT_NE(lookupInstruction("sampled"), nullptr);
+    EXPECT_EQ(lookupInstruction("sampled")->opcode, lookupInstruction("sample_d")->opcode);
+    ASSERT_NE(lookupInstruction("round_nz"), nullptr);
+    EXPECT_EQ(lookupInstruction("round_nz")->opcode, lookupInstruction("round_z")->opcode);
+    EXPECT_EQ(lookupInstruction("if"), nullptr);
+    EXPECT_NE(lookupInstruction("if_z"), nullptr);
     EXPECT_EQ(lookupInstruction("store_uav_typed"), nullptr);
     EXPECT_EQ(lookupInstruction("mov_sat"), nullptr);
     EXPECT_EQ(lookupInstruction("Mov"), nullptr);
