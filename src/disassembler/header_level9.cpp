@@ -1,6 +1,7 @@
 #include "disassembler/header_level9.h"
 
 #include "disassembler/header_text.h"
+#include "disassembler/print_level9.h"
 #include "format/reflection_values.h"
 
 namespace tpfasm::header {
@@ -107,7 +108,9 @@ void printLevel9(const Level9Part& part, std::string_view title, std::string& ou
     printSamplers(part, out);
     out.append("// ");
     out.append(title);
-    out.append(" shader bytecode:\n//\n\n// approximately ");
+    out.append(" shader bytecode:\n//\n");
+    printLevel9Program(part.program, part.hasDebug ? &part.debug : nullptr, out);
+    out.append("\n// approximately ");
     const std::uint32_t total = part.slots.texture + part.slots.arithmetic;
     appendDecimal(out, total);
     out.append(total == 1 ? " instruction slot used" : " instruction slots used");

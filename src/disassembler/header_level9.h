@@ -1,6 +1,6 @@
 // The comment tables of the level-9 part: constant, loop, runtime and
-// sampler mappings, the bytecode title and the lower-case slot footer.
-// The indented level-9 program itself is not printed here.
+// sampler mappings, the bytecode title, the program and the lower-case
+// slot footer.
 #pragma once
 
 #include <string>

@@ -17,28 +17,6 @@ constexpr std::uint32_t loopTableAt = 20;
 constexpr std::uint32_t samplerTableAt = 28;
 constexpr std::uint32_t runtimeTableAt = 32;
 
-std::uint32_t slotsOf(std::uint32_t op) {
-    switch (op) {
-        case sm2M4x4:
-        case sm2M3x4: return 4;
-        case sm2M4x3:
-        case sm2M3x3:
-        case sm2Pow:
-        case sm2Nrm:
-        case sm2Rep: return 3;
-        case sm2M3x2:
-        case sm2Crs:
-        case sm2Dp2add:
-        case sm2Endrep: return 2;
-        case sm2Sincos: return 8;
-        case sm2Dcl:
-        case sm2Def:
-        case sm2Defi:
-        case sm2Defb: return 0;
-        default: return 1;
-    }
-}
-
 // Reads the table whose count and offset sit in the header word at `at`,
 // each entry of entrySize bytes decoded by read(entryOffset, entry).
 template <typename Entry, typename Read>
@@ -52,26 +30,18 @@ bool readTable(const ChunkBytes& c, std::uint32_t at, std::uint32_t entrySize, s
     });
 }
 
-bool countSlots(const ChunkBytes& c, Level9Slots& slots) {
-    std::uint32_t size = 0, offset = 0, version = 0;
-    if (!c.u32(bytecodeSizeAt, size) || !c.u32(bytecodeOffsetAt, offset)) return false;
-    if (!c.fits(offset, size) || !c.u32(offset, version)) return false;
-    slots.pixelShader = (version >> 16) == 0xFFFF;
-    const std::uint64_t end = std::uint64_t(offset) + size;
-    std::uint64_t p = std::uint64_t(offset) + 4;
-    std::uint32_t token = 0;
-    while (p + 4 <= end && c.u32(p, token)) {
-        const std::uint32_t op = token & 0xFFFF;
-        if (op == sm2End) break;
-        if (op == sm2Comment) {
-            p += 4 + 4ull * ((token >> 16) & 0x7FFF);
-            continue;
-        }
-        if (op == sm2Tex || op == sm2Texldd || op == sm2Texldl) ++slots.texture;
-        else slots.arithmetic += slotsOf(op);
-        p += 4 + 4ull * ((token >> 24) & 0xF);
+// The program, its debug information and the slots that the footer counts.
+bool readProgram(const ChunkBytes& c, Level9Part& part) {
+    std::uint32_t size = 0, offset = 0;
+    if (!c.u32(bytecodeSizeAt, size) || !c.u32(bytecodeOffsetAt, offset) || !c.fits(offset, size)) return false;
+    if (!decodeLevel9Program(ChunkBytes{c.data + offset, size}, part.program)) return false;
+    part.slots.pixelShader = isPixelProgram(part.program);
+    for (const Level9Instruction& ins : part.program.instructions) {
+        if (ins.row->texture) ++part.slots.texture;
+        else part.slots.arithmetic += ins.row->slots;
     }
-    return true;
+    part.hasDebug = part.program.debug.size != 0;
+    return !part.hasDebug || readLevel9Debug(part.program.debug, part.debug);
 }
 
 }  // namespace
@@ -103,7 +73,7 @@ bool readLevel9(const ChunkBytes& c, Level9Part& out) {
             c.u16(e, m.description);
             c.u16(e + 2, m.targetRegister);
         });
-    return tables && countSlots(c, out.slots);
+    return tables && readProgram(c, out);
 }
 
 }  // namespace tpfasm

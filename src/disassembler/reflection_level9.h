@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "disassembler/level9_debug.h"
+#include "disassembler/level9_program.h"
 #include "disassembler/reflection_bytes.h"
 
 namespace tpfasm {
@@ -49,9 +51,13 @@ struct Level9Part {
     std::vector<Level9SamplerMapping> samplers;
     std::vector<Level9RuntimeMapping> runtime;
     Level9Slots slots;
+    Level9Program program;
+    bool hasDebug = false;
+    Level9Debug debug;
 };
 
-// False when a table or the bytecode does not fit inside the chunk.
+// False when a table or the program does not fit inside the chunk, or
+// the program or its debug information cannot be decoded.
 bool readLevel9(const ChunkBytes& chunk, Level9Part& out);
 
 }  // namespace tpfasm

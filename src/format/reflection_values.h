@@ -185,30 +185,4 @@ enum Level9Conversion : std::uint8_t {
     conversionUint = 3,
 };
 
-// Opcodes of the level-9 (shader model 2) bytecode that its slot count
-// treats specially.
-enum Sm2Opcode : std::uint32_t {
-    sm2M4x4 = 20,
-    sm2M4x3 = 21,
-    sm2M3x4 = 22,
-    sm2M3x3 = 23,
-    sm2M3x2 = 24,
-    sm2Dcl = 31,
-    sm2Pow = 32,
-    sm2Crs = 33,
-    sm2Nrm = 36,
-    sm2Sincos = 37,
-    sm2Rep = 38,
-    sm2Endrep = 39,
-    sm2Defb = 47,
-    sm2Defi = 48,
-    sm2Tex = 66,
-    sm2Def = 81,
-    sm2Dp2add = 90,
-    sm2Texldd = 93,
-    sm2Texldl = 95,
-    sm2Comment = 0xFFFE,
-    sm2End = 0xFFFF,
-};
-
 }  // namespace tpfasm::format

@@ -1,0 +1,277 @@
+#include "disassembler/print_level9.h"
+
+#include <cstdio>
+#include <cstring>
+#include <optional>
+
+#include "disassembler/header_text.h"
+#include "format/sm2_fields.h"
+
+namespace tpfasm::header {
+
+namespace {
+
+using namespace format;
+
+void appendVersion(std::uint32_t version, std::string& out) {
+    out.append(sm2KindOf(version) == sm2PixelKind ? "ps_" : "vs_");
+    appendDecimal(out, sm2MajorOf(version));
+    out.push_back('_');
+    // Minor version 1 is the extended profile of its major version.
+    const std::uint32_t minor = sm2MinorOf(version);
+    if (minor == 1) out.push_back('x');
+    else appendDecimal(out, minor);
+}
+
+void appendRegister(const Level9Program& program, std::uint32_t type, std::uint32_t number, std::string& out) {
+    if (const Sm2NamedRegister* named = findSm2NamedRegister(type, number)) {
+        out.append(named->name);
+        return;
+    }
+    const Sm2RegisterRow* row = findSm2Register(type);
+    if (row == nullptr) {
+        out.append("?");
+        appendDecimal(out, number);
+        return;
+    }
+    out.append(isPixelProgram(program) ? row->pixelName : row->name);
+    if (row->numbered) appendDecimal(out, number);
+}
+
+void appendMask(std::uint32_t mask, std::string& out) {
+    if (mask == 0xF) return;
+    out.push_back('.');
+    for (int j = 0; j < 4; ++j) {
+        if (mask & (1u << j)) out.push_back(sm2Components[j]);
+    }
+}
+
+// All four selectors, or one when they are all the same.
+void appendSwizzle(std::uint32_t swizzle, std::string& out) {
+    if (swizzle == sm2IdentitySwizzle) return;
+    out.push_back('.');
+    const std::uint32_t first = swizzle & 3;
+    if (swizzle == first * 0x55) {
+        out.push_back(sm2Components[first]);
+        return;
+    }
+    for (int j = 0; j < 4; ++j) out.push_back(sm2Components[(swizzle >> (2 * j)) & 3]);
+}
+
+void appendRelative(const Level9Program& program, const Level9Operand& op, std::string& out) {
+    if (!op.relative) return;
+    out.push_back('[');
+    appendRegister(program, op.relativeType, op.relativeNumber, out);
+    if (op.relativeType != sm2LoopCounter) {
+        out.push_back('.');
+        out.push_back(sm2Components[op.relativeComponent]);
+    }
+    out.push_back(']');
+}
+
+void appendDestination(const Level9Program& program, const Level9Operand& op, std::string& out) {
+    appendRegister(program, op.type, op.number, out);
+    appendRelative(program, op, out);
+    appendMask(op.select, out);
+}
+
+void appendSource(const Level9Program& program, const Level9Operand& op, std::string& out) {
+    const Sm2SourceModifier* modifier = findSm2SourceModifier(op.modifier);
+    if (modifier) out.append(modifier->prefix);
+    appendRegister(program, op.type, op.number, out);
+    appendRelative(program, op, out);
+    if (modifier) out.append(modifier->suffix);
+    appendSwizzle(op.select, out);
+}
+
+// The result modifiers of the destination, as suffixes of the name.
+void appendResultModifiers(const Level9Operand& destination, std::string& out) {
+    out.append(sm2WordOf(sm2Shifts(), destination.shift));
+    if (destination.modifier & sm2Saturate) out.append("_sat");
+    if (destination.modifier & sm2PartialPrecision) out.append("_pp");
+    if (destination.modifier & sm2Centroid) out.append("_centroid");
+}
+
+// dcl_texcoord1, dcl_2d; pixel shaders before model 3 declare their
+// inputs without a usage.
+void appendDeclarationName(const Level9Program& program, const Level9Instruction& ins, std::string& out) {
+    out.append("dcl");
+    const Level9Operand& destination = ins.operands[0];
+    if (destination.type == sm2Sampler) {
+        out.push_back('_');
+        out.append(sm2WordOf(sm2TextureTypes(), sm2TextureTypeOf(ins.usageToken)));
+    } else if (!isPixelProgram(program) || sm2MajorOf(program.version) >= 3) {
+        out.push_back('_');
+        out.append(sm2WordOf(sm2Usages(), sm2UsageOf(ins.usageToken)));
+        if (const std::uint32_t index = sm2UsageIndexOf(ins.usageToken); index != 0) appendDecimal(out, index);
+    }
+}
+
+void appendName(const Level9Program& program, const Level9Instruction& ins, std::string& out) {
+    if (ins.row->form == Sm2Form::declaration) {
+        appendDeclarationName(program, ins, out);
+    } else {
+        out.append(ins.row->name);
+        if (ins.row->opcode == sm2Tex) {
+            if (ins.controls == sm2TexldProject) out.push_back('p');
+            else if (ins.controls == sm2TexldBias) out.push_back('b');
+        } else if (ins.row->opcode == sm2Ifc || ins.row->opcode == sm2Breakc || ins.row->opcode == sm2Setp) {
+            out.append(sm2WordOf(sm2Comparisons(), ins.controls));
+        }
+    }
+    if (ins.hasDestination) appendResultModifiers(ins.operands[0], out);
+}
+
+// Floats as the shortest text of nine significant digits, with the
+// platform's three-digit exponent (9.99999975e-005).
+void appendDefinitionFloat(std::uint32_t bits, std::string& out) {
+    float value = 0;
+    std::memcpy(&value, &bits, 4);
+    char text[40];
+    const int n = std::snprintf(text, sizeof text, "%.9g", double(value));
+    std::string_view written(text, n > 0 ? std::size_t(n) : 0);
+    const std::size_t e = written.find('e');
+    if (e == std::string_view::npos || written.size() - e >= 5) {
+        out.append(written);
+        return;
+    }
+    out.append(written.substr(0, e + 2));  // mantissa, 'e', sign
+    out.append(5 - (written.size() - e), '0');
+    out.append(written.substr(e + 2));
+}
+
+void appendValues(const Level9Instruction& ins, std::string& out) {
+    for (std::uint8_t k = 0; k < ins.valueCount; ++k) {
+        out.append(", ");
+        const std::uint32_t v = ins.values[k];
+        switch (ins.row->opcode) {
+            case sm2Defb: out.append(v != 0 ? "true" : "false"); break;
+            case sm2Defi: {
+                const std::int32_t i = std::int32_t(v);
+                if (i < 0) out.push_back('-');
+                appendDecimal(out, i < 0 ? 0ull - std::uint64_t(std::int64_t(i)) : std::uint64_t(i));
+                break;
+            }
+            default: appendDefinitionFloat(v, out);
+        }
+    }
+}
+
+void appendOperands(const Level9Program& program, const Level9Instruction& ins, std::string& out) {
+    for (std::uint8_t k = 0; k < ins.operandCount; ++k) {
+        if (ins.predicated && k == (ins.hasDestination ? 1 : 0)) continue;  // printed before the name
+        out.append(k == 0 ? " " : ", ");
+        if (k == 0 && ins.hasDestination) appendDestination(program, ins.operands[k], out);
+        else appendSource(program, ins.operands[k], out);
+    }
+    appendValues(ins, out);
+}
+
+// Operands of an instruction whose only parameter is its predicate
+// still start after one blank.
+void fixFirstSeparator(std::string& out, std::size_t start) {
+    const std::size_t comma = out.find(", ", start);
+    if (comma != std::string::npos && out.find(' ', start) == comma + 1) out.erase(comma, 1);
+}
+
+// The line number changes the listing shows: another file, or a line more
+// than two away from the previous instruction's.
+class LineMarkers {
+public:
+    explicit LineMarkers(const Level9Debug& debug) : debug_(debug) {}
+
+    void before(std::size_t instruction, std::string& out) {
+        if (instruction >= debug_.lines.size()) return;
+        const Level9SourceLine at = debug_.lines[instruction];
+        if (at.file == Level9SourceLine::noFile || at.file >= debug_.files.size()) return;
+        const bool moved = !seen_ || at.file != previous_.file || at.line > previous_.line + 2 ||
+                           at.line + 2 < previous_.line;
+        previous_ = at;
+        seen_ = true;
+        if (!moved) return;
+        out.append("\n#line ");
+        appendDecimal(out, at.line);
+        if (!printedFile_ || at.file != printedFileIndex_) {
+            out.append(" \"");
+            out.append(debug_.files[at.file]);
+            out.push_back('"');
+            printedFile_ = true;
+            printedFileIndex_ = at.file;
+        }
+        out.push_back('\n');
+    }
+
+private:
+    const Level9Debug& debug_;
+    Level9SourceLine previous_;
+    bool seen_ = false;
+    bool printedFile_ = false;
+    std::uint16_t printedFileIndex_ = 0;
+};
+
+void appendVariable(const Level9Debug& debug, const Level9VariableNote& note, std::string& out) {
+    if (note.variable >= debug.variables.size()) return;
+    const Level9Variable& v = debug.variables[note.variable];
+    // The entry point's own parameters go without their function's name.
+    if (!v.scoped || v.scope != debug.entry) {
+        out.append(v.scope);
+        out.append("::");
+    }
+    out.append(v.name);
+    char separator = '<';
+    for (std::uint16_t c : note.components) {
+        if (c == Level9VariableNote::noComponent) continue;
+        out.push_back(separator);
+        appendDecimal(out, c);
+        separator = ',';
+    }
+    if (separator == '<') out.push_back('<');
+    out.push_back('>');
+}
+
+}  // namespace
+
+void appendLevel9Instruction(const Level9Program& program, const Level9Instruction& ins, std::string& out) {
+    if (ins.coissued) out.push_back('+');
+    if (ins.predicated) {
+        out.push_back('(');
+        appendSource(program, ins.operands[ins.hasDestination ? 1 : 0], out);
+        out.append(") ");
+    }
+    const std::size_t nameStart = out.size();
+    appendName(program, ins, out);
+    appendOperands(program, ins, out);
+    if (ins.predicated && !ins.hasDestination) fixFirstSeparator(out, nameStart);
+}
+
+void printLevel9Program(const Level9Program& program, const Level9Debug* debug, std::string& out) {
+    if (program.version == 0) return;  // nothing decoded
+    out.append("    ");
+    appendVersion(program.version, out);
+    out.push_back('\n');
+    std::size_t depth = 0;
+    std::optional<LineMarkers> markers;
+    std::size_t note = 0;
+    if (debug) markers.emplace(*debug);
+    for (std::size_t k = 0; k < program.instructions.size(); ++k) {
+        const Level9Instruction& ins = program.instructions[k];
+        if (markers) markers->before(k, out);
+        const Sm2Block block = ins.row->block;
+        if ((block == Sm2Block::closes || block == Sm2Block::middle) && depth > 0) --depth;
+        out.append(4 + 2 * depth, ' ');
+        appendLevel9Instruction(program, ins, out);
+        if (debug) {
+            while (note < debug->notes.size() && debug->notes[note].instruction < k) ++note;
+            const char* separator = "  // ";
+            for (; note < debug->notes.size() && debug->notes[note].instruction == k; ++note) {
+                out.append(separator);
+                appendVariable(*debug, debug->notes[note], out);
+                separator = ", ";
+            }
+        }
+        out.push_back('\n');
+        if (block == Sm2Block::opens || block == Sm2Block::middle) ++depth;
+    }
+}
+
+}  // namespace tpfasm::header
