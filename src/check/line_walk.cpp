@@ -94,6 +94,9 @@ void checkLines(LineList& lines, const TokenList& program, const LineCheck& chec
         // A reference is safe: a checked line is moved into the check, and
         // not looked at again, before its replacement is stored.
         const std::string& line = lines[i];
+        // The level-9 listing above the shader-model line marks its source
+        // lines too; below it a marker ends the walk.
+        if (!body && line.starts_with("#line")) continue;
         if (line.find("#line") != std::string::npos) break;
         if (line.starts_with("//")) continue;
         if (!body) {

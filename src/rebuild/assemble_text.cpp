@@ -77,8 +77,8 @@ AssembledText walkText(const ByteBuffer& text, const Encode& encode) {
 
         if (!out.headerSeen) {
             // Comment header, blank lines and the indented level-9 listing
-            // come before the shader-model line.
-            if (line.empty() || line[0] == ' ') continue;
+            // with its source-line markers come before the shader-model line.
+            if (line.empty() || line[0] == ' ' || line.starts_with("#line")) continue;
             out.headerSeen = true;
             appendEncoded(out, encode, line, lineNumber);
             out.lengthWord = out.program.size();

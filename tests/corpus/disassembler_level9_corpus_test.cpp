@@ -12,7 +12,7 @@
 #include <string>
 
 #include "disassembler/comment_header.h"
-#include "driver/split_lines.h"
+#include "base/split_lines.h"
 #include "support/corpus.h"
 
 namespace tpfasm {
