@@ -108,6 +108,8 @@ bool decodeLevel9Program(const ChunkBytes& bytes, Level9Program& out) {
     if (!bytes.u32(0, out.version)) return false;
     const std::uint32_t kind = sm2KindOf(out.version);
     if (kind != sm2PixelKind && kind != sm2VertexKind) return false;
+    // Level-9 programs are short: one allocation holds most of them.
+    out.instructions.reserve(64);
     std::uint64_t at = 4;
     std::uint32_t token = 0;
     while (bytes.u32(at, token)) {
