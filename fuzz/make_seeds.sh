@@ -15,7 +15,7 @@ limit=${3:-0}
 rm -rf "$work/seeds" "$work/run"
 mkdir -p "$work/artifacts"
 names=(encode_line check_line immediate_roundtrip split_lines rebuild disassemble_and_check
-       disassemble_shader disassembly_walk)
+       disassemble_shader disassembly_walk level9_program)
 for n in "${names[@]}"; do mkdir -p "$work/seeds/$n" "$work/run/$n"; done
 # The float debug file cannot be created where a folder has its name, so
 # the formatter's misfit records are dropped (the fuzzers meet millions).
@@ -68,6 +68,15 @@ i=0
 for b in "${bins[@]}"; do
   cp "$b" "$work/seeds/disassemble_and_check/c$i"
   cp "$b" "$work/seeds/disassemble_shader/c$i"
+  i=$((i + 1))
+done
+
+# Containers with a level-9 part, whose Aon9 chunk the level-9 fuzzer reads.
+mapfile -t level9 < <(awk -F'\t' '$6 ~ /level9/ { print $1 }' "$corpus/MANIFEST.tsv" | sort | spread "$limit")
+i=0
+for n in "${level9[@]}"; do
+  [[ -f "$corpus/$n.bin" ]] || continue
+  cp "$corpus/$n.bin" "$work/seeds/level9_program/c$i"
   i=$((i + 1))
 done
 

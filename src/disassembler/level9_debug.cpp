@@ -18,6 +18,17 @@ constexpr std::uint32_t instructionEntrySize = 8;  // file << 16 | line, byte of
 constexpr std::uint32_t variableEntrySize = 20;    // scope, name, type, note count, notes
 constexpr std::uint32_t noteEntrySize = 12;        // instruction, four components
 
+// A name the listing prints: one with a line break or another control
+// character in it would end its line early, and what follows would be
+// read as a line of its own.
+bool readName(const ChunkBytes& c, std::uint64_t offset, std::string_view& name) {
+    if (!c.string(offset, name)) return false;
+    for (char ch : name) {
+        if (static_cast<unsigned char>(ch) < 0x20) return false;
+    }
+    return true;
+}
+
 bool countAndOffset(const ChunkBytes& c, std::uint32_t at, std::uint32_t& count, std::uint32_t& offset) {
     return c.u32(at, count) && c.u32(at + 4, offset);
 }
@@ -52,7 +63,7 @@ bool readVariables(const ChunkBytes& c, Level9Debug& out) {
         c.u32(entry, scope);
         c.u32(entry + 4, name);
         v.scoped = scope != 0;
-        if ((v.scoped && !c.string(scope, v.scope)) || !c.string(name, v.name)) return false;
+        if ((v.scoped && !readName(c, scope, v.scope)) || !readName(c, name, v.name)) return false;
         if (!readNotes(c, k, entry, out)) return false;
     }
     std::stable_sort(out.notes.begin(), out.notes.end(),
@@ -71,7 +82,7 @@ bool readLevel9Debug(const ChunkBytes& c, Level9Debug& out) {
     out.files.resize(count);
     for (std::uint32_t k = 0; k < count; ++k) {
         std::uint32_t name = 0;
-        if (!c.u32(offset + 4ull * k, name) || !c.string(name, out.files[k])) return false;
+        if (!c.u32(offset + 4ull * k, name) || !readName(c, name, out.files[k])) return false;
     }
     if (!countAndOffset(c, instructionCountAt, count, offset) ||
         !c.fits(offset, std::uint64_t(count) * instructionEntrySize))
