@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "assembler/encode_line.h"
+#include "assembler/encoding_cache.h"
 #include "check/check_records.h"
 #include "check/repair_literals.h"
 #include "format/keywords.h"
@@ -26,7 +27,7 @@ constexpr std::uint32_t emptyModifierExtension = format::extendedOperandModifier
 // The extra compiled token must be that extension: one left over at the end
 // would be a token the assembler does not make, and the rebuilt program
 // would differ where the check had said it matches.
-bool matchesWithEmptyExtension(const TokenList& reference, const TokenList& encoded) {
+bool matchesWithEmptyExtension(const TokenList& reference, std::span<const std::uint32_t> encoded) {
     if (reference.size() != encoded.size() + 1) return false;
     std::size_t shift = 0;
     for (std::size_t k = 1; k < encoded.size(); ++k) {
@@ -57,7 +58,7 @@ template <typename Encode>
 std::string checkLine(std::string text, const TokenList& reference, const Encode& encode) {
     const std::size_t lead = std::min(text.find_first_not_of(' '), text.size());
     const std::string_view line = std::string_view(text).substr(lead);
-    const TokenList encoded = encode(line);
+    const auto& encoded = encode(line);
     if (encoded.empty()) {
         if (line != undecipherable) recordEncoding("!missing " + std::string(line), reference);
         return text;
@@ -68,7 +69,7 @@ std::string checkLine(std::string text, const TokenList& reference, const Encode
     if (!passes) passes = matchesWithEmptyExtension(reference, encoded);
     if (!passes) {
         recordEncoding(std::string(line) + " orig", reference);
-        recordEncoding(std::string(line) + " fail", encoded);
+        recordEncoding(std::string(line) + " fail", TokenList(encoded.begin(), encoded.end()));
     }
     text.replace(lead, std::string::npos, working);
     return text;
@@ -82,7 +83,7 @@ EncodingLog& encodingLog() {
 }
 
 std::string checkAndRepairLine(std::string text, TokenList reference) {
-    return checkLine(std::move(text), reference, encodeLineView);
+    return checkLine(std::move(text), reference, encodeLineCached);
 }
 
 std::string checkAndRepairLine(std::string text, TokenList reference, const LineEncoding& encode) {

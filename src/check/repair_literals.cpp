@@ -22,7 +22,7 @@ constexpr auto npos = std::string::npos;
 
 class LiteralWalk {
 public:
-    LiteralWalk(std::string& text, const TokenList& reference, const TokenList& encoded)
+    LiteralWalk(std::string& text, std::span<const std::uint32_t> reference, std::span<const std::uint32_t> encoded)
         : text_(text), ref_(reference), enc_(encoded) {}
 
     bool run() {
@@ -159,15 +159,16 @@ private:
     }
 
     std::string& text_;
-    const TokenList& ref_;
-    const TokenList& enc_;
+    std::span<const std::uint32_t> ref_;
+    std::span<const std::uint32_t> enc_;
     std::size_t pos_ = 0;
     bool allEqual_ = true;
 };
 
 }  // namespace
 
-bool repairLiterals(std::string& text, const TokenList& reference, const TokenList& encoded) {
+bool repairLiterals(std::string& text, std::span<const std::uint32_t> reference,
+                    std::span<const std::uint32_t> encoded) {
     return LiteralWalk(text, reference, encoded).run();
 }
 

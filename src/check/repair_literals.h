@@ -3,6 +3,8 @@
 // token is compared.
 #pragma once
 
+#include <cstdint>
+#include <span>
 #include <string>
 
 #include "base/types.h"
@@ -20,6 +22,7 @@ namespace tpfasm {
 // and a value whose delimiters are missing from the text is left as it
 // is and compared like an ordinary token, so a difference there fails the
 // line.
-bool repairLiterals(std::string& text, const TokenList& reference, const TokenList& encoded);
+bool repairLiterals(std::string& text, std::span<const std::uint32_t> reference,
+                    std::span<const std::uint32_t> encoded);
 
 }  // namespace tpfasm

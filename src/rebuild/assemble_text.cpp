@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "assembler/encode_line.h"
+#include "assembler/encoding_cache.h"
 
 namespace tpfasm {
 
@@ -51,7 +52,7 @@ private:
 template <typename Encode>
 void appendEncoded(AssembledText& out, const Encode& encode, std::string_view source, std::size_t lineNumber) {
     const bool blank = source.find_first_not_of(' ') == std::string_view::npos;
-    const TokenList words = encode(source);
+    const auto& words = encode(source);
     if (words.empty() && !blank) out.linesWithoutWords.push_back(lineNumber);
     out.program.insert(out.program.end(), words.begin(), words.end());
 }
@@ -117,6 +118,6 @@ AssembledText assembleText(const ByteBuffer& text, const LineEncoder& encode) {
     return walkText(text, [&](std::string_view source) { return encode(std::string(source)); });
 }
 
-AssembledText assembleText(const ByteBuffer& text) { return walkText(text, encodeLineView); }
+AssembledText assembleText(const ByteBuffer& text) { return walkText(text, encodeLineCached); }
 
 }  // namespace tpfasm

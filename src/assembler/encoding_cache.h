@@ -1,0 +1,57 @@
+// Encoded lines kept by their exact text. encodeLine reads nothing but the
+// text it is given (no state survives a call), so a text met again gets the
+// words it got before: a run that meets the same instruction in thousands
+// of shaders encodes it once. The check and the rebuild each still encode
+// their own text; only the work of encoding a text twice is saved.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "base/types.h"
+
+namespace tpfasm {
+
+// Words that stay where they are until the next call on the cache that
+// gave them.
+using CachedWords = std::span<const std::uint32_t>;
+
+class EncodingCache {
+public:
+    // Past `byteLimit` bytes of texts and words the cache starts again empty.
+    static constexpr std::size_t defaultByteLimit = std::size_t(256) << 20;
+    explicit EncodingCache(std::size_t byteLimit = defaultByteLimit) : byteLimit_(byteLimit) {}
+
+    // The words of encodeLineView(line).
+    CachedWords encode(std::string_view line);
+
+    std::size_t size() const { return count_; }
+
+private:
+    // Every entry lies in one array of words, its text beside its words, so
+    // that a lookup touches the slot table and one place of the array:
+    // the text's length, the word count, the text (padded to whole words),
+    // the words.
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::uint32_t at = 0;  // where the entry starts in the array, plus 1; 0 for an empty slot
+    };
+    void clear();
+    void grow();
+    void place(std::uint64_t hash, std::uint32_t at);
+
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> entries_;
+    std::size_t count_ = 0;
+    std::size_t byteLimit_;
+    TokenList uncached_;  // the words of a text too long to keep
+};
+
+// encodeLineView through this thread's cache: what the check and the
+// rebuild use.
+CachedWords encodeLineCached(std::string_view line);
+
+}  // namespace tpfasm

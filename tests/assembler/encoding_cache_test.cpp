@@ -1,0 +1,43 @@
+// A line's words depend on its text alone, so that the run may keep them
+// by text: shown on the demo shaders' texts and on lines made to unsettle
+// the encoder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "base/split_lines.h"
+#include "support/corpus.h"
+#include "support/encoder_purity.h"
+
+namespace tpfasm {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(EncodingCache, GivesTheEncodersWordsWhateverCameBefore) {
+    std::vector<std::string> lines = tpfasm::testing::unsettlingLines();
+    for (const auto& entry : fs::directory_iterator(fs::path(TPFASM_SOURCE_DIR) / "demo" / "source")) {
+        for (std::string& line : splitLines(tpfasm::testing::readFileText(entry.path()))) lines.push_back(std::move(line));
+    }
+    ASSERT_GT(lines.size(), 50u);
+    tpfasm::testing::expectEncoderIsPure(lines, "demo sources");
+}
+
+TEST(EncodingCache, TextsThatDifferInAnyByteAreKeptApart) {
+    using tpfasm::testing::wordsOf;
+    EncodingCache cache;
+    const TokenList one = wordsOf(cache.encode("mov r0.x, l(1.000000)"));
+    ASSERT_FALSE(one.empty());
+    EXPECT_NE(wordsOf(cache.encode("mov r0.x, l(1.000001)")), one);
+    EXPECT_NE(wordsOf(cache.encode("mov r0.y, l(1.000000)")), one);
+    EXPECT_EQ(wordsOf(cache.encode("mov r0.x, l(1.000000) ")), encodeLineView("mov r0.x, l(1.000000) "));
+    EXPECT_EQ(wordsOf(cache.encode("mov r0.x, l(1.000000)")), one);
+    EXPECT_EQ(wordsOf(cache.encode(std::string_view("mov r0.x, l(1.000000)\0", 22))),
+              encodeLineView(std::string_view("mov r0.x, l(1.000000)\0", 22)));
+    EXPECT_EQ(cache.size(), 5u);
+}
+
+}  // namespace
+}  // namespace tpfasm

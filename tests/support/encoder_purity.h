@@ -1,0 +1,75 @@
+// The property that lets a run keep encoded lines by their text: the
+// encoder gives a text the same words whatever it encoded before, on any
+// thread, and a cache gives exactly the encoder's words.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "assembler/encode_line.h"
+#include "assembler/encoding_cache.h"
+#include "base/types.h"
+
+namespace tpfasm::testing {
+
+// Lines meant to leave whatever an encoder could keep from a call in an
+// odd state: long ones, modifiers, brackets, blocks, nothing.
+inline std::vector<std::string> unsettlingLines() {
+    std::string longLine = "dp4_sat_uint [precise(x,z)] r0.x, ";
+    for (int i = 0; i < 200; ++i) longLine += "cb0[r1.x + " + std::to_string(i) + "].xyzw, ";
+    return {"",
+            longLine,
+            "sample_indexable(texture2darray)(float,float,float,float) r0.xyzw, v1.xyzx, t0.xyzw, s0",
+            "dcl_immediateConstantBuffer { { 1.000000, 0, 0, 0},\n{ 0, 1.000000, 0, 0} }",
+            "[[[[ ____ (((( l( ,,,, } }",
+            "mov_opc_sat r0.xyzw, l(1.#INF0000, -1.#IND0000, 0x7fffffff, -0.00000000)",
+            std::string(1, '\0') + "mov r0.x, r1.x"};
+}
+
+inline TokenList wordsOf(CachedWords words) { return TokenList(words.begin(), words.end()); }
+
+// Checks the property over `lines`; `where` names them in failures.
+inline void expectEncoderIsPure(const std::vector<std::string>& lines, const std::string& where) {
+    std::vector<TokenList> fresh;
+    fresh.reserve(lines.size());
+    for (const std::string& line : lines) fresh.push_back(encodeLineView(line));
+
+    // In the other order, and each line right after every unsettling one.
+    std::size_t differing = 0;
+    for (std::size_t i = lines.size(); i-- > 0;)
+        if (encodeLineView(lines[i]) != fresh[i] && ++differing < 5) ADD_FAILURE() << where << ": " << lines[i];
+    const auto unsettling = unsettlingLines();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& before = unsettling[i % unsettling.size()];
+        (void)encodeLineView(before);
+        if (encodeLineView(lines[i]) != fresh[i] && ++differing < 5)
+            ADD_FAILURE() << where << ": " << lines[i] << " after " << before;
+    }
+
+    // On another thread, which starts with nothing of this one's.
+    std::size_t differingThere = 0;
+    std::thread([&] {
+        for (std::size_t i = 0; i < lines.size(); ++i)
+            if (encodeLineView(lines[i]) != fresh[i]) ++differingThere;
+    }).join();
+
+    // Through caches, one that keeps everything and one that keeps almost
+    // nothing, each text asked for twice.
+    EncodingCache keeping;
+    EncodingCache forgetting(256);
+    for (int round = 0; round < 2; ++round) {
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            if (wordsOf(keeping.encode(lines[i])) != fresh[i] && ++differing < 5) ADD_FAILURE() << where << ": cached " << lines[i];
+            if (wordsOf(forgetting.encode(lines[i])) != fresh[i] && ++differing < 5)
+                ADD_FAILURE() << where << ": cached in a small cache " << lines[i];
+        }
+    }
+    EXPECT_EQ(differing, 0u) << where;
+    EXPECT_EQ(differingThere, 0u) << where << ": on another thread";
+    EXPECT_LT(forgetting.size(), 64u);
+}
+
+}  // namespace tpfasm::testing
