@@ -1,0 +1,355 @@
+// Every row of the shared tables both ways: an instruction's words built
+// from the row with representative operands, printed by the disassembler,
+// the printed line encoded by the assembler, and the words compared.
+//
+// A row the assembler does not read (its `assembly` column is `none`) must
+// not come back: when an encoding for it is added, its column changes and
+// the sweep holds it to the printer from then on.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "assembler/encode_line.h"
+#include "disassembler/print_program.h"
+#include "format/keywords.h"
+#include "format/opcode_table.h"
+#include "format/opcodes.h"
+#include "format/operand_types.h"
+
+namespace tpfasm {
+namespace {
+
+using namespace format;
+
+constexpr std::uint32_t versionPs50 = (programPixel << 16) | (5u << 4);
+constexpr std::uint32_t extendedBit = 0x80000000u;
+constexpr std::uint32_t saturateControl = 1u << 2;
+constexpr std::uint32_t testNonZeroControl = 1u << 7;
+
+constexpr std::uint32_t opcodeWord(std::uint32_t opcode, std::size_t length, std::uint32_t controls = 0) {
+    return opcode | ((controls & 0x1FFFu) << 11) | (std::uint32_t(length) << 24);
+}
+
+// One-index registers: a write mask, a swizzle, or no components.
+TokenList masked(std::uint32_t type, std::uint32_t index, std::uint32_t mask) {
+    return {componentsFour | (mask << 4) | (type << 12) | (1u << 20), index};
+}
+TokenList swizzled(std::uint32_t type, std::uint32_t index, std::uint32_t swizzle) {
+    return {componentsFour | (selectionSwizzle << 2) | (swizzle << 4) | (type << 12) | (1u << 20), index};
+}
+TokenList bare(std::uint32_t type, std::uint32_t index) { return {(type << 12) | (1u << 20), index}; }
+TokenList literal(std::uint32_t value) { return {componentsOne | (operandImmediate32 << 12), value}; }
+
+constexpr std::uint32_t swizzleYzxw = 1u | (2u << 2) | (0u << 4) | (3u << 6);
+constexpr std::uint32_t float4Types = 0x5555;  // (float,float,float,float)
+
+// One instruction: the opcode word (its length filled in), then the rest.
+TokenList instruction(std::uint32_t opcode, std::uint32_t controls, std::initializer_list<TokenList> parts,
+                      bool extended = false) {
+    TokenList words{0};
+    for (const TokenList& part : parts) words.insert(words.end(), part.begin(), part.end());
+    words[0] = opcodeWord(opcode, words.size(), controls) | (extended ? extendedBit : 0);
+    return words;
+}
+
+struct Sample {
+    std::string what;
+    TokenList words;
+};
+
+// The printed line of `words` as the only instruction of a program; empty
+// when the disassembler rejects them.
+std::string printLine(const TokenList& words) {
+    std::vector<std::uint32_t> program{versionPs50, std::uint32_t(2 + words.size())};
+    program.insert(program.end(), words.begin(), words.end());
+    std::string text;
+    if (disasm::appendProgram(program.data(), program.size(), text) != disasm::ProgramStatus::ok) return {};
+    const std::size_t start = text.find('\n') + 1;
+    return text.substr(start, text.find('\n', start) - start);
+}
+
+std::string hex(const TokenList& words) {
+    std::ostringstream out;
+    out << std::hex;
+    for (const std::uint32_t word : words) out << " 0x" << word;
+    return out.str();
+}
+
+// The operands of a row: destinations with a one-component write mask,
+// sources with a swizzle, so that reading one as the other changes the
+// words. The atomic operations write memory, written without components,
+// and "case" takes a literal.
+std::vector<TokenList> representativeOperands(std::uint32_t opcode, const OpcodeInfo& info) {
+    std::vector<TokenList> operands;
+    for (unsigned i = 0; i < info.operandCount; ++i) {
+        const bool memoryTarget = i == 0 && opcode >= opAtomicAnd && opcode <= opAtomicUmin;
+        if (info.kind == PrintKind::declaration || memoryTarget) {
+            operands.push_back(bare(operandUnorderedAccessView, 1));
+        } else if (opcode == opCase) {
+            operands.push_back(literal(3));
+        } else if (i < info.destinations) {
+            operands.push_back(masked(operandTemp, i, 0x1));
+        } else {
+            operands.push_back(swizzled(operandTemp, i, swizzleYzxw));
+        }
+    }
+    return operands;
+}
+
+// The extended opcode tokens of a variant: offsets (1,-2,3), the dimension
+// texture2d, four float return types.
+std::vector<TokenList> variantTokens(unsigned bits) {
+    std::vector<TokenList> tokens;
+    if (bits & variantOffsets) {
+        const std::uint32_t offsets = (1u << 9) | ((std::uint32_t(-2) & 0xF) << 13) | (3u << 17);
+        tokens.push_back({extendedOpcodeSampleControls | offsets});
+    }
+    if (bits & variantIndexable) {
+        tokens.push_back({extendedOpcodeResourceDim | (dimensionTexture2D << 6)});
+        tokens.push_back({extendedOpcodeResourceReturnType | (float4Types << 6)});
+    }
+    for (std::size_t i = 0; i + 1 < tokens.size(); ++i) tokens[i][0] |= extendedBit;
+    return tokens;
+}
+
+TokenList withParts(std::uint32_t opcode, std::uint32_t controls, const std::vector<TokenList>& extended,
+                    const std::vector<TokenList>& operands, const TokenList& raw = {}) {
+    TokenList words{0};
+    for (const TokenList& part : extended) words.insert(words.end(), part.begin(), part.end());
+    for (const TokenList& part : operands) words.insert(words.end(), part.begin(), part.end());
+    words.insert(words.end(), raw.begin(), raw.end());
+    words[0] = opcodeWord(opcode, words.size(), controls) | (extended.empty() ? 0 : extendedBit);
+    return words;
+}
+
+// The samples of a row whose words follow from its columns: plain
+// instructions, phase markers, the stream instructions and the plain
+// declarations, each with the suffixes the row takes.
+std::vector<Sample> generatedSamples(std::uint32_t opcode, const OpcodeInfo& info) {
+    std::vector<Sample> samples;
+    const std::string name(info.name);
+    const std::vector<TokenList> operands = representativeOperands(opcode, info);
+    TokenList raw;
+    for (unsigned i = 0; i < info.rawCount; ++i) raw.push_back(4u << i);
+    samples.push_back({name, withParts(opcode, 0, {}, operands, raw)});
+    // Suffixes on the names that the table reads; a rule reads none of them.
+    if (info.kind != PrintKind::instruction || info.operandCount == 0 || info.assembly == Assembly::rule) {
+        return samples;
+    }
+    if (info.testsZero) samples.push_back({name + "_nz", withParts(opcode, testNonZeroControl, {}, operands)});
+    samples.push_back({name + "_sat", withParts(opcode, saturateControl, {}, operands)});
+    if (info.returnTypeSuffix) {
+        const std::uint32_t last = opcode == opSampleInfo ? sampleinfoUint : resinfoUint;
+        for (std::uint32_t kind = 1; kind <= last; ++kind) {
+            samples.push_back({name + " return type " + std::to_string(kind), withParts(opcode, kind, {}, operands)});
+        }
+    }
+    for (unsigned bits = 1; bits <= (variantOffsets | variantIndexable); ++bits) {
+        if ((info.variants & variantSet(bits)) == 0) continue;
+        samples.push_back({name + " variant " + std::to_string(bits), withParts(opcode, 0, variantTokens(bits), operands)});
+    }
+    return samples;
+}
+
+// Rows read by rules of their own: words written out, one sample for each
+// keyword row the rule reads.
+std::vector<Sample> ruleSamples(std::uint32_t opcode) {
+    std::vector<Sample> s;
+    const TokenList t0 = bare(operandResource, 0);
+    const TokenList u0 = bare(operandUnorderedAccessView, 0);
+    switch (opcode) {
+        case opDclInput:
+            s.push_back({"", instruction(opcode, 0, {masked(operandInput, 1, 0x3)})});
+            break;
+        case opDclOutput:
+            s.push_back({"", instruction(opcode, 0, {masked(operandOutput, 0, 0xF)})});
+            s.push_back({"oMask", instruction(opcode, 0, {{operandOutputCoverageMask << 12}})});
+            break;
+        case opDclResourceRaw:
+            s.push_back({"", instruction(opcode, 0, {t0})});
+            break;
+        case opDclResource:
+            for (const Keyword& dimension : resourceDimensions) {
+                if ((dimension.uses & inResourceDeclaration) == 0) continue;
+                const bool multisample =
+                    dimension.value == dimensionTexture2DMS || dimension.value == dimensionTexture2DMSArray;
+                const std::uint32_t controls = dimension.value | (multisample ? 4u << 5 : 0);
+                s.push_back({std::string(dimension.text), instruction(opcode, controls, {t0, {float4Types}})});
+            }
+            for (const ReturnTypeGroup& g : assembledReturnTypeGroups) {
+                if (!g.inDeclarations) continue;
+                const std::uint32_t types = g.x | (g.y << 4) | (g.z << 8) | (g.w << 12);
+                s.push_back({"types " + std::to_string(types), instruction(opcode, dimensionTexture2D, {t0, {types}})});
+            }
+            break;
+        case opDclUavTyped:
+            for (const Keyword& dimension : resourceDimensions) {
+                if ((dimension.uses & inUavDeclaration) == 0) continue;
+                s.push_back({std::string(dimension.text), instruction(opcode, dimension.value, {u0, {float4Types}})});
+            }
+            break;
+        case opDclIndexRange:
+            s.push_back({"", instruction(opcode, 0, {masked(operandOutput, 1, 0xF), {3}})});
+            break;
+        case opDclTemps:
+            s.push_back({"", instruction(opcode, 0, {{4}})});
+            break;
+        case opDclResourceStructured:
+            s.push_back({"", instruction(opcode, 0, {t0, {16}})});
+            break;
+        case opDclSampler:
+            for (const Keyword& mode : samplerModes) {
+                if (mode.uses & assembled) {
+                    s.push_back({std::string(mode.text), instruction(opcode, mode.value, {bare(operandSampler, 0)})});
+                }
+            }
+            break;
+        case opDclGlobalFlags: {
+            std::uint32_t all = 0;
+            for (const Keyword& flag : globalFlags) {
+                s.push_back({std::string(flag.text), {opcodeWord(opcode, 1) | flag.value}});
+                all |= flag.value;
+            }
+            s.push_back({"all", {opcodeWord(opcode, 1) | all}});
+            break;
+        }
+        case opDclConstantBuffer:
+            for (const Keyword& access : constantBufferAccess) {
+                const TokenList cb{componentsFour | (selectionSwizzle << 2) | (0xE4u << 4) |
+                                       (operandConstantBuffer << 12) | (2u << 20),
+                                   0, 4};
+                s.push_back({std::string(access.text), instruction(opcode, access.value, {cb})});
+            }
+            break;
+        case opDclOutputSiv:
+            for (const Keyword& value : systemValues) {
+                if (value.uses & assembled) {
+                    s.push_back({std::string(value.text),
+                                 instruction(opcode, 0, {masked(operandOutput, 1, 0xF), {value.value}})});
+                }
+            }
+            break;
+        case opDclOutputSgv:
+        case opDclInputSgv:
+        case opDclInputSiv:
+            s.push_back({"", instruction(opcode, 0, {masked(operandInput, 0, 0x1), {systemValueVertexId}})});
+            break;
+        case opDclInputPs:
+            for (const Keyword& mode : interpolationModes) {
+                if (mode.uses & assembled) {
+                    s.push_back({std::string(mode.text), instruction(opcode, mode.value, {masked(operandInput, 1, 0x3)})});
+                }
+            }
+            break;
+        case opDclInputPsSgv:
+            s.push_back({"", instruction(opcode, interpolationConstant,
+                                         {masked(operandInput, 0, 0x1), {systemValueIsFrontFace}})});
+            break;
+        case opDclInputPsSiv:
+            s.push_back({"", instruction(opcode, interpolationLinearNoPerspective,
+                                         {masked(operandInput, 0, 0xF), {systemValuePosition}})});
+            break;
+        case opDclIndexableTemp:
+            s.push_back({"", instruction(opcode, 0, {{0, 16, 4}})});
+            break;
+        case opCustomData:
+            s.push_back({"immediate constant buffer",
+                         {opcodeWord(opCustomData, 0, customDataImmediateConstantBuffer), 6, 0x3F000000, 1, 2, 3}});
+            break;
+        case opDclTessDomain:
+        case opDclTessPartitioning:
+        case opDclTessOutputPrimitive:
+        case opDclGsOutputPrimitiveTopology:
+        case opDclGsInputPrimitive: {
+            const auto& rows = opcode == opDclTessDomain         ? std::span<const Keyword>(tessellatorDomains)
+                               : opcode == opDclTessPartitioning ? std::span<const Keyword>(tessellatorPartitionings)
+                               : opcode == opDclTessOutputPrimitive
+                                   ? std::span<const Keyword>(tessellatorOutputPrimitives)
+                               : opcode == opDclGsOutputPrimitiveTopology ? std::span<const Keyword>(outputTopologies)
+                                                                           : std::span<const Keyword>(inputPrimitives);
+            for (const Keyword& row : rows) {
+                if (row.uses & assembled) s.push_back({std::string(row.text), {opcodeWord(opcode, 1, row.value)}});
+            }
+            break;
+        }
+        case opDclStream:
+            s.push_back({"", instruction(opcode, 0, {bare(operandStream, 0)})});
+            break;
+        case opDclOutputControlPointCount:
+        case opDclInputControlPointCount:
+            s.push_back({"", {opcodeWord(opcode, 1, 3)}});
+            break;
+        case opDclMaxOutputVertexCount:
+            s.push_back({"", instruction(opcode, 0, {{12}})});
+            break;
+        case opDclHsMaxTessFactor:
+            s.push_back({"", instruction(opcode, 0, {{0x42800000}})});
+            break;
+        case opDclHsForkPhaseInstanceCount:
+            s.push_back({"", instruction(opcode, 0, {{2}})});
+            break;
+        case opSync:
+            for (std::uint32_t flags = 0; flags < 16; ++flags) {
+                s.push_back({"flags " + std::to_string(flags), {opcodeWord(opcode, 1, flags)}});
+            }
+            break;
+        case opStoreUavTyped:
+            s.push_back({"", instruction(opcode, 0, {masked(operandUnorderedAccessView, 1, 0xF),
+                                                     swizzled(operandTemp, 0, swizzleYzxw),
+                                                     swizzled(operandTemp, 1, swizzleYzxw)})});
+            break;
+        default:
+            break;
+    }
+    return s;
+}
+
+TEST(TableSweep, EveryRowComesBackFromItsPrintedLine) {
+    int rows = 0;
+    int samples = 0;
+    std::vector<std::string> notRead;
+    for (std::uint32_t opcode = 0; opcode < opcodeTable.size(); ++opcode) {
+        const OpcodeInfo& info = opcodeTable[opcode];
+        if (info.kind == PrintKind::unknown) continue;
+        std::vector<Sample> cases = ruleSamples(opcode);
+        if (cases.empty()) {
+            const bool ownWords = info.kind == PrintKind::declaration || info.kind == PrintKind::customData;
+            EXPECT_FALSE(ownWords && info.assembly == Assembly::rule)
+                << info.name << ": a declaration the assembler reads by a rule needs its words in ruleSamples";
+            const bool generic = info.layout == Layout::operands || info.layout == Layout::raw ||
+                                 info.layout == Layout::operandsThenRaw;
+            if (!generic) {
+                // Printed only, from words of its own that the sweep does not make.
+                EXPECT_EQ(info.assembly, Assembly::none) << info.name;
+                notRead.emplace_back(info.name);
+                continue;
+            }
+            cases = generatedSamples(opcode, info);
+        }
+        ++rows;
+        for (const Sample& sample : cases) {
+            ++samples;
+            const std::string line = printLine(sample.words);
+            ASSERT_FALSE(line.empty()) << info.name << " " << sample.what << ": not printed:" << hex(sample.words);
+            const TokenList back = encodeLineView(line);
+            if (info.assembly == Assembly::none) {
+                EXPECT_NE(back, sample.words) << "\"" << line << "\" now comes back: mark row " << info.name
+                                              << " as read by the assembler";
+                if (&sample == &cases.front()) notRead.emplace_back(info.name);
+            } else {
+                EXPECT_EQ(back, sample.words) << info.name << " " << sample.what << ": \"" << line << "\"\n  words"
+                                              << hex(sample.words) << "\n  back " << hex(back);
+            }
+        }
+    }
+    std::string list;
+    for (const std::string& name : notRead) list += " " + name;
+    std::printf("[ sweep    ] %d rows, %d samples; %zu rows printed but not read back yet:%s\n", rows, samples,
+                notRead.size(), list.c_str());
+}
+
+}  // namespace
+}  // namespace tpfasm
