@@ -3,55 +3,29 @@
 #include <ostream>
 #include <set>
 
-#include "check/check_line.h"
-#include "check/disassemble_and_check.h"
-#include "platform/shader_disassembler.h"
-#include "tool/disassembly_failure.h"
 #include "tool/tool_files.h"
+#include "tpfasm/tpfasm.h"
 
 namespace tpfasm::tool {
 
 namespace {
-
-// The failing lines of this run, once each: their keys in the encoding log
-// end in " orig" and " fail", or begin with "!missing ".
-std::set<std::string> failedLines(const EncodingLog& before, const EncodingLog& after) {
-    std::set<std::string> lines;
-    for (const auto& [key, tokens] : after) {
-        if (before.count(key) && before.at(key) == tokens) continue;
-        if (key.starts_with("!missing ")) lines.insert(key.substr(9));
-        else if (key.size() > 5) lines.insert(key.substr(0, key.size() - 5));
-    }
-    return lines;
-}
 
 // The text of the container, checked or raw; false (with the message
 // written) when there is none.
 bool disassembledText(const DisassembleOptions& options, const ByteBuffer& container, std::string& text,
                       std::ostream& err) {
     const std::string name = inputName(options.container);
-    std::int32_t status;
-    if (options.raw) {
-        status = platform::disassemble(container.data(), container.size(), disassembleFlags, text);
-    } else {
-        const EncodingLog before = encodingLog();
-        ByteBuffer out;
-        status = disassembleAndCheck(container, out);
-        text.assign(out.begin(), out.end());
-        if (status == 0) {
-            for (const std::string& line : failedLines(before, encodingLog()))
-                err << name << ": warning: does not assemble back to its tokens: " << line << "\n";
-        }
-    }
-    if (status == 1) {
-        err << "tpfasm-tool: " << name << ": " << disassemblyFailure(container, status) << "\n";
+    api::DisassembleResult result = api::disassemble(container, {name, options.raw});
+    if (!result.ok) {
+        err << "tpfasm-tool: " << name << ": cannot be disassembled: " << result.error << "\n";
         return false;
     }
-    if (status < 0) {
-        err << "tpfasm-tool: " << name << ": cannot be disassembled: " << disassemblyFailure(container, status)
-            << "\n";
-        return false;
+    for (const api::Diagnostic& d : result.diagnostics) {
+        err << name << ": warning: ";
+        if (d.line != 0) err << "line " << d.line << " ";
+        err << d.message << "\n";
     }
+    text = std::move(result.text);
     return true;
 }
 

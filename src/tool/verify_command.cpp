@@ -1,49 +1,15 @@
 #include "tool/verify_command.h"
 
 #include <ostream>
-#include <stdexcept>
 
-#include "check/disassemble_and_check.h"
-#include "container/checksum.h"
-#include "rebuild/program_diff.h"
-#include "rebuild/rebuild.h"
-#include "tool/disassembly_failure.h"
 #include "tool/tool_files.h"
+#include "tpfasm/tpfasm.h"
 
 namespace tpfasm::tool {
 
 namespace {
 
 enum class Outcome { identical, differs, failed };
-
-// The first byte at which the two differ, or the shorter length.
-std::size_t firstDifferentByte(const ByteBuffer& a, const ByteBuffer& b) {
-    std::size_t i = 0;
-    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
-    return i;
-}
-
-bool storedChecksumIsWrong(const ByteBuffer& container) {
-    ByteBuffer copy = container;
-    storeContainerChecksum(copy);
-    return copy != container;
-}
-
-// How the rebuilt copy differs from the original, in words for the user.
-std::string describeDifference(const ByteBuffer& text, const ByteBuffer& original, const ByteBuffer& rebuilt) {
-    if (const auto diff = findFirstDifference(text, original)) {
-        if (diff->text.empty()) return "the program goes on after the text ends";
-        std::string shown = diff->text;
-        for (char& c : shown)
-            if (c == '\n') c = ' ';
-        return "line " + std::to_string(diff->lineNumber) + ": " + shown;
-    }
-    const std::size_t at = firstDifferentByte(original, rebuilt);
-    if (at >= 4 && at < 20 && storedChecksumIsWrong(original) &&
-        std::equal(original.begin() + 20, original.end(), rebuilt.begin() + 20, rebuilt.end()))
-        return "only in the checksum: the container's stored checksum is not its checksum";
-    return "outside the program, at byte " + std::to_string(at);
-}
 
 Outcome verifyOne(const std::string& path, const Streams& streams) {
     std::ostream& out = streams.out;
@@ -52,36 +18,14 @@ Outcome verifyOne(const std::string& path, const Streams& streams) {
         out << inputName(path) << ": cannot be read: " << read.reason << "\n";
         return Outcome::failed;
     }
-    const auto& container = read.bytes;
-    ByteBuffer text;
-    const std::int32_t status = disassembleAndCheck(*container, text);
-    if (status == 1) {
-        out << inputName(path) << ": " << disassemblyFailure(*container, status) << "\n";
-        return Outcome::failed;
+    const api::VerifyResult result = api::verify(*read.bytes);
+    switch (result.verdict) {
+        case api::Verdict::identical: out << inputName(path) << ": identical\n"; return Outcome::identical;
+        case api::Verdict::differs: out << inputName(path) << ": differs, " << result.message << "\n"; return Outcome::differs;
+        case api::Verdict::failed: break;
     }
-    if (status < 0) {
-        out << inputName(path) << ": cannot be disassembled: " << disassemblyFailure(*container, status) << "\n";
-        return Outcome::failed;
-    }
-    ByteBuffer rebuilt;
-    try {
-        rebuilt = rebuildShaderChunk(text, *container);
-    } catch (const std::exception& e) {
-        out << inputName(path) << ": cannot be rebuilt (" << e.what() << ")\n";
-        return Outcome::failed;
-    }
-    if (rebuilt == *container) {
-        out << inputName(path) << ": identical\n";
-        return Outcome::identical;
-    }
-    std::string why;
-    try {
-        why = describeDifference(text, *container, rebuilt);
-    } catch (const std::exception& e) {
-        why = e.what();
-    }
-    out << inputName(path) << ": differs, " << why << "\n";
-    return Outcome::differs;
+    out << inputName(path) << ": " << result.message << "\n";
+    return Outcome::failed;
 }
 
 int runVerifyArguments(const CommandArguments& args, const Streams& streams) {

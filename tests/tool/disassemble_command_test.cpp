@@ -101,7 +101,7 @@ TEST_F(DisassembleCommand, NamesLinesThatDoNotAssembleBack) {
     const ToolResult r = run({path("shader.bin")});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, listing_);
-    EXPECT_NE(r.err.find("shader.bin: warning: does not assemble back to its tokens: frobnicate r0.x\n"),
+    EXPECT_NE(r.err.find("shader.bin: warning: line 2 does not assemble back to its tokens: frobnicate r0.x\n"),
               std::string::npos)
         << r.err;
 }
@@ -137,7 +137,7 @@ TEST_F(DisassembleCommand, FailuresWriteNothing) {
     };
     const Case cases[] = {
         {path("missing.bin"), 0, false, "cannot read " + path("missing.bin") + ": "},
-        {path("empty.bin"), 0, false, path("empty.bin") + ": not a compiled shader (the container has no chunks)"},
+        {path("empty.bin"), 0, false, path("empty.bin") + ": cannot be disassembled: not a compiled shader (the container has no chunks)"},
         {path("short.bin"), 0, false,
          path("short.bin") + ": cannot be disassembled: too short for a container header (7 bytes of 32) (status 0x80004005)"},
         {path("shader.bin"), -2147024809, false,

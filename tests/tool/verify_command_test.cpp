@@ -84,7 +84,7 @@ TEST_F(VerifyCommand, ReportsEveryFileAndCountsThem) {
     const std::string text = out_.str();
     EXPECT_NE(text.find(unreadable + ": cannot be read: "), std::string::npos) << text;
     EXPECT_NE(text.find(notShader + ": cannot be disassembled"), std::string::npos) << text;
-    EXPECT_NE(text.find(noChunks + ": not a compiled shader"), std::string::npos) << text;
+    EXPECT_NE(text.find(noChunks + ": cannot be disassembled: not a compiled shader"), std::string::npos) << text;
     EXPECT_NE(text.find("4 files: 0 identical, 1 differ, 3 not verified\n"), std::string::npos) << text;
 }
 

@@ -1,4 +1,4 @@
-#include "tool/disassembly_failure.h"
+#include "api/disassembly_failure.h"
 
 #include <cstdio>
 #include <vector>
@@ -9,7 +9,7 @@
 #include "disassembler/program_fault.h"
 #include "format/fields.h"
 
-namespace tpfasm::tool {
+namespace tpfasm::api {
 
 namespace {
 
@@ -56,4 +56,4 @@ std::string disassemblyFailure(const ByteBuffer& container, std::int32_t status)
     return words + " (status " + statusNumber(status) + ")";
 }
 
-}  // namespace tpfasm::tool
+}  // namespace tpfasm::api

@@ -1,0 +1,104 @@
+// tpfasm: assembling, disassembling and verifying compiled Direct3D 10/11
+// shaders (DXBC containers, shader models 4.0 to 5.0 and 4_0_level_9_x).
+//
+// The text is the assembly that the platform's disassembler prints. A
+// program assembles into a copy of the compiled shader it came from: the
+// copy keeps every chunk but the program (signatures, reflection, ...) and
+// gets new sizes, offsets and checksum.
+//
+//     #include <tpfasm/tpfasm.h>
+//
+//     tpfasm::api::Bytes original = ...;                    // a compiled shader
+//     tpfasm::api::DisassembleResult text = tpfasm::api::disassemble(original);
+//     // ... edit text.text ...
+//     tpfasm::api::AssembleResult built = tpfasm::api::assemble(text.text, original);
+//     for (const auto& d : built.diagnostics) std::cerr << tpfasm::api::formatDiagnostic(d) << "\n";
+//     if (built.ok) ... built.container ...;
+//
+// Every function takes and returns plain values; nothing is written to a
+// file or a console, and no exception leaves a call but std::bad_alloc.
+// Link with tpfasm::tpfasm (CMake: find_package(tpfasm CONFIG)) or
+// `pkg-config --cflags --libs tpfasm`.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tpfasm::api {
+
+// A compiled shader: the whole container, as read from its file.
+using Bytes = std::vector<std::uint8_t>;
+
+enum class Severity { error, warning, note };
+
+// One finding about an input, as compilers report them.
+struct Diagnostic {
+    std::string file;        // the name the caller gave the input; may be empty
+    std::size_t line = 0;    // 1-based; 0 when it is about the input as a whole
+    std::size_t column = 0;  // 1-based byte column in the line; 0 when none
+    Severity severity = Severity::error;
+    std::string message;
+};
+
+// "FILE:LINE:COLUMN: error: MESSAGE"; the parts that are 0 or empty are
+// left out with their colon.
+std::string formatDiagnostic(const Diagnostic& diagnostic);
+
+struct AssembleOptions {
+    std::string textName;       // the text's name in diagnostics, as "shader.txt"
+    std::string containerName;  // the original's name in diagnostics
+    bool strict = false;        // lines that give no encoding are errors, not warnings
+};
+
+struct AssembleResult {
+    bool ok = false;   // true when `container` holds the assembled shader
+    Bytes container;   // empty when not ok
+    std::vector<Diagnostic> diagnostics;  // in line order; errors make ok false
+};
+
+// Assembles `text` and puts its program in place of the program of a copy
+// of `original`.
+AssembleResult assemble(std::string_view text, const Bytes& original, const AssembleOptions& options = {});
+
+struct DisassembleOptions {
+    std::string containerName;  // the container's name in diagnostics
+    bool raw = false;  // the disassembler's text as it gives it; no check, no repair
+};
+
+struct DisassembleResult {
+    bool ok = false;
+    std::string text;   // the assembly text, lines ending in '\n'; empty when not ok
+    std::string error;  // when not ok: what is wrong, in words, with the status number
+    // Warnings: lines of `text` that do not assemble back to their tokens.
+    std::vector<Diagnostic> diagnostics;
+};
+
+// The text of a compiled shader. Unless raw, each line is checked against
+// the tokens it came from and literals printed with too few digits are
+// repaired, so that the text assembles back to the same tokens.
+DisassembleResult disassemble(const Bytes& container, const DisassembleOptions& options = {});
+
+enum class Verdict {
+    identical,  // disassembled and assembled back, the container is the same byte for byte
+    differs,    // it came back different; `line` and `message` say where
+    failed,     // it could not be disassembled or assembled back; `message` says why
+};
+
+struct VerifyResult {
+    Verdict verdict = Verdict::failed;
+    std::size_t line = 0;   // differs: the first line of the text whose tokens differ; 0 when none
+    std::string lineText;   // that line
+    std::string message;    // differs and failed: in words
+};
+
+// The round trip to run before trusting an edited shader: disassemble,
+// check, assemble back into a copy, compare.
+VerifyResult verify(const Bytes& container);
+
+// The library's version, as "0.1.0".
+const char* version();
+
+}  // namespace tpfasm::api

@@ -1,0 +1,84 @@
+#include <algorithm>
+#include <stdexcept>
+
+#include "api/checked_text.h"
+#include "api/disassembly_failure.h"
+#include "container/checksum.h"
+#include "rebuild/program_diff.h"
+#include "rebuild/rebuild.h"
+#include "tpfasm/tpfasm.h"
+
+namespace tpfasm::api {
+
+namespace {
+
+// The first byte at which the two differ, or the shorter length.
+std::size_t firstDifferentByte(const ByteBuffer& a, const ByteBuffer& b) {
+    std::size_t i = 0;
+    while (i < a.size() && i < b.size() && a[i] == b[i]) ++i;
+    return i;
+}
+
+bool storedChecksumIsWrong(const ByteBuffer& container) {
+    ByteBuffer copy = container;
+    storeContainerChecksum(copy);
+    return copy != container;
+}
+
+// How the rebuilt copy differs from the original, in words for the user.
+void describeDifference(const ByteBuffer& text, const ByteBuffer& original, const ByteBuffer& rebuilt,
+                        VerifyResult& result) {
+    if (const auto diff = findFirstDifference(text, original)) {
+        if (diff->text.empty()) {
+            result.message = "the program goes on after the text ends";
+            return;
+        }
+        std::string shown = diff->text;
+        std::replace(shown.begin(), shown.end(), '\n', ' ');
+        result.line = diff->lineNumber;
+        result.lineText = shown;
+        result.message = "line " + std::to_string(diff->lineNumber) + ": " + shown;
+        return;
+    }
+    const std::size_t at = firstDifferentByte(original, rebuilt);
+    if (at >= 4 && at < 20 && storedChecksumIsWrong(original) &&
+        std::equal(original.begin() + 20, original.end(), rebuilt.begin() + 20, rebuilt.end()))
+        result.message = "only in the checksum: the container's stored checksum is not its checksum";
+    else
+        result.message = "outside the program, at byte " + std::to_string(at);
+}
+
+}  // namespace
+
+VerifyResult verify(const Bytes& container) {
+    VerifyResult result;
+    const CheckedText checked = checkedText(container);
+    if (checked.status != 0) {
+        result.message = "cannot be disassembled: " + disassemblyFailure(container, checked.status);
+        return result;
+    }
+    ByteBuffer rebuilt;
+    try {
+        rebuilt = rebuildShaderChunk(checked.text, container);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        result.message = std::string("cannot be rebuilt (") + e.what() + ")";
+        return result;
+    }
+    if (rebuilt == container) {
+        result.verdict = Verdict::identical;
+        return result;
+    }
+    result.verdict = Verdict::differs;
+    try {
+        describeDifference(checked.text, container, rebuilt, result);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        result.message = e.what();
+    }
+    return result;
+}
+
+}  // namespace tpfasm::api

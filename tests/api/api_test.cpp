@@ -1,0 +1,114 @@
+// The public interface, used as a program outside the project uses it:
+// only <tpfasm/tpfasm.h>, on the demo's shaders.
+#include <tpfasm/tpfasm.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "support/demo_shaders.h"
+
+namespace {
+
+using namespace tpfasm::api;
+using tpfasm::testing::demoShaders;
+using tpfasm::testing::readDemoShader;
+
+// Tokens to text to tokens: every demo shader comes back byte for byte,
+// and verify says so.
+TEST(Api, DemoShadersRoundTrip) {
+    for (const auto& shader : demoShaders()) {
+        SCOPED_TRACE(shader.name);
+        const Bytes original = readDemoShader(shader.name);
+        const DisassembleResult text = disassemble(original);
+        ASSERT_TRUE(text.ok) << text.error;
+        EXPECT_EQ(text.error, "");
+        EXPECT_TRUE(text.diagnostics.empty());
+        EXPECT_EQ(text.text.back(), '\n');
+        const AssembleResult built = assemble(text.text, original, {"shader.txt", "shader.bin", true});
+        EXPECT_TRUE(built.ok);
+        EXPECT_TRUE(built.diagnostics.empty());
+        EXPECT_EQ(built.container, original);
+        const VerifyResult verdict = verify(original);
+        EXPECT_EQ(verdict.verdict, Verdict::identical) << verdict.message;
+    }
+}
+
+TEST(Api, LinesWithoutEncodingHaveLineAndColumn) {
+    const Bytes original = readDemoShader(tpfasm::testing::demoPixelShader);
+    std::string text = disassemble(original).text;
+    text += "   frobnicate r0.x\n";
+    const std::size_t line = std::size_t(std::count(text.begin(), text.end(), '\n'));
+    const AssembleResult lenient = assemble(text, original, {"edit.txt", "", false});
+    EXPECT_TRUE(lenient.ok);
+    EXPECT_FALSE(lenient.container.empty());
+    ASSERT_EQ(lenient.diagnostics.size(), 1u);
+    const Diagnostic& d = lenient.diagnostics[0];
+    EXPECT_EQ(d.file, "edit.txt");
+    EXPECT_EQ(d.line, line);
+    EXPECT_EQ(d.column, 4u);
+    EXPECT_EQ(d.severity, Severity::warning);
+    EXPECT_EQ(formatDiagnostic(d), "edit.txt:" + std::to_string(line) + ":4: warning: " + d.message);
+
+    const AssembleResult strict = assemble(text, original, {"edit.txt", "", true});
+    EXPECT_FALSE(strict.ok);
+    EXPECT_TRUE(strict.container.empty());
+    ASSERT_EQ(strict.diagnostics.size(), 1u);
+    EXPECT_EQ(strict.diagnostics[0].severity, Severity::error);
+}
+
+// Containers that are no compiled shaders: an answer in words, no throw.
+TEST(Api, BadContainersAreAnswersInWords) {
+    const Bytes original = readDemoShader(tpfasm::testing::demoPixelShader);
+    Bytes noProgram = original;
+    noProgram.resize(40);
+    const Bytes cases[] = {{}, Bytes(31, 0), Bytes(64, 0xFF), noProgram};
+    for (const Bytes& bad : cases) {
+        SCOPED_TRACE(bad.size());
+        const DisassembleResult text = disassemble(bad);
+        EXPECT_FALSE(text.ok);
+        EXPECT_EQ(text.text, "");
+        EXPECT_NE(text.error.find(" (status 0x"), std::string::npos) << text.error;
+        const AssembleResult built = assemble("ps_4_0\nret\n", bad, {"t.txt", "bad.bin", false});
+        EXPECT_FALSE(built.ok);
+        ASSERT_EQ(built.diagnostics.size(), 1u);
+        EXPECT_EQ(built.diagnostics[0].file, "bad.bin");
+        EXPECT_EQ(built.diagnostics[0].severity, Severity::error);
+        const VerifyResult verdict = verify(bad);
+        EXPECT_EQ(verdict.verdict, Verdict::failed);
+        EXPECT_NE(verdict.message.find("cannot be disassembled: "), std::string::npos) << verdict.message;
+    }
+    EXPECT_EQ(disassemble(Bytes(31, 0)).error, "too short for a container header (31 bytes of 32) (status 0x80004005)");
+}
+
+// The program's length word says more words than the chunk holds: the
+// first line of the text is where verify sees no way back.
+TEST(Api, RawTextAndDamagedPrograms) {
+    const Bytes original = readDemoShader(tpfasm::testing::demoPixelShader);
+    const DisassembleResult raw = disassemble(original, {"", true});
+    ASSERT_TRUE(raw.ok);
+    EXPECT_NE(raw.text.find("ps_4_0"), std::string::npos);
+    Bytes damaged = original;
+    damaged[32 + 4 + 8 + 4] = 0xFF;  // the length word of the only chunk's program
+    const DisassembleResult text = disassemble(damaged);
+    EXPECT_FALSE(text.ok);
+    EXPECT_NE(text.error.find("length word"), std::string::npos) << text.error;
+}
+
+TEST(Api, FormatDiagnostic) {
+    struct Case {
+        Diagnostic d;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{"a.txt", 3, 7, Severity::error, "what"}, "a.txt:3:7: error: what"},
+        {{"a.txt", 3, 0, Severity::warning, "what"}, "a.txt:3: warning: what"},
+        {{"a.txt", 0, 0, Severity::note, "what"}, "a.txt: note: what"},
+        {{"", 0, 0, Severity::error, "what"}, "error: what"},
+        {{"", 5, 2, Severity::error, "what"}, "5:2: error: what"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(formatDiagnostic(c.d), c.text);
+    EXPECT_STREQ(version(), TPFASM_VERSION);
+}
+
+}  // namespace
