@@ -227,16 +227,16 @@ void encodeRule(const Declaration& d, const LineContext& line, TokenList& tokens
         }
         case Rule::rawResource:
             b.operand(line.piece(1), false);
-            return b.finish(d.opcode, controls, 3);
+            return b.finish(d.opcode, controls, 1 + b.count());
         case Rule::typedResource:
             b.operand(line.piece(2), false);
             lookupReturnType(line.piece(1), tokens);
-            return b.finish(d.opcode, d.value, 4);
+            return b.finish(d.opcode, d.value, 1 + b.count());
         case Rule::multisampleResource:
             b.operand(line.piece(3), false);
             lookupReturnType(line.piece(2), tokens);
             // The sample count sits in token bits 16-23, field bits 5-12.
-            return b.finish(d.opcode, d.value | (sampleCount(line.piece(1)) << 5), 4);
+            return b.finish(d.opcode, d.value | (sampleCount(line.piece(1)) << 5), 1 + b.count());
         case Rule::indexRange: {
             const std::size_t n = b.operand(line.piece(1), true);
             tokens.push_back(leadingInteger(line.piece(2)));
@@ -248,10 +248,11 @@ void encodeRule(const Declaration& d, const LineContext& line, TokenList& tokens
         case Rule::structuredResource:
             b.operand(line.piece(1), false);
             tokens.push_back(leadingInteger(line.piece(2)));
-            return b.finish(d.opcode, controls, 4);
+            return b.finish(d.opcode, controls, 1 + b.count());
         case Rule::sampler:
             b.operand(line.piece(1), false);
-            tokens[b.start + 1] = samplerDeclarationToken;
+            // A 5.1 range ("S0[0:0]") keeps the token it was given.
+            if (((tokens[b.start + 1] >> 20) & 3u) == 1) tokens[b.start + 1] = samplerDeclarationToken;
             if (pieceCount > 2) {
                 if (const Keyword* mode = findKeyword(samplerModes, line.pieces[2])) controls = mode->value;
             }

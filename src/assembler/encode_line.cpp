@@ -109,10 +109,10 @@ void encodeSync(const LineContext& line, TokenList& tokens) {
     tokens.push_back(opcodeToken(opSync, std::uint32_t(lookupSyncFlags(line.piece(0))), 1));
 }
 
-// Only a UAV destination has an encoding; any other first operand gives
+// Only a UAV destination ("u1", in 5.1 "U0[1]") has an encoding; any other first operand gives
 // no tokens, so that the line shows up as one that was not encoded.
 void encodeStoreUavTyped(const LineContext& line, TokenList& tokens) {
-    if (!line.piece(1).starts_with('u')) return;
+    if (!line.piece(1).starts_with('u') && !line.piece(1).starts_with('U')) return;
     tokens.push_back(0);
     const std::size_t n = appendOperands(line, 1, 3, 1, tokens);
     tokens[0] = opcodeToken(opStoreUavTyped, line.controls, 1 + n);
@@ -191,9 +191,19 @@ TokenList encodeLineView(std::string_view original) {
     if (saturate) name = name.substr(0, name.find(saturateSuffix));
     context.name = name;
 
+    // A 5.1 range declaration ends in ", space=N": the space is the last
+    // word of the declaration, after whatever the rest of the line gives.
+    constexpr std::string_view spacePrefix = "space=";
+    const bool hasSpace = pieces.size() > 1 && pieces.back().starts_with(spacePrefix);
+    if (hasSpace) context.pieces = context.pieces.first(pieces.size() - 1);
+
     TokenList tokens;
     tokens.reserve(16);
     dispatch(context, saturate, test, tokens);
+    if (hasSpace && !tokens.empty()) {
+        tokens.push_back(leadingInteger(pieces.back().substr(spacePrefix.size())));
+        tokens[0] = (tokens[0] & ~(0x7Fu << 24)) | ((((tokens[0] >> 24) + 1) & 0x7Fu) << 24);
+    }
     return tokens;
 }
 

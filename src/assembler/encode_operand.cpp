@@ -1,5 +1,6 @@
 #include "assembler/encode_operand.h"
 
+#include "assembler/encode_ranged_register.h"
 #include "assembler/parse_immediate.h"
 #include "assembler/text_scan.h"
 #include "assembler/text_integer.h"
@@ -19,6 +20,7 @@ constexpr std::uint32_t operandToken(std::uint32_t components, std::uint32_t typ
 }
 
 constexpr std::uint32_t extendedBit = 0x80000000u;
+constexpr std::uint32_t nonUniformBit = 1u << 17;  // of the extended operand token
 constexpr std::uint32_t componentsMask = 0x3u;
 constexpr std::uint32_t selectionModeMask = 0xCu;
 constexpr std::uint32_t selectionBitsMask = 0xFF0u;
@@ -286,6 +288,10 @@ void applyComponentSelection(std::string_view components, std::uint32_t& token, 
 
 std::size_t appendOperand(std::string_view text, bool isDestination, TokenList& tokens) {
     const std::size_t start = tokens.size();
+    // A 5.1 index that may differ between the threads of a wave.
+    constexpr std::string_view nonUniformNote = " {nonuniform}";
+    const bool nonUniform = text.ends_with(nonUniformNote);
+    if (nonUniform) text.remove_suffix(nonUniformNote.size());
     if (const std::uint32_t number = leadingInteger(text); number != 0) {
         tokens.push_back(number);
         return 1;
@@ -304,8 +310,9 @@ std::size_t appendOperand(std::string_view text, bool isDestination, TokenList& 
     // The operand token's place, then the modifier token; the operand token
     // is written once its form is known.
     tokens.push_back(0);
-    if (modifier != modifierNone) tokens.push_back((modifier << 6) | 1u);
-    std::uint32_t token = operandToken(componentsFour, operandTemp) | (modifier != modifierNone ? extendedBit : 0);
+    const bool extended = modifier != modifierNone || nonUniform;
+    if (extended) tokens.push_back((nonUniform ? nonUniformBit : 0) | (modifier << 6) | 1u);
+    std::uint32_t token = operandToken(componentsFour, operandTemp) | (extended ? extendedBit : 0);
     auto finish = [&](std::uint32_t value) {
         tokens[start] = value | (token & extendedBit);
         return tokens.size() - start;
@@ -314,6 +321,7 @@ std::size_t appendOperand(std::string_view text, bool isDestination, TokenList& 
     for (const FixedName& fixed : fixedNames) {
         if (text == fixed.name) return finish(fixed.token);
     }
+    if (encodeRangedRegister(text, token, isDestination, tokens)) return finish(token);
     const std::string_view baseName = before(text, '.');
     for (const NamedRegister& named : namedRegisters) {
         if (baseName != named.name) continue;

@@ -47,6 +47,12 @@ void splitAssemblyLine(std::string_view line, PieceViews& pieces) {
         } else {
             end = operandEnd(line, pos);
         }
+        // A 5.1 operand's " {nonuniform}" note belongs to its piece.
+        constexpr std::string_view nonUniformNote = " {nonuniform}";
+        if (line.substr(end).starts_with(nonUniformNote)) {
+            end += nonUniformNote.size();
+            if (at(line, end) == ',') ++end;
+        }
         pieces.push_back(line.substr(pos, end - pos));
         pos = end;
     }

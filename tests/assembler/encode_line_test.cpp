@@ -113,7 +113,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"dcl_resource_texture2dms(8) (float,float,float,float) t0", {0x04082058, 0x00107000, 0, 0x5555}},
         LineCase{"dcl_resource_texture2dms(x) (float,float,float,float) t0", {0x04002058, 0x00107000, 0, 0x5555}},
         LineCase{"dcl_resource_texture2d (float,float,float,float) t0", {0x04001858, 0x00107000, 0, 0x5555}},
-        LineCase{"dcl_resource_texture2d (mixed,mixed,mixed,mixed) t3", {0x04001858, 0x00107000, 3}},
+        LineCase{"dcl_resource_texture2d (mixed,mixed,mixed,mixed) t3", {0x03001858, 0x00107000, 3}},
         LineCase{"dcl_uav_typed_texture2d (float,float,float,float) u0", {0x0400189C, 0x0011E000, 0, 0x5555}},
         LineCase{"dcl_resource_structured t1, 80", {0x040000A2, 0x00107000, 1, 80}},
         LineCase{"dcl_resource_raw t0", {0x030000A1, 0x00107000, 0}},

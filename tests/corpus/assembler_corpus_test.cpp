@@ -27,10 +27,7 @@ namespace {
 
 enum class Verdict { identical, literals, differs };
 
-const char* const identicalList = TPFASM_SOURCE_DIR "/tests/corpus/baseline/assembler_identical.txt";
-const char* const literalsList = TPFASM_SOURCE_DIR "/tests/corpus/baseline/assembler_literals.txt";
-
-std::set<std::string> readNameList(const char* path) {
+std::set<std::string> readNameList(const std::string& path) {
     std::set<std::string> names;
     std::ifstream in(path);
     for (std::string line; std::getline(in, line);) {
@@ -39,7 +36,7 @@ std::set<std::string> readNameList(const char* path) {
     return names;
 }
 
-void writeNameList(const char* path, const std::vector<std::string>& names) {
+void writeNameList(const std::string& path, const std::vector<std::string>& names) {
     std::vector<std::string> sorted = names;
     std::sort(sorted.begin(), sorted.end());
     std::ofstream out(path, std::ios::binary);
@@ -96,9 +93,13 @@ std::string describeDifference(const ByteBuffer& text, const ByteBuffer& origina
            hexWords(diff->expected) + "\n      produced " + hexWords(diff->produced);
 }
 
-TEST(AssemblerCorpus, RebuildsEveryListingNoWorseThanTheBaseline) {
-    const auto root = testing::corpusRoot();
-    if (!root) GTEST_SKIP() << testing::corpusMissingMessage();
+// Rebuilds every listing of `corpus` and holds the verdicts to the
+// corpus's committed lists.
+void rebuildCorpus(const testing::Corpus& corpus) {
+    const auto root = testing::corpusRoot(corpus);
+    if (!root) GTEST_SKIP() << testing::corpusMissingMessage(corpus);
+    const std::string identicalList = testing::baselinePath(corpus, "assembler_identical.txt");
+    const std::string literalsList = testing::baselinePath(corpus, "assembler_literals.txt");
 
     const std::set<std::string> wasIdentical = readNameList(identicalList);
     const std::set<std::string> wasLiterals = readNameList(literalsList);
@@ -143,6 +144,10 @@ TEST(AssemblerCorpus, RebuildsEveryListingNoWorseThanTheBaseline) {
     }
     EXPECT_GT(identical.size() + literals.size() + differs.size(), 0u) << "no pair with a listing was found";
 }
+
+TEST(AssemblerCorpus, RebuildsEveryListingNoWorseThanTheBaseline) { rebuildCorpus(testing::mainCorpus); }
+
+TEST(AssemblerCorpusSm51, RebuildsEveryListingNoWorseThanTheBaseline) { rebuildCorpus(testing::sm51Corpus); }
 
 
 // A container of one shader chunk holding `program`, for the cases below.

@@ -31,7 +31,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const std::string baselineDir = std::string(TPFASM_SOURCE_DIR) + "/tests/corpus/baseline/";
 
 std::set<std::string> readNameList(const std::string& path) {
     std::set<std::string> names;
@@ -196,10 +195,13 @@ struct RoundTrip {
     bool lutPresent = false;
 };
 
-class BatchRoundTrip : public ::testing::Test {
+// One batch run over the whole of a corpus, made once for all tests of
+// that corpus.
+template <const testing::Corpus& corpusOfRun>
+class RoundTripOver : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        const auto corpus = testing::corpusRoot();
+        const auto corpus = testing::corpusRoot(corpusOfRun);
         if (!corpus) return;
         run_ = new RoundTrip;
         RoundTrip& r = *run_;
@@ -211,14 +213,23 @@ protected:
         fs::create_directories(markDir);
         std::ofstream(r.game / "gamelist.txt", std::ios::binary) << "Game\n";
 
+        const auto entries = testing::readManifest(*corpus);
+        // A corpus without shaders that lack a listing lends every 300th
+        // of its shaders to the validation set as well.
+        const bool anyBinOnly = std::any_of(entries.begin(), entries.end(), [](const auto& entry) {
+            return entry.name.rfind("binonly/", 0) == 0;
+        });
         std::size_t index = 0;
         std::size_t binonlySeen = 0;
-        for (const auto& entry : testing::readManifest(*corpus)) {
+        for (const auto& entry : entries) {
             const fs::path source = *corpus / (entry.name + ".bin");
             // A few shaders without a listing go to the validation set.
             if (entry.name.rfind("binonly/", 0) == 0 && binonlySeen++ % 300 == 0) {
                 fs::copy_file(source, markDir / ("mark" + std::to_string(r.markCount++) + ".bin"));
                 continue;
+            }
+            if (!anyBinOnly && index % 300 == 0) {
+                fs::copy_file(source, markDir / ("mark" + std::to_string(r.markCount++) + ".bin"));
             }
             char name[40];
             std::snprintf(name, sizeof name, "%016zX-%02zX.bin", 0x1000 + index, index % 256);
@@ -253,16 +264,16 @@ protected:
     }
 
     void SetUp() override {
-        if (!run_) GTEST_SKIP() << testing::corpusMissingMessage();
+        if (!run_) GTEST_SKIP() << testing::corpusMissingMessage(corpusOfRun);
     }
 
-    static RoundTrip* run_;
+    static inline RoundTrip* run_ = nullptr;
 };
 
-RoundTrip* BatchRoundTrip::run_ = nullptr;
+class BatchRoundTrip : public RoundTripOver<testing::mainCorpus> {};
+class BatchRoundTripSm51 : public RoundTripOver<testing::sm51Corpus> {};
 
-TEST_F(BatchRoundTrip, RunCompletesWithItsProgressLines) {
-    const RoundTrip& r = *run_;
+void expectProgressLines(const RoundTrip& r) {
     EXPECT_EQ(r.status, exitCompleted);
     EXPECT_EQ(r.errors, "");
     const std::string dots(49, '.');
@@ -275,11 +286,13 @@ TEST_F(BatchRoundTrip, RunCompletesWithItsProgressLines) {
     }
 }
 
-TEST_F(BatchRoundTrip, EveryBaselineShaderComesBackIdentical) {
-    const RoundTrip& r = *run_;
-    const auto corpus = testing::corpusRoot();
-    std::set<std::string> baseline = readNameList(baselineDir + "assembler_identical.txt");
-    const std::set<std::string> literals = readNameList(baselineDir + "assembler_literals.txt");
+TEST_F(BatchRoundTrip, RunCompletesWithItsProgressLines) { expectProgressLines(*run_); }
+TEST_F(BatchRoundTripSm51, RunCompletesWithItsProgressLines) { expectProgressLines(*run_); }
+
+void expectBaselineShadersIdentical(const RoundTrip& r, const testing::Corpus& corpusOfRun) {
+    const auto corpus = testing::corpusRoot(corpusOfRun);
+    std::set<std::string> baseline = readNameList(testing::baselinePath(corpusOfRun, "assembler_identical.txt"));
+    const std::set<std::string> literals = readNameList(testing::baselinePath(corpusOfRun, "assembler_literals.txt"));
     baseline.insert(literals.begin(), literals.end());
     ASSERT_FALSE(baseline.empty());
     std::set<std::string> foreign;
@@ -314,20 +327,28 @@ TEST_F(BatchRoundTrip, EveryBaselineShaderComesBackIdentical) {
     std::printf("  .cbo identical to .bin: %zu of %zu (baseline shaders: %zu of %zu)\n", identical,
                 r.cache.size(), baselineIdentical, baselineSeen);
 
-    const auto figures = readFigures(baselineDir + "batch_roundtrip.txt");
+    const auto figures = readFigures(testing::baselinePath(corpusOfRun, "batch_roundtrip.txt"));
     const auto committed = figures.find("cbo.identical");
     ASSERT_NE(committed, figures.end()) << "batch_roundtrip.txt has no cbo.identical";
     EXPECT_GE(long(identical), committed->second) << "fewer identical .cbo files than the committed baseline";
 }
 
-TEST_F(BatchRoundTrip, EncodingTableHoldsOnlyFormsTheAssemblerLeavesOut) {
-    const RoundTrip& r = *run_;
+TEST_F(BatchRoundTrip, EveryBaselineShaderComesBackIdentical) {
+    expectBaselineShadersIdentical(*run_, testing::mainCorpus);
+}
+TEST_F(BatchRoundTripSm51, EveryBaselineShaderComesBackIdentical) {
+    expectBaselineShadersIdentical(*run_, testing::sm51Corpus);
+}
+
+void expectOnlyLeftOutForms(const RoundTrip& r, const testing::Corpus& corpusOfRun) {
     ASSERT_TRUE(r.lutPresent) << "lut.asm was not written to the working directory";
     std::string why;
     const auto entries = parseLut(r.lut, why);
     ASSERT_TRUE(entries) << "lut.asm: " << why;
-    const std::set<std::string> allowed = readForms(baselineDir + "kind_a_forms.txt");
-    ASSERT_FALSE(allowed.empty());
+    const std::string formsPath = testing::baselinePath(corpusOfRun, "kind_a_forms.txt");
+    ASSERT_TRUE(fs::is_regular_file(formsPath)) << formsPath << " is missing";
+    // A corpus whose every line encodes may name no form at all.
+    const std::set<std::string> allowed = readForms(formsPath);
 
     // A line whose reference tokens are empty or of another opcode than the
     // tokens it encodes to was met with the walk out of step with the
@@ -359,6 +380,13 @@ TEST_F(BatchRoundTrip, EncodingTableHoldsOnlyFormsTheAssemblerLeavesOut) {
     }
     std::printf("lut.asm: %zu entries\n", entries->size());
     for (const auto& [form, count] : byForm) std::printf("  %6zu  %s\n", count, form.c_str());
+}
+
+TEST_F(BatchRoundTrip, EncodingTableHoldsOnlyFormsTheAssemblerLeavesOut) {
+    expectOnlyLeftOutForms(*run_, testing::mainCorpus);
+}
+TEST_F(BatchRoundTripSm51, EncodingTableHoldsOnlyFormsTheAssemblerLeavesOut) {
+    expectOnlyLeftOutForms(*run_, testing::sm51Corpus);
 }
 
 // The classification itself on lines of the shapes met in real tables.
