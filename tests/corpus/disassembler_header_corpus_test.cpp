@@ -52,20 +52,15 @@ bool newestRelease(const std::string& release) {
     return startsWith(release, "HLSL Shader Compiler 10.") || release == "D3D Shader Disassembler";
 }
 
-const char* const debugFold = "debug listing: compared up to its first #line";
-
 // The comment lines above the shader-model line, with the lines that no
 // disassembler of the container alone can print taken out; each removal
 // is named in `folds`.
 LineList commentHeader(const LineList& lines, std::vector<std::string>& folds) {
     LineList header;
     for (const std::string& line : lines) {
-        // Debug listings interleave source lines in the level-9 program;
-        // the rest of their header is not compared.
-        if (line.find("#line") != std::string::npos) {
-            folds.push_back(debugFold);
-            break;
-        }
+        // Debug listings mark source lines in the level-9 program, which
+        // the level-9 corpus test compares; the comments after it count here.
+        if (line.starts_with("#line")) continue;
         if (isShaderModelLine(line)) break;
         if (isComment(line)) header.push_back(line);
     }
@@ -104,15 +99,14 @@ const StyleFold styleFolds[] = {
     {"resource bindings with Slot/Elements columns (6.3/9.x)", &HeaderStyle::slotBindingColumns},
 };
 
-// Our comment lines, cut to the compared length for debug listings.
-LineList ourHeader(const std::string& bin, const HeaderStyle& style, std::size_t limit, bool raw, bool& ok) {
+// Our comment lines.
+LineList ourHeader(const std::string& bin, const HeaderStyle& style, bool raw, bool& ok) {
     std::string text;
     ok = printCommentHeaderStyled(reinterpret_cast<const std::uint8_t*>(bin.data()), bin.size(), 2, style, text);
     LineList lines;
     for (std::string& line : raw ? rawLines(text) : splitLines(text)) {
         if (isComment(line)) lines.push_back(std::move(line));
     }
-    if (lines.size() > limit) lines.resize(limit);
     return lines;
 }
 
@@ -171,13 +165,9 @@ void compareHeaders(const testing::Corpus& corpus) {
         std::vector<std::string> folds;
         const LineList expected = commentHeader(listing, folds);
         const HeaderStyle style = styleOf(release);
-        // Only debug listings are compared up to a point; elsewhere every
-        // line we print must be the platform's.
-        const bool cut = std::find(folds.begin(), folds.end(), debugFold) != folds.end();
-        const std::size_t limit = cut ? expected.size() : SIZE_MAX;
 
         bool ok = false;
-        const LineList ours = ourHeader(bin, style, limit, false, ok);
+        const LineList ours = ourHeader(bin, style, false, ok);
         ++tally.shaders;
         if (!ok) ++tally.failed;
         if (!ok || ours != expected) {
@@ -200,13 +190,13 @@ void compareHeaders(const testing::Corpus& corpus) {
             HeaderStyle without = style;
             without.*fold.flag = false;
             bool okWithout = false;
-            if (ourHeader(bin, without, limit, false, okWithout) != expected) ++foldCounts[fold.name];
+            if (ourHeader(bin, without, false, okWithout) != expected) ++foldCounts[fold.name];
         }
         if (!strippedListing(listingText)) {
             std::vector<std::string> unused;
             const LineList rawExpected = commentHeader(rawLines(listingText), unused);
             ++tally.rawShaders;
-            const LineList rawOurs = ourHeader(bin, style, cut ? rawExpected.size() : SIZE_MAX, true, ok);
+            const LineList rawOurs = ourHeader(bin, style, true, ok);
             if (rawOurs == rawExpected) {
                 ++tally.rawMatching;
             } else if (verbose && shown++ < 40) {

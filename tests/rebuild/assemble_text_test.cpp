@@ -49,8 +49,9 @@ TEST_P(TextWalk, HandsTheEncoderExactlyTheseTexts) {
 INSTANTIATE_TEST_SUITE_P(
     Lines, TextWalk,
     ::testing::Values(
-        WalkCase{"HeaderCommentsBlanksAndIndentedLinesAreSkipped",
-                 "//\n// Generated\n\n   \n    ps_2_0\n\tdcl t0\n//x\nps_5_0\nret\n",
+        WalkCase{"HeaderCommentsBlanksIndentedLinesAndLineMarkersAreSkipped",
+                 "//\n// Generated\n\n   \n    ps_2_0\n\tdcl t0\n\n#line 4 \"a.fx\"\n    mov oC0, r0  // x<0>\n//x\n"
+                 "ps_5_0\nret\n",
                  {"ps_5_0", "ret"}},
         WalkCase{"FirstUnindentedLineIsTheModelLineWhateverItSays", "garbage here\nps_5_0\n",
                  {"garbage here", "ps_5_0"}},
