@@ -177,7 +177,7 @@ TEST_F(ToolConventions, SeveralContainersWithFailures) {
     fs::copy_file(shader_, dir_ / "b" / "x.bin");
     const ToolRun r = run({"disassemble", path("missing.bin"), path("a/x.bin"), path("b/x.bin"), "-o", path("texts")});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("cannot read " + path("missing.bin") + ": " + std::strerror(ENOENT)), std::string::npos)
+    EXPECT_NE(r.err.find("cannot read " + path("missing.bin") + ": " + platform::systemMessage(ENOENT)), std::string::npos)
         << r.err;
     EXPECT_NE(r.err.find(path("b/x.bin") + ": not written"), std::string::npos) << r.err;
     EXPECT_EQ(read("texts/x.txt"), text_);
