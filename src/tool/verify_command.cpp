@@ -1,7 +1,12 @@
 #include "tool/verify_command.h"
 
 #include <ostream>
+#include <sstream>
+#include <vector>
 
+#include "check/check_records.h"
+#include "driver/pass_executor.h"
+#include "tool/jobs_option.h"
 #include "tool/tool_files.h"
 #include "tpfasm/tpfasm.h"
 
@@ -33,15 +38,39 @@ int runVerifyArguments(const CommandArguments& args, const Streams& streams) {
     if (args.paths.empty()) return usageError("verify", "needs CONTAINER", streams.err);
     if (standardInputCount(args.paths) > 1)
         return usageError("verify", "the standard input can be read once only", streams.err);
+    unsigned threads = 1;
+    std::string error;
+    if (!threadsAsked(args, threads, error)) return usageError("verify", error, streams.err);
+    // The containers are verified side by side; each one's lines, and what
+    // its check recorded, come out in the order of the arguments.
+    struct Verified {
+        std::ostringstream lines;
+        CheckRecords records;
+        Outcome outcome = Outcome::failed;
+    };
+    std::vector<Verified> verified(args.paths.size());
     std::size_t identical = 0, differs = 0, failed = 0;
-    for (const std::string& path : args.paths) {
-        switch (verifyOne(path, streams)) {
-            case Outcome::identical: ++identical; break;
-            case Outcome::differs: ++differs; break;
-            case Outcome::failed: ++failed; break;
-        }
-    }
     std::ostream& out = streams.out;
+    PassExecutor(threads).run(
+        args.paths.size(),
+        [&](std::size_t i) {
+            Verified& v = verified[i];
+            std::ostringstream unused;
+            const Streams own{streams.in, v.lines, unused};
+            CheckCapture capture(v.records);
+            v.outcome = verifyOne(args.paths[i], own);
+        },
+        [&](std::size_t i) {
+            Verified& v = verified[i];
+            commitCheckRecords(v.records);
+            out << v.lines.str();
+            switch (v.outcome) {
+                case Outcome::identical: ++identical; break;
+                case Outcome::differs: ++differs; break;
+                case Outcome::failed: ++failed; break;
+            }
+            v = Verified{};
+        });
     out << args.paths.size() << (args.paths.size() == 1 ? " file: " : " files: ") << identical << " identical, "
         << differs << " differ, " << failed << " not verified\n";
     out.flush();
@@ -53,7 +82,7 @@ int runVerifyArguments(const CommandArguments& args, const Streams& streams) {
 Subcommand verifySubcommand() {
     return {
         "verify",
-        "verify CONTAINER...",
+        "verify [-j N] CONTAINER...",
         "Tells whether each compiled shader comes back identical from its text.",
         "Arguments:\n"
         "  CONTAINER  a compiled shader (\"-\": standard input)\n"
@@ -62,14 +91,16 @@ Subcommand verifySubcommand() {
         "copy of it, and the copy compared with it byte for byte. One line per\n"
         "container: \"identical\", \"differs\" with the first line whose tokens differ,\n"
         "or why it could not be verified; then a count. Run it on the shader you\n"
-        "edited (the output of assemble) before trusting the edit.\n"
+        "edited (the output of assemble) before trusting the edit. The containers\n"
+        "are verified side by side (-j N: on N threads, by default the machine's);\n"
+        "the lines keep the order of the arguments.\n"
         "\n"
         "Exit status: 0 every container came back identical; 1 any did not, or could\n"
         "not be read or disassembled; 2 usage error.\n"
         "\n"
         "Example:\n"
-        "  tpfasm-tool verify shader.cbo ShaderCache/*.bin\n",
-        {},
+        "  tpfasm-tool verify -j 8 shader.cbo ShaderCache/*.bin\n",
+        {jobsOption()},
         runVerifyArguments,
     };
 }

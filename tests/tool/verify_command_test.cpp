@@ -88,6 +88,27 @@ TEST_F(VerifyCommand, ReportsEveryFileAndCountsThem) {
     EXPECT_NE(text.find("4 files: 0 identical, 1 differ, 3 not verified\n"), std::string::npos) << text;
 }
 
+// On many threads the lines come out as one thread writes them: in the
+// order of the arguments, with the same counts.
+TEST_F(VerifyCommand, ThreadsKeepTheOrderOfTheArguments) {
+    Arguments paths;
+    const std::string unreadable = (folder_ / "missing.bin").string();
+    const std::string notShader = write("notes.bin", testing::textBytes("not a container at all, only text"));
+    const std::string differs = write("redundant.bin", redundantlyEncodedShader());
+    for (int round = 0; round < 8; ++round) {
+        for (const auto& shader : testing::demoShaders()) paths.push_back(testing::demoShaderPath(shader.name).string());
+        paths.insert(paths.end(), {unreadable, differs, notShader});
+    }
+    Arguments one{"-j", "1"}, many{"-j8"};
+    one.insert(one.end(), paths.begin(), paths.end());
+    many.insert(many.end(), paths.begin(), paths.end());
+    EXPECT_EQ(verify(one), 1);
+    const std::string serial = out_.str();
+    EXPECT_NE(serial.find("64 files: 40 identical, 8 differ, 16 not verified\n"), std::string::npos) << serial;
+    EXPECT_EQ(verify(many), 1);
+    EXPECT_EQ(out_.str(), serial);
+}
+
 TEST_F(VerifyCommand, DemoShadersComeBackIdentical) {
     Arguments paths;
     std::string expected;
@@ -105,7 +126,9 @@ TEST_F(VerifyCommand, UsageErrors) {
     EXPECT_EQ(verify({"a.bin", "-o", "b.txt"}), 2);
     EXPECT_EQ(verify({"--frobnicate", "a.bin"}), 2);
     EXPECT_EQ(verify({"--help"}), 0);
-    EXPECT_NE(out_.str().find("usage: tpfasm-tool verify CONTAINER..."), std::string::npos);
+    EXPECT_NE(out_.str().find("usage: tpfasm-tool verify [-j N] CONTAINER..."), std::string::npos);
+    EXPECT_EQ(verify({"-j", "0", "a.bin"}), 2);
+    EXPECT_EQ(verify({"-j", "many", "a.bin"}), 2);
 }
 
 }  // namespace
