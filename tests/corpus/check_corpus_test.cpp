@@ -52,11 +52,12 @@ std::vector<testing::CorpusEntry> pairsWithListing(const fs::path& root) {
 }
 
 // The disassembler hands out the listing the test gives it.
-class CorpusCheck : public ::testing::Test {
+template <const testing::Corpus& corpusOfTest>
+class CheckOver : public ::testing::Test {
 protected:
     void SetUp() override {
-        root_ = testing::corpusRoot();
-        if (!root_) GTEST_SKIP() << testing::corpusMissingMessage();
+        root_ = testing::corpusRoot(corpusOfTest);
+        if (!root_) GTEST_SKIP() << testing::corpusMissingMessage(corpusOfTest);
         previous_ = platform::setDisassembler(
             [this](const std::uint8_t*, std::size_t, std::uint32_t, std::string& text) {
                 text = listing_;
@@ -75,10 +76,16 @@ protected:
         return asText(out);
     }
 
+    void expectListingsBackWithOnlyLiteralsRepaired(std::size_t leastShaders);
+    void expectCheckedTextsRebuildTheContainers();
+
     std::optional<fs::path> root_;
     platform::DisassembleFunction previous_;
     std::string listing_;
 };
+
+class CorpusCheck : public CheckOver<testing::mainCorpus> {};
+class CorpusCheckSm51 : public CheckOver<testing::sm51Corpus> {};
 
 // A line cut at blanks, commas, parentheses and braces, keeping them.
 std::vector<std::string> pieces(const std::string& text) {
@@ -131,7 +138,8 @@ void expectOnlyLiteralsRepaired(const std::string& name, const std::string& befo
     }
 }
 
-TEST_F(CorpusCheck, ListingComesBackWithOnlyLiteralsRepaired) {
+template <const testing::Corpus& corpusOfTest>
+void CheckOver<corpusOfTest>::expectListingsBackWithOnlyLiteralsRepaired(std::size_t leastShaders) {
     Tally tally;
     const std::size_t logBefore = encodingLog().size();
     for (const auto& entry : pairsWithListing(*root_)) {
@@ -161,14 +169,19 @@ TEST_F(CorpusCheck, ListingComesBackWithOnlyLiteralsRepaired) {
     std::cout << "check: " << tally.shaders << " shaders, " << tally.units << " units checked, "
               << tally.changedUnits << " with repaired literals (" << tally.changedLiterals << " literals), "
               << encodingLog().size() - logBefore << " entries in the encoding log\n";
-    EXPECT_GT(tally.shaders, 3000u);
+    EXPECT_GT(tally.shaders, leastShaders);
+}
+
+TEST_F(CorpusCheck, ListingComesBackWithOnlyLiteralsRepaired) { expectListingsBackWithOnlyLiteralsRepaired(3000); }
+TEST_F(CorpusCheckSm51, ListingComesBackWithOnlyLiteralsRepaired) {
+    expectListingsBackWithOnlyLiteralsRepaired(1000);
 }
 
 // Corpus names, one a line (a first column of a tab-separated line too);
 // a name without its "pairs/" folder gets it.
-std::set<std::string> baselineNames(const char* file) {
+std::set<std::string> baselineNames(const std::string& path) {
     std::set<std::string> names;
-    std::ifstream in(fs::path(TPFASM_SOURCE_DIR) / "tests/corpus/baseline" / file);
+    std::ifstream in(path);
     for (std::string line; std::getline(in, line);) {
         line = line.substr(0, line.find('\t'));
         while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
@@ -191,9 +204,10 @@ bool sameContainer(const ByteBuffer& a, const ByteBuffer& b, bool foreignChecksu
 // The checked text rebuilds the container exactly for every shader that
 // the assembler's baseline lists as reproduced, literals repaired or not;
 // the others are tried and counted.
-TEST_F(CorpusCheck, CheckedTextRebuildsTheContainer) {
-    std::set<std::string> listed = baselineNames("assembler_identical.txt");
-    const std::set<std::string> literals = baselineNames("assembler_literals.txt");
+template <const testing::Corpus& corpusOfTest>
+void CheckOver<corpusOfTest>::expectCheckedTextsRebuildTheContainers() {
+    std::set<std::string> listed = baselineNames(testing::baselinePath(corpusOfTest, "assembler_identical.txt"));
+    const std::set<std::string> literals = baselineNames(testing::baselinePath(corpusOfTest, "assembler_literals.txt"));
     listed.insert(literals.begin(), literals.end());
     std::size_t tried = 0, listedTried = 0, listedIdentical = 0, othersIdentical = 0;
     for (const auto& entry : pairsWithListing(*root_)) {
@@ -217,12 +231,15 @@ TEST_F(CorpusCheck, CheckedTextRebuildsTheContainer) {
     EXPECT_EQ(listedTried, listed.size()) << "baseline names without a corpus pair";
 }
 
+TEST_F(CorpusCheck, CheckedTextRebuildsTheContainer) { expectCheckedTextsRebuildTheContainers(); }
+TEST_F(CorpusCheckSm51, CheckedTextRebuildsTheContainer) { expectCheckedTextsRebuildTheContainers(); }
+
 // The batch tool's own road: the platform layer's disassembler (not the
 // listing), the check, the rebuild. Every container gives a text or a
 // failure status, and the rebuilt containers that match are counted.
-TEST(CorpusCheckOwnDisassembler, EveryContainerThroughCheckAndRebuild) {
-    const auto root = testing::corpusRoot();
-    if (!root) GTEST_SKIP() << testing::corpusMissingMessage();
+void checkAndRebuildWithOwnDisassembler(const testing::Corpus& corpus) {
+    const auto root = testing::corpusRoot(corpus);
+    if (!root) GTEST_SKIP() << testing::corpusMissingMessage(corpus);
     std::size_t containers = 0, failed = 0, identical = 0;
     for (const auto& entry : testing::readManifest(*root)) {
         const ByteBuffer container = readBytes(*root / (entry.name + ".bin"));
@@ -241,6 +258,13 @@ TEST(CorpusCheckOwnDisassembler, EveryContainerThroughCheckAndRebuild) {
     }
     std::cout << "own disassembler: " << containers << " containers, " << failed << " not disassembled, "
               << identical << " rebuilt identical after the check\n";
+}
+
+TEST(CorpusCheckOwnDisassembler, EveryContainerThroughCheckAndRebuild) {
+    checkAndRebuildWithOwnDisassembler(testing::mainCorpus);
+}
+TEST(CorpusCheckOwnDisassemblerSm51, EveryContainerThroughCheckAndRebuild) {
+    checkAndRebuildWithOwnDisassembler(testing::sm51Corpus);
 }
 
 }  // namespace
