@@ -158,20 +158,15 @@ void appendValues(const Level9Instruction& ins, std::string& out) {
 }
 
 void appendOperands(const Level9Program& program, const Level9Instruction& ins, std::string& out) {
+    const char* separator = " ";
     for (std::uint8_t k = 0; k < ins.operandCount; ++k) {
         if (ins.predicated && k == (ins.hasDestination ? 1 : 0)) continue;  // printed before the name
-        out.append(k == 0 ? " " : ", ");
+        out.append(separator);
+        separator = ", ";
         if (k == 0 && ins.hasDestination) appendDestination(program, ins.operands[k], out);
         else appendSource(program, ins.operands[k], out);
     }
     appendValues(ins, out);
-}
-
-// Operands of an instruction whose only parameter is its predicate
-// still start after one blank.
-void fixFirstSeparator(std::string& out, std::size_t start) {
-    const std::size_t comma = out.find(", ", start);
-    if (comma != std::string::npos && out.find(' ', start) == comma + 1) out.erase(comma, 1);
 }
 
 // The line number changes the listing shows: another file, or a line more
@@ -238,10 +233,8 @@ void appendLevel9Instruction(const Level9Program& program, const Level9Instructi
         appendSource(program, ins.operands[ins.hasDestination ? 1 : 0], out);
         out.append(") ");
     }
-    const std::size_t nameStart = out.size();
     appendName(program, ins, out);
     appendOperands(program, ins, out);
-    if (ins.predicated && !ins.hasDestination) fixFirstSeparator(out, nameStart);
 }
 
 void printLevel9Program(const Level9Program& program, const Level9Debug* debug, std::string& out) {

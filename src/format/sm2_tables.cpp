@@ -91,7 +91,7 @@ constexpr Sm2OpcodeRow opcodeRows[] = {
     {93, "texldd", 1, 4, 0, true},
     {94, "setp", 1, 2, 1, false},
     {95, "texldl", 1, 2, 0, true},
-    {96, "break", 0, 1, 1, false},
+    {96, "breakp", 0, 1, 1, false},
     {sm2Phase, "phase", 0, 0, 0, false},
 };
 

@@ -90,6 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"defi i0, -1, 2, 0, 0", vs20, {0x05000030, 0xF00F0000, 0xFFFFFFFF, 2, 0, 0}},
         LineCase{"defb b0, true", vs20, {0x0200002F, 0xE00F0800, 1}},
         LineCase{"if_lt r0.x, c0.x", ps2x, {0x02040029, 0x80000000, 0xA0000000}},
+        LineCase{"(p0) break", ps2x, {0x1100002C, 0xB0E41000}},
+        LineCase{"breakp p0.x", ps2x, {0x01000060, 0xB0001000}},
         LineCase{"(p0) add r0, r1, r2", ps2x,
                  {0x14000002, 0x800F0000, 0xB0E41000, 0x80E40001, 0x80E40002}}));
 
