@@ -1,9 +1,14 @@
 #include "assembler/encode_operand.h"
 
 #include "assembler/encode_ranged_register.h"
+#include <bit>
+#include <charconv>
+
 #include "assembler/parse_immediate.h"
 #include "assembler/text_scan.h"
 #include "assembler/text_integer.h"
+#include "format/keywords.h"
+#include "format/opcodes.h"
 #include "format/operand_types.h"
 #include "format/register_names.h"
 
@@ -178,7 +183,9 @@ void encodeTwoIndices(std::string_view rest, std::uint32_t& token, bool isDestin
 // "o0", "cb0[3].xyzw", "icb[r0.x + 2].x", "x0[r1.x + 0].xy", "v1.xyzw".
 void encodeBracketed(std::string_view rest, std::uint32_t& token, bool inputForm, bool isDestination,
                      TokenList& tokens) {
-    if (inputForm && rest.find("][") != npos) {
+    // A constant buffer picked by a register ("cb[r1.y + 0][r1.x + 4]",
+    // through an interface) has two bracketed indices as the inputs do.
+    if ((inputForm || (!rest.empty() && rest.front() == '[')) && rest.find("][") != npos) {
         encodeTwoIndices(rest, token, isDestination, tokens);
         return;
     }
@@ -231,13 +238,49 @@ void encodeLiteral(std::string_view body, std::uint32_t& token, TokenList& token
     tokens.push_back(parseImmediateText(body.substr(pos, close == npos ? npos : close - pos)));
 }
 
-// "r0.xyzw", "s0", "t3", "u1", "g0", "m0": one immediate index.
+// "d(1.500000l, 0.000000l)" after the "d": one double (two words, low
+// word first) or two (four words).
+void encodeDoubleLiteral(std::string_view body, std::uint32_t& token, TokenList& tokens) {
+    if (!body.empty() && body.front() == '(') body.remove_prefix(1);
+    const bool twoValues = findChar(body, ',') != npos;
+    token = operandToken(twoValues ? componentsFour : componentsOne, operandImmediate64) | (token & extendedBit);
+    std::size_t pos = 0;
+    for (int i = 0; i < (twoValues ? 2 : 1); ++i) {
+        while (pos < body.size() && body[pos] == ' ') ++pos;
+        double value = 0;
+        const char* first = body.data() + pos;
+        std::from_chars(first, body.data() + body.size(), value);
+        const auto bits = std::bit_cast<std::uint64_t>(value);
+        tokens.push_back(std::uint32_t(bits));
+        tokens.push_back(std::uint32_t(bits >> 32));
+        const std::size_t comma = findChar(body, ',', pos);
+        pos = comma == npos ? body.size() : comma + 1;
+    }
+}
+
+// "r0.xyzw", "s0", "t3", "u1", "g0", "m0": one immediate index; "t[r0.x + 1]"
+// and the like: a register picked by a relative index.
 void encodeSingleIndex(std::string_view text, std::uint32_t& token, bool isDestination, TokenList& tokens) {
     const std::uint32_t type = text.empty() ? operandTemp : singleIndexType(text.front());
     const std::string_view rest = text.empty() ? text : text.substr(1);
     token = (token & extendedBit) | operandToken(componentsFour, type, 1);
+    if (!rest.empty() && rest.front() == '[') {
+        encodeBracketed(rest, token, false, isDestination, tokens);
+        return;
+    }
     tokens.push_back(leadingInteger(before(rest, '.')));
     applyComponentSelection(after(rest, '.'), token, isDestination);
+}
+
+// "r0.xyzw {min16f}", "r1.x {def32 as min16f}": the operand's own precision
+// is the first name of the note. Returns the text before the note.
+std::string_view takePrecisionNote(std::string_view text, std::uint32_t& precision) {
+    const std::size_t open = text.rfind('{');
+    if (open == npos) return text;
+    const std::string_view note = text.substr(open + 1, text.size() - open - 2);
+    const std::string_view name = note.substr(0, findChar(note, ' '));
+    if (const Keyword* row = findKeyword(minPrecisions, name)) precision = row->value;
+    return text.substr(0, open > 0 && text[open - 1] == ' ' ? open - 1 : open);
 }
 
 // A plain loop: the prefixes are a few characters, too short to be worth a
@@ -288,10 +331,13 @@ void applyComponentSelection(std::string_view components, std::uint32_t& token, 
 
 std::size_t appendOperand(std::string_view text, bool isDestination, TokenList& tokens) {
     const std::size_t start = tokens.size();
-    // A 5.1 index that may differ between the threads of a wave.
+    // Notes after the operand: its precision ("{min16f}", "{def32 as min16f}"),
+    // then a 5.1 index that may differ between the threads of a wave.
     constexpr std::string_view nonUniformNote = " {nonuniform}";
     const bool nonUniform = text.ends_with(nonUniformNote);
     if (nonUniform) text.remove_suffix(nonUniformNote.size());
+    std::uint32_t precision = 0;
+    if (!text.empty() && text.back() == '}') text = takePrecisionNote(text, precision);
     if (const std::uint32_t number = leadingInteger(text); number != 0) {
         tokens.push_back(number);
         return 1;
@@ -310,8 +356,11 @@ std::size_t appendOperand(std::string_view text, bool isDestination, TokenList& 
     // The operand token's place, then the modifier token; the operand token
     // is written once its form is known.
     tokens.push_back(0);
-    const bool extended = modifier != modifierNone || nonUniform;
-    if (extended) tokens.push_back((nonUniform ? nonUniformBit : 0) | (modifier << 6) | 1u);
+    const bool extended = modifier != modifierNone || precision != 0 || nonUniform;
+    if (extended) {
+        tokens.push_back((nonUniform ? nonUniformBit : 0) | (precision << 14) | (modifier << 6) |
+                         extendedOperandModifier);
+    }
     std::uint32_t token = operandToken(componentsFour, operandTemp) | (extended ? extendedBit : 0);
     auto finish = [&](std::uint32_t value) {
         tokens[start] = value | (token & extendedBit);
@@ -337,6 +386,7 @@ std::size_t appendOperand(std::string_view text, bool isDestination, TokenList& 
         std::uint32_t dimension;
         bool inputForm;  // may be written with two bracketed indices
         std::size_t minimumLength;
+        bool noComponents = false;
     };
     // Tested in this order; the control points only with something after their prefix.
     static constexpr Prefix prefixes[] = {
@@ -349,15 +399,21 @@ std::size_t appendOperand(std::string_view text, bool isDestination, TokenList& 
         {registerPrefix(operandOutputControlPoint), operandOutputControlPoint, 1, true, 5},
         {registerPrefix(operandInputPatchConstant), operandInputPatchConstant, 1, true, 0},
         {registerPrefix(operandInput), operandInput, 1, true, 0},
+        {registerPrefix(operandThisPointer), operandThisPointer, 1, false, 0},
+        {registerPrefix(operandFunctionBody), operandFunctionBody, 1, false, 0, true},
+        {registerPrefix(operandInterface), operandInterface, 2, false, 0, true},
     };
     for (const Prefix& prefix : prefixes) {
         if (!startsWith(text, prefix.text) || text.size() < prefix.minimumLength) continue;
         token |= operandToken(componentsFour, prefix.type, prefix.dimension);
         encodeBracketed(text.substr(prefix.text.size()), token, prefix.inputForm, isDestination, tokens);
+        if (prefix.noComponents) token &= ~(componentsMask | selectionModeMask | selectionBitsMask);
         return finish(token);
     }
     if (startsWith(text, "l")) {
         encodeLiteral(text.substr(1), token, tokens);
+    } else if (startsWith(text, "d(")) {
+        encodeDoubleLiteral(text.substr(1), token, tokens);
     } else {
         encodeSingleIndex(text, token, isDestination, tokens);
     }

@@ -22,6 +22,16 @@ std::size_t operandEnd(std::string_view line, std::size_t start) {
     return blank == npos ? line.size() : blank;
 }
 
+// A precision note after an operand (" {min16f}", " {def32 as min16f}")
+// belongs to the operand's piece: `end` moves past its closing brace.
+std::size_t pastPrecisionNote(std::string_view line, std::size_t end) {
+    if (at(line, end) != ' ' || at(line, end + 1) != '{') return end;
+    const std::string_view note = line.substr(end + 2, 3);
+    if (note != "min" && note != "def") return end;
+    const std::size_t close = findChar(line, '}', end + 2);
+    return close == npos ? line.size() : close + 1;
+}
+
 }  // namespace
 
 void splitAssemblyLine(std::string_view line, PieceViews& pieces) {
@@ -42,17 +52,14 @@ void splitAssemblyLine(std::string_view line, PieceViews& pieces) {
                 pieces.push_back(line.substr(pos));
                 break;
             }
-            end = close + 1;
-            if (at(line, end) == ',') ++end;
+            end = pastPrecisionNote(line, close + 1);
         } else {
-            end = operandEnd(line, pos);
+            end = pastPrecisionNote(line, operandEnd(line, pos));
         }
         // A 5.1 operand's " {nonuniform}" note belongs to its piece.
         constexpr std::string_view nonUniformNote = " {nonuniform}";
-        if (line.substr(end).starts_with(nonUniformNote)) {
-            end += nonUniformNote.size();
-            if (at(line, end) == ',') ++end;
-        }
+        if (line.substr(end).starts_with(nonUniformNote)) end += nonUniformNote.size();
+        if (at(line, end) == ',') ++end;
         pieces.push_back(line.substr(pos, end - pos));
         pos = end;
     }

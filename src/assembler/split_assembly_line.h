@@ -16,8 +16,9 @@ using PieceViews = std::vector<std::string_view>;
 
 // Blanks separate pieces; a piece that starts with "(" or whose second
 // character is "(" runs to the first ")" (a following comma is dropped);
-// " + " joins up to two relative indices into their operand; one trailing
-// comma is dropped from every piece. Piece 0 is the name, maybe empty.
+// " + " joins up to two relative indices into their operand; a precision
+// note (" {min16f}", " {def32 as min16f}") joins the operand before it; one
+// trailing comma is dropped from every piece. Piece 0 is the name, maybe empty.
 LinePieces splitAssemblyLine(std::string line);
 
 // The same division into `pieces` (cleared first), without copying text.

@@ -251,11 +251,11 @@ inline constexpr std::uint32_t sampleinfoUint = 1;
 // The minimum precision of an operand (extended operand token bits 14-16)
 // as the listing notes it: "{min16f}".
 inline constexpr Keyword minPrecisions[] = {
-    {"def32", 0, printedOnly},
-    {"min16f", 1, printedOnly},
-    {"min2_8f", 2, printedOnly},
-    {"min16i", 4, printedOnly},
-    {"min16u", 5, printedOnly},
+    {"def32", 0},
+    {"min16f", 1},
+    {"min2_8f", 2},
+    {"min16i", 4},
+    {"min16u", 5},
 };
 
 // Suffixes of instruction and declaration names and what they stand for.
