@@ -231,7 +231,7 @@ void encodeRule(const Declaration& d, const LineContext& line, TokenList& tokens
         case Rule::typedResource:
             b.operand(line.piece(2), false);
             lookupReturnType(line.piece(1), tokens);
-            return b.finish(d.opcode, d.value, 1 + b.count());
+            return b.finish(d.opcode, d.value | controls, 1 + b.count());
         case Rule::multisampleResource:
             b.operand(line.piece(3), false);
             lookupReturnType(line.piece(2), tokens);

@@ -10,6 +10,7 @@
 #include "assembler/text_integer.h"
 #include "format/keywords.h"
 #include "format/opcode_table.h"
+#include "format/declaration_values.h"
 #include "format/opcodes.h"
 
 namespace tpfasm {
@@ -28,7 +29,7 @@ constexpr std::uint32_t extendedBit = 0x80000000u;
 constexpr std::uint32_t preciseAll = 0xFu << 8;  // token bits 19-22
 constexpr std::string_view uintSuffix = keywordText(resinfoReturnTypes, resinfoUint);
 constexpr std::string_view rcpFloatSuffix = keywordText(resinfoReturnTypes, resinfoRcpFloat);
-constexpr std::uint32_t opcFlag = 0x1000;  // token bit 23
+constexpr std::uint32_t opcFlag = uavHasCounter;  // token bit 23
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != npos; }
 
@@ -122,6 +123,26 @@ void encodeStoreUavTyped(const LineContext& line, TokenList& tokens) {
 // suffix bits.
 constexpr std::uint32_t streamOpcodes[] = {opEmitStream, opCutStream, opEmitThenCutStream};
 
+// UAV declarations name their globally-coherent and rasterizer-ordered
+// flags as suffixes ("dcl_uav_typed_texture2d_glc", "dcl_uav_raw_rov"):
+// the name without them, the flags added to the controls. False when the
+// name carries neither.
+bool takeUavFlags(LineContext& line) {
+    if (!line.name.starts_with("dcl_uav")) return false;
+    bool taken = false;
+    if (line.name.ends_with(rasterizerOrderedSuffix)) {
+        line.name.remove_suffix(rasterizerOrderedSuffix.size());
+        line.controls |= uavRasterizerOrdered;
+        taken = true;
+    }
+    if (line.name.ends_with(globallyCoherentSuffix)) {
+        line.name.remove_suffix(globallyCoherentSuffix.size());
+        line.controls |= uavGloballyCoherent;
+        taken = true;
+    }
+    return taken;
+}
+
 bool encodeStream(const LineContext& line, TokenList& tokens) {
     for (const std::uint32_t opcode : streamOpcodes) {
         if (line.name != opcodeInfo(opcode).name) continue;
@@ -150,7 +171,9 @@ void dispatch(const LineContext& line, bool saturate, bool test, TokenList& toke
     }
     if (const VariantEntry* entry = lookupVariant(line.name)) return encodeVariantInstruction(line, *entry, tokens);
     if (encodeStream(line, tokens)) return;
-    encodeDeclaration(line, tokens);
+    if (encodeDeclaration(line, tokens)) return;
+    LineContext unflagged = line;
+    if (takeUavFlags(unflagged)) dispatch(unflagged, saturate, test, tokens);
 }
 
 }  // namespace

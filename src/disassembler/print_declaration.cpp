@@ -17,11 +17,6 @@ namespace {
 
 using namespace tpfasm::format;
 
-// Controls-field bits of declarations (opcode-token bit minus 11).
-constexpr std::uint32_t controlGloballyCoherent = 1u << 5;  // bit 16
-constexpr std::uint32_t controlRasterizerOrdered = 1u << 6; // bit 17
-constexpr std::uint32_t controlHasCounter = 1u << 12;       // bit 23
-
 void appendOperandAt(TextOut& out, const Instruction& inst, unsigned i) {
     if (i < inst.operandCount) appendOperand(out, inst, inst.operands[i], LiteralType::integer);
 }
@@ -37,8 +32,8 @@ void appendName(TextOut& out, const OpcodeInfo& info) {
 }
 
 void appendUavFlags(TextOut& out, const Instruction& inst) {
-    if (inst.controls & controlGloballyCoherent) out.append(globallyCoherentSuffix);
-    if (inst.controls & controlRasterizerOrdered) out.append(rasterizerOrderedSuffix);
+    if (inst.controls & uavGloballyCoherent) out.append(globallyCoherentSuffix);
+    if (inst.controls & uavRasterizerOrdered) out.append(rasterizerOrderedSuffix);
 }
 
 std::uint32_t restAt(const Instruction& inst, unsigned i) { return i < inst.restCount ? inst.rest[i] : 0; }
@@ -219,7 +214,7 @@ void appendDeclaration(TextOut& out, const Instruction& inst, const OpcodeInfo& 
         case opDclUavStructured:
             out.append(info.name);
             appendUavFlags(out, inst);
-            if (c & controlHasCounter) out.append(counterSuffix);
+            if (c & uavHasCounter) out.append(counterSuffix);
             out.push_back(' ');
             appendBinding(out, inst);
             out.append(", ");

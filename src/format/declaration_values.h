@@ -131,6 +131,13 @@ enum GlobalFlag : std::uint32_t {
     globalAllResourcesBound = 1u << 19,
 };
 
+// Flags of the UAV declarations (controls field, before the shift to bit 11).
+enum UavDeclarationFlag : std::uint32_t {
+    uavGloballyCoherent = 1u << 5,    // "_glc"
+    uavRasterizerOrdered = 1u << 6,   // "_rov"
+    uavHasCounter = 1u << 12,         // "_opc", structured UAVs
+};
+
 // Flags of the sync instruction (controls field, before the shift to bit 11).
 enum SyncFlag : std::uint32_t {
     syncThreadsInGroup = 1,

@@ -61,7 +61,7 @@ inline constexpr Keyword resourceDimensions[] = {
     {"texture2dms", dimensionTexture2DMS, inResourceDeclaration | inIndexableGroup},
     {"texture3d", dimensionTexture3D, inResourceDeclaration | inUavDeclaration | inIndexableGroup},
     {"texturecube", dimensionTextureCube, inResourceDeclaration | inIndexableGroup},
-    {"texture1darray", dimensionTexture1DArray, inResourceDeclaration | inIndexableGroup},
+    {"texture1darray", dimensionTexture1DArray, inResourceDeclaration | inUavDeclaration | inIndexableGroup},
     {"texture2darray", dimensionTexture2DArray, inResourceDeclaration | inUavDeclaration | inIndexableGroup},
     {"texture2dmsarray", dimensionTexture2DMSArray, inResourceDeclaration | inIndexableGroup},
     {"texturecubearray", dimensionTextureCubeArray, inResourceDeclaration | inIndexableGroup},
@@ -84,7 +84,7 @@ inline constexpr Keyword returnTypes[] = {
 };
 
 // The whole return-type groups the assembler reads; the printer writes any
-// four components. The mixed group is read only after "_indexable".
+// four components.
 struct ReturnTypeGroup {
     ReturnType x, y, z, w;
     bool inDeclarations = true;
@@ -94,7 +94,7 @@ inline constexpr ReturnTypeGroup assembledReturnTypeGroups[] = {
     {returnFloat, returnFloat, returnFloat, returnFloat},
     {returnUint, returnUint, returnUint, returnUint},
     {returnSint, returnSint, returnSint, returnSint},
-    {returnMixed, returnMixed, returnMixed, returnMixed, false},
+    {returnMixed, returnMixed, returnMixed, returnMixed},
     {returnUnorm, returnUnorm, returnUnorm, returnUnorm},
     {returnSnorm, returnSnorm, returnSnorm, returnSnorm},
     {returnDouble, returnContinued, returnUnused, returnUnused},

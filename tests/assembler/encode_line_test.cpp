@@ -113,7 +113,15 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"dcl_resource_texture2dms(8) (float,float,float,float) t0", {0x04082058, 0x00107000, 0, 0x5555}},
         LineCase{"dcl_resource_texture2dms(x) (float,float,float,float) t0", {0x04002058, 0x00107000, 0, 0x5555}},
         LineCase{"dcl_resource_texture2d (float,float,float,float) t0", {0x04001858, 0x00107000, 0, 0x5555}},
-        LineCase{"dcl_resource_texture2d (mixed,mixed,mixed,mixed) t3", {0x03001858, 0x00107000, 3}},
+        LineCase{"dcl_resource_buffer (mixed,mixed,mixed,mixed) t0", {0x04000858, 0x00107000, 0, 0x6666}},
+        // An unknown return type gives no word, and the length counts only
+        // the words that are there.
+        LineCase{"dcl_resource_texture2d (float, float, float, float) t3", {0x03001858, 0x00107000, 3}},
+        LineCase{"dcl_uav_typed_texture2d_glc (float,float,float,float) u1", {0x0401189C, 0x0011E000, 1, 0x5555}},
+        LineCase{"dcl_uav_typed_texture2darray_rov (float,float,float,float) u0",
+                 {0x0402409C, 0x0011E000, 0, 0x5555}},
+        LineCase{"dcl_uav_raw_glc u2", {0x0301009D, 0x0011E000, 2}},
+        LineCase{"dcl_uav_structured_glc_opc u0, 16", {0x0481009E, 0x0011E000, 0, 16}},
         LineCase{"dcl_uav_typed_texture2d (float,float,float,float) u0", {0x0400189C, 0x0011E000, 0, 0x5555}},
         LineCase{"dcl_resource_structured t1, 80", {0x040000A2, 0x00107000, 1, 80}},
         LineCase{"dcl_resource_raw t0", {0x030000A1, 0x00107000, 0}},
@@ -148,8 +156,9 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"dcl_immediateConstantBuffer { { 0.5, 1, 2, 3} }", {0x00001835, 6, 0x3F000000, 1, 2, 3}},
         // A typed UAV of a dimension the rules do not list has no encoding.
         LineCase{"dcl_uav_typed_texture2dms (float,float,float,float) u0", {}},
-        LineCase{"dcl_uav_typed_texture1darray (float,float,float,float) u0", {}},
-        LineCase{"dcl_uav_typed_texture2darray_glc (float,float,float,float) u0", {}},
+        LineCase{"dcl_uav_typed_texture1darray (float,float,float,float) u0", {0x0400389C, 0x0011E000, 0, 0x5555}},
+        LineCase{"dcl_uav_typed_texture2darray_glc (float,float,float,float) u0",
+                 {0x0401409C, 0x0011E000, 0, 0x5555}},
         LineCase{"dcl_uav_typed_texture2darray (float,float,float,float) u1", {0x0400409C, 0x0011E000, 1, 0x5555}},
         LineCase{"dcl_function_body fb0", {}}));
 

@@ -11,7 +11,9 @@ TEST(LookupReturnType, AppendsOneWordForAKnownGroup) {
     EXPECT_EQ(tokens, (TokenList{7, 0x5555}));
     lookupReturnType("(double,<continued>,double,<continued>)", tokens);
     EXPECT_EQ(tokens.back(), 0x8787u);
-    for (const char* unknown : {"(mixed,mixed,mixed,mixed)", "(float, float, float, float)", "", "(float"}) {
+    lookupReturnType("(mixed,mixed,mixed,mixed)", tokens);
+    EXPECT_EQ(tokens.back(), 0x6666u);
+    for (const char* unknown : {"(float, float, float, float)", "", "(float"}) {
         TokenList none;
         lookupReturnType(unknown, none);
         EXPECT_TRUE(none.empty()) << unknown;
