@@ -5,7 +5,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "assembler/encode_interfaces.h"
 #include "assembler/encode_operand.h"
+#include "assembler/encode_shader_message.h"
 #include "assembler/keyword_lookups.h"
 #include "assembler/parse_immediate.h"
 #include "assembler/text_integer.h"
@@ -46,6 +48,11 @@ enum class Rule {
     keywordControls,        // piece 1 names the controls value
     controlPointCount,      // the count goes into the controls
     maxTessFactor,          // the literal's value without its operand token
+    functionBody,           // class linkage: see encode_interfaces.h
+    functionTable,
+    interface,              // value 1: dynamically indexed
+    interfaceCall,
+    shaderMessage,          // printf, errorf: value is the message kind
 };
 
 struct Declaration {
@@ -88,6 +95,13 @@ constexpr Declaration declarationRows[] = {
     {Rule::keywordControls, opDclGsInputPrimitive, 0, false, inputPrimitives},
     {Rule::maxTessFactor, opDclHsMaxTessFactor},
     {Rule::operand, opDclHsForkPhaseInstanceCount},
+    {Rule::functionBody, opDclFunctionBody},
+    {Rule::functionTable, opDclFunctionTable},
+    {Rule::interface, opDclInterface},
+    {Rule::interface, opDclInterface, 1},
+    {Rule::interfaceCall, opInterfaceCall},
+    {Rule::shaderMessage, opCustomData, shaderMessageInfo},
+    {Rule::shaderMessage, opCustomData, shaderMessageError},
 };
 
 struct DeclarationTable {
@@ -100,11 +114,21 @@ std::string dimensionName(std::uint32_t opcode, const Keyword& dimension) {
     return std::string(opcodeInfo(opcode).name) + '_' + std::string(dimension.text);
 }
 
+// The name a row is read by: its opcode's, but for the custom-data blocks
+// and the dynamically indexed interface.
+std::string declarationName(const Declaration& row) {
+    if (row.rule == Rule::immediateConstantBuffer) return std::string(immediateConstantBufferName);
+    if (row.rule == Rule::shaderMessage) return std::string(keywordText(shaderMessageKinds, row.value));
+    std::string name(opcodeInfo(row.opcode).name);
+    if (row.rule == Rule::interface && row.value != 0) name += dynamicIndexedSuffix;
+    return name;
+}
+
 DeclarationTable makeDeclarationTable() {
     DeclarationTable made;
     std::vector<Declaration> rows;
     for (const Declaration& row : declarationRows) {
-        made.texts.emplace_back(row.opcode == opCustomData ? immediateConstantBufferName : opcodeInfo(row.opcode).name);
+        made.texts.push_back(declarationName(row));
         rows.push_back(row);
     }
     for (const Keyword& dimension : resourceDimensions) {
@@ -213,6 +237,14 @@ void encodeRule(const Declaration& d, const LineContext& line, TokenList& tokens
 
     if (d.rule == Rule::immediateConstantBuffer) return encodeImmediateConstantBuffer(line, tokens);
     if (d.rule == Rule::indexableTemp) return encodeIndexableTemp(line, tokens);
+    switch (d.rule) {
+        case Rule::functionBody: return encodeFunctionBody(line, tokens);
+        case Rule::functionTable: return encodeFunctionTable(line, tokens);
+        case Rule::interface: return encodeInterface(line, d.value != 0, tokens);
+        case Rule::interfaceCall: return encodeInterfaceCall(line, tokens);
+        case Rule::shaderMessage: return encodeShaderMessage(line, d.value, tokens);
+        default: break;
+    }
 
     Builder b(tokens);
     switch (d.rule) {
@@ -296,6 +328,11 @@ void encodeRule(const Declaration& d, const LineContext& line, TokenList& tokens
             return b.finish(d.opcode, controls, 1 + b.count());
         case Rule::immediateConstantBuffer:
         case Rule::indexableTemp:
+        case Rule::functionBody:
+        case Rule::functionTable:
+        case Rule::interface:
+        case Rule::interfaceCall:
+        case Rule::shaderMessage:
             break;
     }
 }

@@ -202,6 +202,7 @@ TokenList encodeLineView(std::string_view original) {
     // line costs no allocation for it once the list has grown.
     thread_local PieceViews pieces;
     splitAssemblyLine(std::string_view(line), pieces);
+    context.text = line;
     context.pieces = pieces;
     std::string_view name = pieces[0];
     if (name == opcodeInfo(opSampleInfo).name && context.controls == resinfoUint) context.controls = sampleinfoUint;

@@ -13,6 +13,8 @@
 namespace tpfasm {
 
 struct LineContext {
+    // The line after the modifier cuts; the pieces point into it.
+    std::string_view text;
     std::span<const std::string_view> pieces;
     std::string_view name;
     // The 13-bit controls field (opcode token bits 11-23).

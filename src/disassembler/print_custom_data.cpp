@@ -16,9 +16,6 @@ using namespace tpfasm::format;
 constexpr unsigned icbRowColumn = unsigned(immediateConstantBufferName.size()) + 3;
 static_assert(icbRowColumn == 30);
 
-// Message identifiers of the two kinds of shader message.
-constexpr std::uint32_t shaderMessageInfo = 0x00200102;
-constexpr std::uint32_t shaderMessageError = 0x00200103;
 
 void appendImmediateConstantBuffer(TextOut& out, const Instruction& inst, unsigned indent) {
     out.append(immediateConstantBufferName);
@@ -52,7 +49,8 @@ bool appendShaderMessage(TextOut& out, const Instruction& inst) {
     const std::size_t textStart = 5 + std::size_t(operandWords);
     if (textStart > inst.restCount || chars > (inst.restCount - textStart) * 4) return false;
 
-    out.append(id == shaderMessageError ? "errorf \"" : "printf \"");
+    out.append(keywordText(shaderMessageKinds, id));
+    out.append(" \"");
     for (std::uint32_t i = 0; i < chars; ++i) {
         const char ch = char((body[textStart + i / 4] >> (8 * (i % 4))) & 0xFF);
         if (ch == '\0') break;

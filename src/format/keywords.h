@@ -275,6 +275,12 @@ inline constexpr std::string_view strideLabel = "stride=";
 // The name of an immediate constant buffer, a custom-data block.
 inline constexpr std::string_view immediateConstantBufferName = "dcl_immediateConstantBuffer";
 
+// The instruction the listing shows for a shader-message block.
+inline constexpr Keyword shaderMessageKinds[] = {
+    {"printf", shaderMessageInfo},
+    {"errorf", shaderMessageError},
+};
+
 // The line the listing gives a custom-data block it cannot show.
 inline constexpr std::string_view undecipherableCustomData = "undecipherable custom data";
 

@@ -256,6 +256,15 @@ enum CustomDataClass : std::uint32_t {
     customDataClipPlaneConstantMappings = 5,
 };
 
+// A shader-message block: its kind, the format of its text; then the text's
+// length, the operand count, the operands' word count, the operands and the
+// NUL-ended text.
+enum ShaderMessage : std::uint32_t {
+    shaderMessageInfo = 0x00200102,
+    shaderMessageError = 0x00200103,
+    shaderMessageFormatPrintf = 1,
+};
+
 // Kinds of extended opcode token (bits 0-5).
 enum ExtendedOpcodeKind : std::uint32_t {
     extendedOpcodeEmpty = 0,
