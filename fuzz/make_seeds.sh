@@ -15,7 +15,8 @@ limit=${3:-0}
 rm -rf "$work/seeds" "$work/run"
 mkdir -p "$work/artifacts"
 names=(encode_line check_line immediate_roundtrip split_lines rebuild disassemble_and_check
-       disassemble_shader disassembly_walk level9_program)
+       disassemble_shader disassembly_walk level9_program
+       program_roundtrip)
 for n in "${names[@]}"; do mkdir -p "$work/seeds/$n" "$work/run/$n"; done
 # The float debug file cannot be created where a folder has its name, so
 # the formatter's misfit records are dropped (the fuzzers meet millions).
@@ -46,6 +47,14 @@ for l in "${builtin_lines[@]}"; do
   { printf '\0\0\0\0\0\0'; printf '%s' "$l"; } > "$work/seeds/check_line/b$i"
   printf '%s\n' "$l" > "$work/seeds/split_lines/b$i"
   i=$((i + 1))
+done
+
+# The program generator takes any bytes as its choices: a few reproducible
+# spreads of them to start from.
+for i in 0 1 2 3 4 5 6 7; do
+  LC_ALL=C awk -v s="$i" -v n=$((64 + 512 * i)) \
+    'BEGIN { srand(s); for (k = 0; k < n; k++) printf "%c", 1 + int(rand() * 255) }' \
+    > "$work/seeds/program_roundtrip/s$i"
 done
 
 if [[ ! -f "$corpus/MANIFEST.tsv" ]]; then

@@ -12,6 +12,8 @@
 #include "format/opcode_table.h"
 #include "format/declaration_values.h"
 #include "format/opcodes.h"
+#include "format/operand_types.h"
+#include "format/register_names.h"
 
 namespace tpfasm {
 
@@ -75,7 +77,13 @@ std::size_t appendOperands(const LineContext& line, std::size_t first, int count
 void encodeTableInstruction(const LineContext& line, const InstructionEntry& entry, bool saturate, bool test,
                             TokenList& tokens) {
     tokens.push_back(0);
-    const std::size_t n = appendOperands(line, 1, entry.operandCount, entry.destinationCount, tokens);
+    std::size_t n = appendOperands(line, 1, entry.operandCount, entry.destinationCount, tokens);
+    // The compiled samplepos of a resource (not of the rasterizer) carries a
+    // zero word after its operands that the listing does not show.
+    if (entry.opcode == opSamplePos && !line.piece(2).starts_with(registerPrefix(operandRasterizer))) {
+        tokens.push_back(0);
+        ++n;
+    }
     std::uint32_t token = opcodeToken(entry.opcode, line.controls, 1 + n);
     if (saturate) token |= saturateBit;
     if (test) token |= testNonZeroBit;
@@ -91,9 +99,9 @@ void encodeVariantInstruction(const LineContext& line, const VariantEntry& entry
     if (bits == 3) tokens.push_back(parseTexelOffsets(line.piece(1), 0x80000001u));
     if (bits == 1) tokens.push_back(parseTexelOffsets(line.piece(1), 0x00000001u));
     if (bits & 2) {
-        if (const auto dim = resourceDimensionToken(line.piece(bits == 3 ? 2 : 1))) tokens.push_back(*dim);
+        const std::string_view group = line.piece(bits == 3 ? 2 : 1);
+        if (const auto dim = resourceDimensionToken(group)) tokens.push_back(*dim);
         // "(structured_buffer, stride=N)": the stride starts at character 27.
-        const std::string_view group = line.piece(1);
         if (contains(group, strideLabel.substr(0, strideLabel.size() - 1))) {
             constexpr std::size_t strideAt = 27;
             const std::string_view stride =

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "assembler/encode_operand.h"
+#include "assembler/split_assembly_line.h"
 #include "format/opcodes.h"
 
 namespace tpfasm {
@@ -25,11 +26,13 @@ void encodeShaderMessage(const LineContext& line, std::uint32_t kind, TokenList&
     tokens.push_back(0);  // operand count
     tokens.push_back(0);  // operand words
     const std::size_t operandsStart = tokens.size();
+    // The operands follow the text as those of an instruction follow its
+    // name: "printf "%0 is fine!", r10.z".
+    PieceViews operandPieces;
+    splitAssemblyLine(text.substr(close + 1), operandPieces);
     std::uint32_t operands = 0;
-    const char* const afterText = text.data() + close + 1;
-    for (const std::string_view piece : line.pieces) {
-        if (piece.data() < afterText) continue;
-        appendOperand(piece, false, tokens);
+    for (std::size_t i = 1; i < operandPieces.size(); ++i) {
+        appendOperand(operandPieces[i], false, tokens);
         ++operands;
     }
     tokens[start + 5] = operands;

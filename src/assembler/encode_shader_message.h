@@ -11,7 +11,7 @@ namespace tpfasm {
 
 // `kind` is the message's identifier (format::shaderMessageInfo or
 // shaderMessageError). The text runs from the first to the last '"' of the
-// line; each piece after it is one operand.
+// line; the operands follow it.
 void encodeShaderMessage(const LineContext& line, std::uint32_t kind, TokenList& tokens);
 
 }  // namespace tpfasm

@@ -46,13 +46,20 @@ void splitAssemblyLine(std::string_view line, PieceViews& pieces) {
         while (pos < line.size() && line[pos] == ' ') ++pos;
         if (pos >= line.size()) break;
         std::size_t end;
-        if (line[pos] == '(' || at(line, pos + 1) == '(') {
-            const std::size_t close = findChar(line, ')', pos);
+        // Modifiers may stand before a literal: "-l(1.0, 2.0)", "-|l(0.5)|".
+        std::size_t group = pos;
+        while (at(line, group) == '-' || at(line, group) == '|') ++group;
+        if (line[group] == '(' || at(line, group + 1) == '(') {
+            const std::size_t close = findChar(line, ')', group);
             if (close == npos) {
                 pieces.push_back(line.substr(pos));
                 break;
             }
-            end = pastPrecisionNote(line, close + 1);
+            std::size_t past = close + 1;
+            if (group != pos) {
+                while (at(line, past) == '|') ++past;
+            }
+            end = pastPrecisionNote(line, past);
         } else {
             end = pastPrecisionNote(line, operandEnd(line, pos));
         }

@@ -160,7 +160,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"dcl_uav_typed_texture2darray_glc (float,float,float,float) u0",
                  {0x0401409C, 0x0011E000, 0, 0x5555}},
         LineCase{"dcl_uav_typed_texture2darray (float,float,float,float) u1", {0x0400409C, 0x0011E000, 1, 0x5555}},
-        LineCase{"dcl_function_body fb0", {}}));
+        LineCase{"dcl_function_body fb0", {0x02000090, 0}}));
 
 TEST(InstructionTables, HoldTheirEntries) {
     EXPECT_EQ(instructionTableSize(), 172u);

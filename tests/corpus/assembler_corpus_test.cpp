@@ -204,9 +204,9 @@ TEST_F(ProgramDifferenceTest, LiteralValuesCountOnlyWhenCompared) {
 }
 
 TEST_F(ProgramDifferenceTest, NamesTheLineThatLostAnInstruction) {
-    // The unknown line gives nothing; the line after it is fine, so the
-    // unknown line is the one reported.
-    const ByteBuffer text = toBytes("ps_5_0\ndcl_function_body fb0\n#line 9\nmov r0.x, l(1.000000)\nret\n");
+    // The misspelt line gives nothing; the line after it is fine, so the
+    // misspelt line is the one reported.
+    const ByteBuffer text = toBytes("ps_5_0\ndcl_function_bodies fb0\n#line 9\nmov r0.x, l(1.000000)\nret\n");
     const auto diff = findFirstDifference(text, shaderOf({functionBody, mov, ret}));
     ASSERT_TRUE(diff.has_value());
     EXPECT_EQ(diff->lineNumber, 2u);

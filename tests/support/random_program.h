@@ -1,0 +1,359 @@
+// Random well-formed programs for the round trip through our disassembler
+// and the assembler: valid opcode tokens with valid operands, each
+// instruction of a kind the assembler reads back. `makeRandomProgram` draws
+// every choice from a callable, so a fuzzer's bytes and a test's seeded
+// numbers both drive it; `firstRoundTripMismatch` prints the program and
+// encodes every line back.
+#pragma once
+
+#include <bit>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "assembler/encode_line.h"
+#include "assembler/instruction_tables.h"
+#include "base/split_lines.h"
+#include "base/types.h"
+#include "disassembler/opcode_table.h"
+#include "disassembler/print_program.h"
+#include "format/declaration_values.h"
+#include "format/keywords.h"
+#include "format/opcodes.h"
+#include "format/operand_types.h"
+
+namespace tpfasm::testing {
+
+// A number below `range` (never called with 0).
+using Pick = std::function<std::uint32_t(std::uint32_t range)>;
+
+struct RandomProgram {
+    TokenList words;                  // version, length, instructions
+    std::vector<std::size_t> starts;  // where each instruction begins
+};
+
+namespace random_program_detail {
+
+using namespace format;
+
+// A plain instruction the assembler reads by name, with the names of its
+// offset and resource-type variants where it has them.
+struct PlainInstruction {
+    std::uint32_t opcode;
+    std::string name;
+    int operandCount;
+    int destinationCount;
+    bool hasOffsetVariant;
+    bool hasIndexableVariant;
+    bool hasBothVariant;
+};
+
+inline const std::vector<PlainInstruction>& plainInstructions() {
+    static const std::vector<PlainInstruction> list = [] {
+        std::vector<PlainInstruction> made;
+        for (std::uint32_t op = 0; op < opcodeCount; ++op) {
+            const disasm::OpcodeInfo& info = disasm::opcodeInfo(op);
+            if (info.kind != disasm::PrintKind::instruction || info.layout != disasm::Layout::operands) continue;
+            if (info.returnTypeSuffix || op == opStoreUavTyped) continue;  // named by their controls or operands
+            std::string name(info.name);
+            if (info.testsZero) name += "_z";
+            const InstructionEntry* entry = lookupInstruction(name);
+            if (entry == nullptr || entry->opcode != op || entry->operandCount != info.operandCount) continue;
+            auto variant = [&](const char* suffix) {
+                const VariantEntry* v = lookupVariant(std::string(info.name) + suffix);
+                return v != nullptr && v->opcode == op && v->operandCount == entry->operandCount;
+            };
+            made.push_back({op, std::string(info.name), entry->operandCount, entry->destinationCount,
+                            variant("_aoffimmi"), variant("_indexable"), variant("_aoffimmi_indexable")});
+        }
+        return made;
+    }();
+    return list;
+}
+
+constexpr std::uint32_t operandToken(std::uint32_t components, std::uint32_t type, std::uint32_t dimension) {
+    return components | (type << 12) | (dimension << 20);
+}
+
+class Maker {
+public:
+    explicit Maker(const Pick& pick) : pick_(pick) {}
+
+    RandomProgram make(unsigned instructions) {
+        RandomProgram p;
+        const std::uint32_t type = pick_(6);
+        p.words = {(type << 16) | 0x50u, 0};
+        for (unsigned i = 0; i < instructions; ++i) {
+            p.starts.push_back(p.words.size());
+            appendInstruction(p.words);
+        }
+        p.words[1] = std::uint32_t(p.words.size());
+        return p;
+    }
+
+private:
+    const Pick& pick_;
+
+    std::uint32_t pick(std::uint32_t range) { return pick_(range); }
+    bool chance(std::uint32_t oneIn) { return pick(oneIn) == 0; }
+    std::uint32_t word() { return (pick(0x10000) << 16) | pick(0x10000); }
+
+    // A literal value that prints exactly in its place: floats that six
+    // decimals hold, integers of any size where integers print; untyped
+    // places print each value by its bits, so both kinds go there.
+    std::uint32_t literalValue(disasm::LiteralType type) {
+        const bool asFloat = type == disasm::LiteralType::floating ||
+                             (type == disasm::LiteralType::untyped && chance(2));
+        if (asFloat) {
+            return std::bit_cast<std::uint32_t>(float(int(pick(2 * 65536)) - 65536) / 64.0f);
+        }
+        if (type == disasm::LiteralType::untyped) return pick(2) ? pick(0x7FFFFF) : 0;  // zero and denormal bits
+        return chance(2) ? std::uint32_t(int(pick(2000)) - 1000) : word();
+    }
+
+    void appendDoubleValue(TokenList& out) {
+        const auto bits = std::bit_cast<std::uint64_t>(double(int(pick(2 * 65536)) - 65536) / 64.0);
+        out.push_back(std::uint32_t(bits));
+        out.push_back(std::uint32_t(bits >> 32));
+    }
+
+    std::uint32_t precision() {
+        static constexpr std::uint32_t values[] = {1, 2, 4, 5};
+        return chance(4) ? values[pick(4)] : 0;
+    }
+
+    // A modifier and precision token after the operand token, when either
+    // is there.
+    void appendExtension(TokenList& out, std::size_t tokenAt, std::uint32_t modifier, std::uint32_t prec) {
+        if (modifier == 0 && prec == 0) return;
+        out[tokenAt] |= 0x80000000u;
+        out.insert(out.begin() + std::ptrdiff_t(tokenAt + 1), (prec << 14) | (modifier << 6) | extendedOperandModifier);
+    }
+
+    // "r3.x": the register a relative index reads.
+    void appendIndexRegister(TokenList& out) {
+        out.push_back(operandToken(componentsFour, operandTemp, 1) | (selectionSelect1 << 2) | (pick(4) << 4));
+        out.push_back(pick(16));
+    }
+
+    // One index of representation immediate, relative or both.
+    std::uint32_t appendIndex(TokenList& out, std::uint32_t limit, bool mayBeRelative) {
+        if (!mayBeRelative || chance(2)) {
+            out.push_back(pick(limit));
+            return indexImmediate32;
+        }
+        const std::uint32_t offset = chance(2) ? 0 : pick(limit);
+        if (offset != 0) out.push_back(offset);
+        appendIndexRegister(out);
+        return offset != 0 ? indexImmediate32PlusRelative : indexRelative;
+    }
+
+    std::uint32_t sourceSelection() {
+        switch (pick(3)) {
+            case 0: return (selectionSwizzle << 2) | (pick(256) << 4);
+            case 1: return (selectionSelect1 << 2) | (pick(4) << 4);
+            default: {
+                static constexpr std::uint32_t twoOrThree[] = {3, 5, 6, 7, 9, 10, 11, 12, 13, 14};
+                return twoOrThree[pick(10)] << 4;
+            }
+        }
+    }
+
+    void appendDestination(TokenList& out) {
+        const std::size_t at = out.size();
+        const std::uint32_t mask = (1 + pick(15)) << 4;
+        switch (pick(8)) {
+            case 0:
+                out.push_back(operandToken(componentsNone, operandNull, 0));
+                return;
+            case 1:
+                out.push_back(operandToken(componentsFour, operandOutput, 1) | mask);
+                out.push_back(pick(8));
+                break;
+            case 2: {
+                out.push_back(0);
+                out.push_back(pick(4));
+                const std::uint32_t rep = appendIndex(out, 32, true);
+                out[at] = operandToken(componentsFour, operandIndexableTemp, 2) | mask | (rep << 25);
+                break;
+            }
+            default:
+                out.push_back(operandToken(componentsFour, operandTemp, 1) | mask);
+                out.push_back(pick(32));
+                break;
+        }
+        appendExtension(out, at, 0, precision());
+    }
+
+    void appendSource(TokenList& out, disasm::LiteralType type) {
+        const std::size_t at = out.size();
+        const std::uint32_t modifier = chance(3) ? 1 + pick(3) : 0;
+        const std::uint32_t prec = precision();
+        const std::uint32_t selection = sourceSelection();
+        switch (pick(10)) {
+            case 0: {  // a literal of one or four values
+                const bool four = chance(2);
+                if (type == disasm::LiteralType::doubles) {
+                    out.push_back(operandToken(four ? componentsFour : componentsOne, operandImmediate64, 0));
+                    appendDoubleValue(out);
+                    if (four) appendDoubleValue(out);
+                } else {
+                    out.push_back(operandToken(four ? componentsFour : componentsOne, operandImmediate32, 0));
+                    for (int i = 0; i < (four ? 4 : 1); ++i) out.push_back(literalValue(type));
+                }
+                break;
+            }
+            case 1: {  // cb0[4], cb1[r0.x + 2], cb[r0.y + 0][r1.x + 3]
+                out.push_back(0);
+                std::uint32_t rep0 = indexImmediate32;
+                if (chance(4)) {
+                    rep0 = chance(2) ? indexRelative : indexImmediate32PlusRelative;
+                    if (rep0 == indexImmediate32PlusRelative) out.push_back(1 + pick(8));
+                    appendIndexRegister(out);
+                } else {
+                    out.push_back(pick(14));
+                }
+                const std::uint32_t rep1 = appendIndex(out, 4096, true);
+                out[at] = operandToken(componentsFour, operandConstantBuffer, 2) | selection | (rep0 << 22) |
+                          (rep1 << 25);
+                break;
+            }
+            case 2: {  // icb[3], icb[r0.x + 1]
+                out.push_back(0);
+                const std::uint32_t rep = appendIndex(out, 64, true);
+                out[at] = operandToken(componentsFour, operandImmediateConstantBuffer, 1) | selection | (rep << 22);
+                break;
+            }
+            case 3: {  // x1[r0.x + 2], this[1], t[r0.x + 0]
+                static constexpr std::uint32_t types[] = {operandIndexableTemp, operandThisPointer, operandResource};
+                const std::uint32_t kind = types[pick(3)];
+                out.push_back(0);
+                std::uint32_t dimension = 1, rep = 0;
+                if (kind == operandIndexableTemp) {
+                    out.push_back(pick(4));
+                    dimension = 2;
+                    rep = appendIndex(out, 32, true) << 25;
+                } else {
+                    rep = appendIndex(out, 8, kind == operandResource) << 22;
+                }
+                out[at] = operandToken(componentsFour, kind, dimension) | selection | rep;
+                break;
+            }
+            case 4: {  // v1, or v[2][3] as a geometry shader reads it
+                const bool twoDimensional = chance(3);
+                out.push_back(operandToken(componentsFour, operandInput, twoDimensional ? 2 : 1) | selection);
+                out.push_back(pick(16));
+                if (twoDimensional) out.push_back(pick(32));
+                break;
+            }
+            case 5: {  // t0, s1, u2, g3
+                static constexpr std::uint32_t types[] = {operandResource, operandSampler, operandUnorderedAccessView,
+                                                          operandThreadGroupSharedMemory};
+                out.push_back(operandToken(componentsFour, types[pick(4)], 1) | selection);
+                out.push_back(pick(128));
+                break;
+            }
+            default:
+                out.push_back(operandToken(componentsFour, operandTemp, 1) | selection);
+                out.push_back(pick(64));
+                break;
+        }
+        appendExtension(out, at, modifier, prec);
+    }
+
+    void appendPlain(TokenList& out, const PlainInstruction& inst) {
+        const disasm::OpcodeInfo& info = disasm::opcodeInfo(inst.opcode);
+        const std::size_t start = out.size();
+        std::uint32_t controls = 0;
+        if (info.testsZero && chance(2)) controls |= 1u << 7;
+        if (inst.operandCount > 0 && chance(8)) controls |= (1 + pick(15)) << 8;  // [precise]
+        out.push_back(0);
+
+        // Offsets and resource type, for the names that have them.
+        bool offsets = false, indexable = false;
+        switch (pick(6)) {
+            case 0: offsets = inst.hasOffsetVariant; break;
+            case 1: indexable = inst.hasIndexableVariant; break;
+            case 2: offsets = indexable = inst.hasBothVariant; break;
+            default: break;
+        }
+        // Saturation, on the arithmetic names (the listing writes "_sat"
+        // right after the name, before any variant's suffix).
+        if (!offsets && !indexable && !info.testsZero && inst.operandCount > 0 && chance(4)) controls |= 1u << 2;
+        if (offsets) {
+            std::uint32_t token = extendedOpcodeSampleControls | (pick(16) << 9) | (pick(16) << 13) | (pick(16) << 17);
+            out.push_back(token | (indexable ? 0x80000000u : 0));
+        }
+        if (indexable) {
+            const std::uint32_t dimension = 1 + pick(12);
+            std::uint32_t dim = extendedOpcodeResourceDim | (dimension << 6) | 0x80000000u;
+            if (dimension == dimensionStructuredBuffer) dim |= pick(2048) << 11;
+            out.push_back(dim);
+            const ReturnTypeGroup& g = assembledReturnTypeGroups[pick(std::size(assembledReturnTypeGroups))];
+            out.push_back(extendedOpcodeResourceReturnType |
+                          ((g.x | (g.y << 4) | (g.z << 8) | (g.w << 12)) << 6));
+        }
+        for (int i = 0; i < inst.operandCount; ++i) {
+            if (i < inst.destinationCount) {
+                appendDestination(out);
+            } else {
+                appendSource(out, disasm::literalTypeOf(info, unsigned(i)));
+            }
+        }
+        // samplepos carries one more word that the listing does not show.
+        if (inst.opcode == opSamplePos) out.push_back(0);
+        const bool extended = offsets || indexable;
+        out[start] = inst.opcode | (controls << 11) | (std::uint32_t(out.size() - start) << 24) |
+                     (extended ? 0x80000000u : 0);
+    }
+
+    void appendInstruction(TokenList& out) {
+        const auto& plain = plainInstructions();
+        appendPlain(out, plain[pick(std::uint32_t(plain.size()))]);
+    }
+};
+
+}  // namespace random_program_detail
+
+inline RandomProgram makeRandomProgram(const Pick& pick, unsigned instructions) {
+    return random_program_detail::Maker(pick).make(instructions);
+}
+
+// The program printed by our disassembler, every instruction's line
+// encoded back; the first line whose words differ, described, or nothing
+// when every line gives its instruction's words.
+inline std::optional<std::string> firstRoundTripMismatch(const RandomProgram& p) {
+    std::string text;
+    if (disasm::appendProgram(p.words.data(), p.words.size(), text) != disasm::ProgramStatus::ok) {
+        return "the disassembler refused the program";
+    }
+    const LineList lines = splitLines(text);
+    auto hex = [](const TokenList& words, std::size_t from, std::size_t to) {
+        std::string s;
+        char buffer[12];
+        for (std::size_t i = from; i < to; ++i) {
+            std::snprintf(buffer, sizeof buffer, " %08X", words[i]);
+            s += buffer;
+        }
+        return s;
+    };
+    for (std::size_t i = 0; i < p.starts.size(); ++i) {
+        if (i + 1 >= lines.size()) return "the text has fewer lines than the program has instructions";
+        const std::size_t from = p.starts[i];
+        const std::size_t to = i + 1 < p.starts.size() ? p.starts[i + 1] : p.words.size();
+        const TokenList expected(p.words.begin() + std::ptrdiff_t(from), p.words.begin() + std::ptrdiff_t(to));
+        const TokenList produced = encodeLine(lines[i + 1]);
+        if (produced != expected) {
+            return "\"" + lines[i + 1] + "\"\n  compiled" + hex(expected, 0, expected.size()) + "\n  encoded " +
+                   hex(produced, 0, produced.size());
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace tpfasm::testing
