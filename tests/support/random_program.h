@@ -17,13 +17,12 @@
 #include <vector>
 
 #include "assembler/encode_line.h"
-#include "assembler/instruction_tables.h"
 #include "base/split_lines.h"
 #include "base/types.h"
-#include "disassembler/opcode_table.h"
 #include "disassembler/print_program.h"
 #include "format/declaration_values.h"
 #include "format/keywords.h"
+#include "format/opcode_table.h"
 #include "format/opcodes.h"
 #include "format/operand_types.h"
 
@@ -53,23 +52,20 @@ struct PlainInstruction {
     bool hasBothVariant;
 };
 
+// Every row the assembler reads as a plain instruction, with the variants
+// its row takes.
 inline const std::vector<PlainInstruction>& plainInstructions() {
     static const std::vector<PlainInstruction> list = [] {
         std::vector<PlainInstruction> made;
         for (std::uint32_t op = 0; op < opcodeCount; ++op) {
-            const disasm::OpcodeInfo& info = disasm::opcodeInfo(op);
-            if (info.kind != disasm::PrintKind::instruction || info.layout != disasm::Layout::operands) continue;
+            const OpcodeInfo& info = opcodeInfo(op);
+            if (info.assembly != Assembly::plain || info.layout != Layout::operands) continue;
+            if (info.kind != PrintKind::instruction) continue;  // declarations print their controls their own way
             if (info.returnTypeSuffix || op == opStoreUavTyped) continue;  // named by their controls or operands
-            std::string name(info.name);
-            if (info.testsZero) name += "_z";
-            const InstructionEntry* entry = lookupInstruction(name);
-            if (entry == nullptr || entry->opcode != op || entry->operandCount != info.operandCount) continue;
-            auto variant = [&](const char* suffix) {
-                const VariantEntry* v = lookupVariant(std::string(info.name) + suffix);
-                return v != nullptr && v->opcode == op && v->operandCount == entry->operandCount;
-            };
-            made.push_back({op, std::string(info.name), entry->operandCount, entry->destinationCount,
-                            variant("_aoffimmi"), variant("_indexable"), variant("_aoffimmi_indexable")});
+            made.push_back({op, std::string(info.name), info.operandCount, int(assembledDestinationCount(info)),
+                            (info.variants & variantSet(variantOffsets)) != 0,
+                            (info.variants & variantSet(variantIndexable)) != 0,
+                            (info.variants & variantSet(variantOffsets | variantIndexable)) != 0});
         }
         return made;
     }();
@@ -106,13 +102,13 @@ private:
     // A literal value that prints exactly in its place: floats that six
     // decimals hold, integers of any size where integers print; untyped
     // places print each value by its bits, so both kinds go there.
-    std::uint32_t literalValue(disasm::LiteralType type) {
-        const bool asFloat = type == disasm::LiteralType::floating ||
-                             (type == disasm::LiteralType::untyped && chance(2));
+    std::uint32_t literalValue(LiteralType type) {
+        const bool asFloat = type == LiteralType::floating ||
+                             (type == LiteralType::untyped && chance(2));
         if (asFloat) {
             return std::bit_cast<std::uint32_t>(float(int(pick(2 * 65536)) - 65536) / 64.0f);
         }
-        if (type == disasm::LiteralType::untyped) return pick(2) ? pick(0x7FFFFF) : 0;  // zero and denormal bits
+        if (type == LiteralType::untyped) return pick(2) ? pick(0x7FFFFF) : 0;  // zero and denormal bits
         return chance(2) ? std::uint32_t(int(pick(2000)) - 1000) : word();
     }
 
@@ -190,7 +186,7 @@ private:
         appendExtension(out, at, 0, precision());
     }
 
-    void appendSource(TokenList& out, disasm::LiteralType type) {
+    void appendSource(TokenList& out, LiteralType type) {
         const std::size_t at = out.size();
         const std::uint32_t modifier = chance(3) ? 1 + pick(3) : 0;
         const std::uint32_t prec = precision();
@@ -198,7 +194,7 @@ private:
         switch (pick(10)) {
             case 0: {  // a literal of one or four values
                 const bool four = chance(2);
-                if (type == disasm::LiteralType::doubles) {
+                if (type == LiteralType::doubles) {
                     out.push_back(operandToken(four ? componentsFour : componentsOne, operandImmediate64, 0));
                     appendDoubleValue(out);
                     if (four) appendDoubleValue(out);
@@ -267,7 +263,7 @@ private:
     }
 
     void appendPlain(TokenList& out, const PlainInstruction& inst) {
-        const disasm::OpcodeInfo& info = disasm::opcodeInfo(inst.opcode);
+        const OpcodeInfo& info = opcodeInfo(inst.opcode);
         const std::size_t start = out.size();
         std::uint32_t controls = 0;
         if (info.testsZero && chance(2)) controls |= 1u << 7;
@@ -302,7 +298,7 @@ private:
             if (i < inst.destinationCount) {
                 appendDestination(out);
             } else {
-                appendSource(out, disasm::literalTypeOf(info, unsigned(i)));
+                appendSource(out, literalTypeOf(info, unsigned(i)));
             }
         }
         // samplepos carries one more word that the listing does not show.
