@@ -78,15 +78,13 @@ void encodeTableInstruction(const LineContext& line, const InstructionEntry& ent
                             TokenList& tokens) {
     tokens.push_back(0);
     std::size_t n = appendOperands(line, 1, entry.operandCount, entry.destinationCount, tokens);
-    // The compiled samplepos of a resource (not of the rasterizer) carries a
-    // zero word after its operands that the listing does not show.
     if (entry.opcode == opSamplePos && !line.piece(2).starts_with(registerPrefix(operandRasterizer))) {
         tokens.push_back(0);
         ++n;
     }
     std::uint32_t token = opcodeToken(entry.opcode, line.controls, 1 + n);
     if (saturate) token |= saturateBit;
-    if (test) token |= testNonZeroBit;
+    if (test || entry.testNonZero) token |= testNonZeroBit;
     tokens[0] = token;
 }
 
@@ -110,8 +108,18 @@ void encodeVariantInstruction(const LineContext& line, const VariantEntry& entry
         }
         if (const auto types = resourceReturnTypeToken(line.piece(std::size_t(bits)))) tokens.push_back(*types);
     }
-    const std::size_t n = appendOperands(line, std::size_t(bits) + 1, entry.operandCount, 1, tokens);
+    const std::size_t n =
+        appendOperands(line, std::size_t(bits) + 1, entry.operandCount, entry.destinationCount, tokens);
     tokens[0] = opcodeToken(entry.opcode, line.controls, std::size_t(bits) + 1 + n) | extendedBit;
+}
+
+// The compiled samplepos of a resource (not of the rasterizer) carries a
+// zero word after its operands that the listing does not show; otherwise
+// it is a plain instruction of three operands.
+void encodeSamplePos(const LineContext& line, bool saturate, bool test, TokenList& tokens) {
+    const OpcodeInfo& info = opcodeInfo(opSamplePos);
+    const InstructionEntry entry{info.operandCount, opSamplePos, int(assembledDestinationCount(info))};
+    encodeTableInstruction(line, entry, saturate, test, tokens);
 }
 
 void encodeSync(const LineContext& line, TokenList& tokens) {
@@ -174,7 +182,14 @@ void dispatch(const LineContext& line, bool saturate, bool test, TokenList& toke
     const std::string_view piece0 = line.piece(0);
     if (piece0.starts_with(opcodeInfo(opSync).name)) return encodeSync(line, tokens);
     if (piece0 == opcodeInfo(opStoreUavTyped).name) return encodeStoreUavTyped(line, tokens);
+    if (line.name == opcodeInfo(opSamplePos).name) return encodeSamplePos(line, saturate, test, tokens);
     if (const InstructionEntry* entry = lookupInstruction(line.name)) {
+        // Release 9.29 writes offsets after a plain name: "sample(0,-3,0)".
+        if (line.piece(1).starts_with('(')) {
+            if (const VariantEntry* offsets = lookupVariant(std::string(line.name) + std::string(offsetsSuffix))) {
+                return encodeVariantInstruction(line, *offsets, tokens);
+            }
+        }
         return encodeTableInstruction(line, *entry, saturate, test, tokens);
     }
     if (const VariantEntry* entry = lookupVariant(line.name)) return encodeVariantInstruction(line, *entry, tokens);

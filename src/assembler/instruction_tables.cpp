@@ -44,6 +44,7 @@ NameTables makeNameTables() {
     struct Pending {
         std::uint32_t opcode;
         unsigned variantBits;  // 0: a plain name
+        bool testNonZero = false;
     };
     std::vector<Pending> pending;
     for (std::uint32_t opcode = 0; opcode < opcodeTable.size(); ++opcode) {
@@ -59,7 +60,7 @@ NameTables makeNameTables() {
             }
             if (!info.alias.empty()) {
                 made.texts.emplace_back(info.alias);
-                pending.push_back({opcode, 0});
+                pending.push_back({opcode, 0, info.testsZero});
             }
         }
         for (unsigned bits = 1; bits <= (variantOffsets | variantIndexable); ++bits) {
@@ -73,10 +74,12 @@ NameTables makeNameTables() {
         const OpcodeInfo& info = opcodeTable[opcode];
         const int operands = int(assembledOperandCount(info));
         if (pending[i].variantBits == 0) {
-            made.instructions.emplace(made.texts[i],
-                                      InstructionEntry{operands, opcode, int(assembledDestinationCount(info))});
+            made.instructions.emplace(made.texts[i], InstructionEntry{operands, opcode,
+                                                                      int(assembledDestinationCount(info)),
+                                                                      pending[i].testNonZero});
         } else {
-            made.variants.emplace(made.texts[i], VariantEntry{operands, opcode, int(pending[i].variantBits)});
+            made.variants.emplace(made.texts[i], VariantEntry{operands, opcode, int(pending[i].variantBits),
+                                                              int(assembledDestinationCount(info))});
         }
     }
     return made;

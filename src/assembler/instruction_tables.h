@@ -17,6 +17,8 @@ struct InstructionEntry {
     std::uint32_t opcode = 0;
     // The first this-many operands are destinations.
     int destinationCount = 1;
+    // The name sets the test bit without saying "_nz" (a tested row's alias).
+    bool testNonZero = false;
 };
 
 struct VariantEntry {
@@ -25,6 +27,7 @@ struct VariantEntry {
     // Bit 0: a texel-offset token ("_aoffimmi"); bit 1: a resource-dimension
     // and a return-type token ("_indexable"). Also the count of those tokens.
     int variantBits = 0;
+    int destinationCount = 1;
 };
 
 // nullptr when the name is not a key; keys are exact byte strings.

@@ -107,7 +107,8 @@ constexpr std::array<OpcodeInfo, opcodeCount> makeTable() {
     t[opDefault] = plain(op("default", 0, "i"));
     t[opDerivRtx] = plain(op("deriv_rtx", 2, "f"));
     t[opDerivRty] = plain(op("deriv_rty", 2, "f"));
-    t[opDiscard] = plain(tested("discard", 1, "u"));
+    // Release 9.29 writes the nonzero test as a bare "discard".
+    t[opDiscard] = alias(plain(tested("discard", 1, "u")), "discard");
     t[opDiv] = plain(op("div", 3, "f"));
     t[opDp2] = plain(op("dp2", 3, "f"));
     t[opDp3] = plain(op("dp3", 3, "f"));
@@ -138,7 +139,7 @@ constexpr std::array<OpcodeInfo, opcodeCount> makeTable() {
     t[opIshl] = plain(op("ishl", 3, "i"));
     t[opIshr] = plain(op("ishr", 3, "i"));
     t[opItof] = plain(op("itof", 2, "i"));
-    t[opLabel] = nesting(op("label", 1, "u"), Nesting::reset);
+    t[opLabel] = plain(nesting(op("label", 1, "u"), Nesting::reset));
     t[opLd] = plain(op("ld", 3, "i"), allVariants);
     t[opLdMs] = plain(op("ldms", 4, "i"), allVariants);
     t[opLog] = plain(op("log", 2, "f"));
@@ -209,7 +210,7 @@ constexpr std::array<OpcodeInfo, opcodeCount> makeTable() {
 
     t[opLod] = plain(op("lod", 4, "f"));
     t[opGather4] = plain(op("gather4", 4, "f"), allVariants);
-    t[opSamplePos] = plain(op("samplepos", 3, "i"));
+    t[opSamplePos] = rule(op("samplepos", 3, "i"));
     t[opSampleInfo] = plain(op("sampleinfo", 2, "u"));
     t[opSampleInfo].returnTypeSuffix = true;
 
@@ -220,7 +221,7 @@ constexpr std::array<OpcodeInfo, opcodeCount> makeTable() {
     t[opEmitStream] = rule(op("emit_stream", 1, "u"));
     t[opCutStream] = rule(op("cut_stream", 1, "u"));
     t[opEmitThenCutStream] = rule(op("emit_then_cut_stream", 1, "u"));
-    t[opInterfaceCall] = op("fcall", 1, "u");
+    t[opInterfaceCall] = rule(op("fcall", 1, "u"));
     t[opInterfaceCall].layout = Layout::rawThenOperands;
     t[opInterfaceCall].rawCount = 1;
     t[opInterfaceCall].kind = PrintKind::interfaceCall;
@@ -247,9 +248,9 @@ constexpr std::array<OpcodeInfo, opcodeCount> makeTable() {
     t[opBfrev] = plain(op("bfrev", 2, "u"));
     t[opSwapc] = plain(twoDestinations(op("swapc", 5, "t")));
     t[opDclStream] = rule(decl("dcl_stream", Layout::operands, 1, 0));
-    t[opDclFunctionBody] = decl("dcl_function_body", Layout::raw, 0, 1);
-    t[opDclFunctionTable] = decl("dcl_function_table", Layout::rest, 0, 0);
-    t[opDclInterface] = decl("dcl_interface", Layout::rest, 0, 0);
+    t[opDclFunctionBody] = rule(decl("dcl_function_body", Layout::raw, 0, 1));
+    t[opDclFunctionTable] = rule(decl("dcl_function_table", Layout::rest, 0, 0));
+    t[opDclInterface] = rule(decl("dcl_interface", Layout::rest, 0, 0));
     t[opDclInputControlPointCount] = rule(decl("dcl_input_control_point_count", Layout::raw, 0, 0));
     t[opDclOutputControlPointCount] = rule(decl("dcl_output_control_point_count", Layout::raw, 0, 0));
     t[opDclTessDomain] = rule(decl("dcl_tessellator_domain", Layout::raw, 0, 0));
@@ -322,22 +323,23 @@ constexpr std::array<OpcodeInfo, opcodeCount> makeTable() {
     t[opDtou] = plain(op("dtou", 2, "d"));
     t[opItod] = plain(op("itod", 2, "i"));
     t[opUtod] = plain(op("utod", 2, "u"));
-    t[opGather4Feedback] = op("gather4_s", 5, "f");
-    t[opGather4CFeedback] = op("gather4_c_s", 6, "f");
-    t[opGather4PoFeedback] = op("gather4_po_s", 6, "fffi");
-    t[opGather4PoCFeedback] = op("gather4_po_c_s", 7, "fffiuuf");
-    t[opLdFeedback] = op("ld_s", 4, "i");
-    t[opLdMsFeedback] = op("ldms_s", 5, "i");
-    t[opLdUavTypedFeedback] = op("ld_uav_typed_s", 4, "u");
-    t[opLdRawFeedback] = op("ld_raw_s", 4, "u");
-    t[opLdStructuredFeedback] = op("ld_structured_s", 5, "u");
-    t[opSampleLFeedback] = op("sample_l_s", 6, "f");
-    t[opSampleCLzFeedback] = op("sample_c_lz_s", 6, "f");
-    t[opSampleClampFeedback] = op("sample_cl_s", 6, "f");
-    t[opSampleBClampFeedback] = op("sample_b_cl_s", 7, "f");
-    t[opSampleDClampFeedback] = op("sample_d_cl_s", 8, "f");
-    t[opSampleCClampFeedback] = op("sample_c_cl_s", 7, "f");
-    t[opCheckAccessFullyMapped] = op("check_access_fully_mapped", 2, "u");
+    // The residency-status feedback forms: the status is a second destination.
+    t[opGather4Feedback] = plain(twoDestinations(op("gather4_s", 5, "f")), allVariants);
+    t[opGather4CFeedback] = plain(twoDestinations(op("gather4_c_s", 6, "f")), allVariants);
+    t[opGather4PoFeedback] = plain(twoDestinations(op("gather4_po_s", 6, "fffi")), indexableOnly);
+    t[opGather4PoCFeedback] = plain(twoDestinations(op("gather4_po_c_s", 7, "fffiuuf")), indexableOnly);
+    t[opLdFeedback] = plain(twoDestinations(op("ld_s", 4, "i")), allVariants);
+    t[opLdMsFeedback] = plain(twoDestinations(op("ldms_s", 5, "i")), allVariants);
+    t[opLdUavTypedFeedback] = plain(twoDestinations(op("ld_uav_typed_s", 4, "u")), indexableOnly);
+    t[opLdRawFeedback] = plain(twoDestinations(op("ld_raw_s", 4, "u")), indexableOnly);
+    t[opLdStructuredFeedback] = plain(twoDestinations(op("ld_structured_s", 5, "u")), indexableOnly);
+    t[opSampleLFeedback] = plain(twoDestinations(op("sample_l_s", 6, "f")), allVariants);
+    t[opSampleCLzFeedback] = plain(twoDestinations(op("sample_c_lz_s", 6, "f")), allVariants);
+    t[opSampleClampFeedback] = plain(twoDestinations(op("sample_cl_s", 6, "f")), allVariants);
+    t[opSampleBClampFeedback] = plain(twoDestinations(op("sample_b_cl_s", 7, "f")), allVariants);
+    t[opSampleDClampFeedback] = plain(twoDestinations(op("sample_d_cl_s", 8, "f")), allVariants);
+    t[opSampleCClampFeedback] = plain(twoDestinations(op("sample_c_cl_s", 7, "f")), allVariants);
+    t[opCheckAccessFullyMapped] = plain(op("check_access_fully_mapped", 2, "u"));
     constexpr std::uint32_t ownPrecisionSources[] = {
         // conversions between number kinds and widths
         opFtoi, opFtou, opItof, opUtof, opF32tof16, opF16tof32, opDtof, opFtod, opDtoi, opDtou, opItod, opUtod,

@@ -88,7 +88,8 @@ struct OpcodeInfo {
     std::uint8_t destinations = 0;
 
     // How the assembler reads the name; for a tested row it reads the
-    // name with "_nz" and with "_z", for a row with an alias that too.
+    // name with "_nz" and with "_z", for a row with an alias that too (the
+    // alias of a tested row reads as the nonzero test).
     Assembly assembly = Assembly::none;
     std::string_view alias;
     // Destinations as the assembler encodes them, when not `destinations`.

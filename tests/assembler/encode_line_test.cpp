@@ -80,11 +80,17 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"store_uav_typed r0.xyzw, r0.xxxx, r1.xyzw", {}},
         LineCase{"dcl_output oMask", {0x02000065, 0x0000F000}},
         LineCase{"dcl_output  oMask", {0x02000065, 0x0000F001}}, LineCase{" dcl_output oMask", {0x02000065, 0x0000F001}},
-        // Names of older or newer listings that no rule holds.
-        LineCase{"discard r0.x", {}}, LineCase{"check_access_fully_mapped r0.x, r0.x", {}},
-        LineCase{"ld_s_indexable(texture2d)(float,float,float,float) r0.xyzw, r1.x, r0.xyzw, t0.xyzw", {}},
-        LineCase{"ADD r0.x, r1.x, r2.x", {}}, LineCase{"label fb0", {}}, LineCase{"// comment", {}},
-        LineCase{"", {}}));
+        // Release 9.29's spellings: a bare "discard" tests for nonzero,
+        // offsets follow a plain name.
+        LineCase{"discard r0.x", {0x0304000D, 0x0010000A, 0}},
+        LineCase{"sample(0,-3,0) r0.xyz, v1.xyxx, t0.xyzw, s0",
+                 {0x8A000045, 0x0001A001, 0x00100072, 0, 0x00101046, 1, 0x00107E46, 0, 0x00106000, 0}},
+        // Residency feedback: the status is the second destination.
+        LineCase{"check_access_fully_mapped r0.x, r0.x", {0x050000EA, 0x00100012, 0, 0x0010000A, 0}},
+        LineCase{"ld_s_indexable(texture2d)(float,float,float,float) r0.xyzw, r1.x, r0.xyzw, t0.xyzw",
+                 {0x8B0000DF, 0x800000C2, 0x00155543, 0x001000F2, 0, 0x00100012, 1, 0x00100E46, 0, 0x00107E46, 0}},
+        LineCase{"label fb0", {0x0300002C, 0x00111000, 0}},
+        LineCase{"ADD r0.x, r1.x, r2.x", {}}, LineCase{"// comment", {}}, LineCase{"", {}}));
 
 INSTANTIATE_TEST_SUITE_P(
     Declarations, EncodeLine,
@@ -163,8 +169,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"dcl_function_body fb0", {0x02000090, 0}}));
 
 TEST(InstructionTables, HoldTheirEntries) {
-    EXPECT_EQ(instructionTableSize(), 172u);
-    EXPECT_EQ(variantTableSize(), 37u);
+    EXPECT_EQ(instructionTableSize(), 189u);
+    EXPECT_EQ(variantTableSize(), 72u);
     EXPECT_EQ(fixedLineTableSize(), 1u);
     ASSERT_NE(lookupInstruction("sincos"), nullptr);
     EXPECT_EQ(lookupInstruction("sincos")->destinationCount, 2);

@@ -258,6 +258,14 @@ std::vector<Sample> ruleSamples(std::uint32_t opcode) {
         case opCustomData:
             s.push_back({"immediate constant buffer",
                          {opcodeWord(opCustomData, 0, customDataImmediateConstantBuffer), 6, 0x3F000000, 1, 2, 3}});
+            // Kind, format, the text's length, one operand of two words (r10.z),
+            // the text "%0 is fine!" with its NUL.
+            for (const Keyword& kind : shaderMessageKinds) {
+                s.push_back({std::string(kind.text),
+                             {opcodeWord(opCustomData, 0, customDataShaderMessage), 12, kind.value,
+                              shaderMessageFormatPrintf, 11, 1, 2, 0x0010002A, 10, 0x69203025, 0x69662073,
+                              0x0021656E}});
+            }
             break;
         case opDclTessDomain:
         case opDclTessPartitioning:
@@ -295,6 +303,33 @@ std::vector<Sample> ruleSamples(std::uint32_t opcode) {
             for (std::uint32_t flags = 0; flags < 16; ++flags) {
                 s.push_back({"flags " + std::to_string(flags), {opcodeWord(opcode, 1, flags)}});
             }
+            break;
+        case opSamplePos: {
+            // A resource's samplepos carries one more word than the listing
+            // shows; the rasterizer's does not.
+            const TokenList r0 = masked(operandTemp, 0, 0x3);
+            const TokenList index = literal(2);
+            s.push_back({"resource", instruction(opcode, 0, {r0, swizzled(operandResource, 1, swizzleYzxw), index, {0}})});
+            s.push_back({"rasterizer", instruction(opcode, 0, {r0, {componentsFour | (selectionSwizzle << 2) |
+                                                                    (swizzleYzxw << 4) | (operandRasterizer << 12)},
+                                                               index})});
+            break;
+        }
+        case opDclFunctionBody:
+            s.push_back({"", instruction(opcode, 0, {{7}})});
+            break;
+        case opDclFunctionTable:
+            s.push_back({"", instruction(opcode, 0, {{2, 3, 0, 4, 9}})});
+            s.push_back({"empty", instruction(opcode, 0, {{1, 0}})});
+            break;
+        case opDclInterface:
+            // Number, call sites, array size over the table count, tables.
+            s.push_back({"", instruction(opcode, 0, {{1, 2, (3u << 16) | 2, 5, 6}})});
+            s.push_back({"dynamically indexed", instruction(opcode, 1, {{0, 1, (1u << 16) | 1, 0}})});
+            break;
+        case opInterfaceCall:
+            // The call site, then the interface fp1[2].
+            s.push_back({"", instruction(opcode, 0, {{4}, {(operandInterface << 12) | (2u << 20), 1, 2}})});
             break;
         case opStoreUavTyped:
             s.push_back({"", instruction(opcode, 0, {masked(operandUnorderedAccessView, 1, 0xF),
