@@ -22,11 +22,11 @@ std::string statusNumber(std::int32_t status) {
 // What is wrong with the container's layout or its program; empty when
 // nothing is found there.
 std::string containerFault(const ByteBuffer& container) {
-    const auto chunks = readChunkCount(container);
-    if (!chunks)
+    if (container.size() < 32)
         return "too short for a container header (" + std::to_string(container.size()) + " bytes of 32)";
     if (container[0] != 'D' || container[1] != 'X' || container[2] != 'B' || container[3] != 'C')
         return "not a compiled shader (no DXBC at its start)";
+    const auto chunks = readChunkCount(container);
     if (*chunks == 0) return "not a compiled shader (the container has no chunks)";
     for (std::uint32_t k = 0; k < *chunks; ++k)
         if (!readChunk(container, k))

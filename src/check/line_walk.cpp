@@ -8,6 +8,7 @@
 #include "format/fields.h"
 #include "format/keywords.h"
 #include "format/opcodes.h"
+#include "rebuild/listing_lines.h"
 
 namespace tpfasm {
 
@@ -82,6 +83,16 @@ void putBack(LineList& lines, const std::vector<std::size_t>& from, const std::s
     }
 }
 
+// Checks an instruction line; a comment after the instruction is not part
+// of its text and goes back after the checked text as it stood.
+std::string checkInstruction(std::string line, TokenList reference, const LineCheck& check) {
+    const std::size_t end = listing::codeEnd(line);
+    if (end == line.size()) return check(std::move(line), std::move(reference));
+    std::string comment = line.substr(end);
+    line.resize(end);
+    return check(std::move(line), std::move(reference)) + comment;
+}
+
 }  // namespace
 
 void checkLines(LineList& lines, const TokenList& program, const LineCheck& check) {
@@ -90,15 +101,20 @@ void checkLines(LineList& lines, const TokenList& program, const LineCheck& chec
     bool blockOpen = false;
     std::string block;
     std::vector<std::size_t> blockLines;  // where the block's lines stand
+    // The custom-data instruction at the cursor, with the block's text.
+    const auto checkBlock = [&]() {
+        const std::uint64_t length = std::max<std::uint64_t>(cursor.peek(1), 2);
+        TokenList reference = cursor.take(length);
+        cursor.advance(length);
+        putBack(lines, blockLines, check(std::move(block), std::move(reference)));
+        block.clear();
+        blockOpen = false;
+    };
     for (std::size_t i = 0; i < lines.size(); ++i) {
         // A reference is safe: a checked line is moved into the check, and
         // not looked at again, before its replacement is stored.
         const std::string& line = lines[i];
-        // The level-9 listing above the shader-model line marks its source
-        // lines too; below it a marker ends the walk.
-        if (!body && line.starts_with("#line")) continue;
-        if (line.find("#line") != std::string::npos) break;
-        if (line.starts_with("//")) continue;
+        if (line.starts_with("//") || listing::isLineMarker(line)) continue;
         if (!body) {
             // The shader-model line holds the version word; the length word
             // after it has no text.
@@ -110,13 +126,19 @@ void checkLines(LineList& lines, const TokenList& program, const LineCheck& chec
             }
             continue;
         }
-        if (line.find("{ {") != std::string::npos) {
+        if (listing::isWholeBlock(line)) {
+            block = line;
+            blockLines = {i};
+            checkBlock();
+            continue;
+        }
+        if (listing::opensBlock(line)) {
             block = line;
             blockLines = {i};
             blockOpen = true;
             continue;
         }
-        if (line.find("} }") != std::string::npos) {
+        if (listing::closesBlock(line)) {
             // A closing line without an open block is checked alone: joined
             // to the text of an earlier block, its result would overwrite
             // lines above it that belong to other instructions.
@@ -128,11 +150,7 @@ void checkLines(LineList& lines, const TokenList& program, const LineCheck& chec
                 block = line;
                 blockLines = {i};
             }
-            blockOpen = false;
-            const std::uint64_t length = std::max<std::uint64_t>(cursor.peek(1), 2);
-            TokenList reference = cursor.take(length);
-            cursor.advance(length);
-            putBack(lines, blockLines, check(std::move(block), std::move(reference)));
+            checkBlock();
             continue;
         }
         if (blockOpen) {
@@ -150,7 +168,7 @@ void checkLines(LineList& lines, const TokenList& program, const LineCheck& chec
             if (reference.size() == 1) skipUndecipherable(cursor);
             continue;
         }
-        lines[i] = check(std::move(lines[i]), std::move(reference));
+        lines[i] = checkInstruction(std::move(lines[i]), std::move(reference), check);
     }
 }
 

@@ -17,8 +17,8 @@ using LineCheck = std::function<std::string(std::string text, TokenList referenc
 // Walks `lines` (the platform's text after line splitting) beside
 // `program`, the words of the shader chunk from the version token on, and
 // replaces every checked line by what `check` returns. Comment lines,
-// empty lines, the level-9 listing above the shader-model line and
-// everything from the first "#line" after it on stay as they are.
+// "#line" markers and empty lines stay as they are; a comment after an
+// instruction is not handed to `check` and stays after its result.
 // The walk never takes a word past the end of `program`: a line whose
 // instruction would run past it gets the words that are left (possibly
 // none), and so fails its check.

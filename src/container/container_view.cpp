@@ -1,5 +1,6 @@
 #include "container/container_view.h"
 
+#include "format/container_values.h"
 #include "format/fields.h"
 
 namespace tpfasm {
@@ -7,7 +8,10 @@ namespace tpfasm {
 using format::readLe32;
 
 std::optional<std::uint32_t> readChunkCount(const std::uint8_t* data, std::size_t size) {
+    // Whatever follows, bytes that do not begin with the magic are another
+    // kind of file: no field of theirs means what the layout says.
     if (data == nullptr || size < format::containerHeaderSize) return std::nullopt;
+    if (readLe32(data) != format::containerMagic) return std::nullopt;
     return readLe32(data + format::containerChunkCountOffset);
 }
 

@@ -20,7 +20,8 @@ struct ChunkSpan {
     std::size_t dataSize = 0;      // chunkSize; dataOffset + dataSize <= buffer size
 };
 
-// chunkCount, when the 32-byte header lies inside the buffer.
+// chunkCount, when the buffer begins with the container magic and the
+// 32-byte header lies inside it.
 std::optional<std::uint32_t> readChunkCount(const std::uint8_t* data, std::size_t size);
 
 // Chunk k of the table, when its table entry, its header and its data all

@@ -5,6 +5,7 @@
 #include "container/container_view.h"
 #include "container/find_shader_chunk.h"
 #include "disassembler/comment_header.h"
+#include "disassembler/header_style.h"
 #include "disassembler/print_program.h"
 #include "format/fields.h"
 
@@ -30,12 +31,20 @@ std::int32_t disassembleShader(const std::uint8_t* data, std::size_t size, std::
     // string reuses its memory; other text is kept until success.
     std::string local;
     std::string& out = text.empty() ? text : local;
-    if (!printCommentHeader(data, size, flags, out)) out.clear();
-    if (disasm::appendProgram(program.get(), count, out) != disasm::ProgramStatus::ok) {
+    // A header that cannot be read is left out; one that would print more
+    // than a listing of this container can hold marks it as damaged.
+    const HeaderStatus header = printCommentHeaderChecked(data, size, flags, HeaderStyle{}, out);
+    if (header == HeaderStatus::unreadable) out.clear();
+    if (header == HeaderStatus::oversized ||
+        disasm::appendProgram(program.get(), count, out) != disasm::ProgramStatus::ok) {
         out.clear();
         return disassembleFail;
     }
     printCommentFooter(data, size, out);
+    if (out.size() > listingLimit(size)) {
+        out.clear();
+        return disassembleFail;
+    }
     if (&out != &text) text = std::move(local);
     return disassembleOk;
 }

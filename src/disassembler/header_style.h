@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string>
 
+#include "disassembler/comment_header.h"
+
 namespace tpfasm {
 
 struct HeaderStyle {
@@ -18,6 +20,10 @@ struct HeaderStyle {
     // No "Note: shader requires additional functionality" block (9.27, 9.29).
     bool omitFeatureNotes = false;
 };
+
+// The header in `style`; when it is not ok nothing is appended.
+HeaderStatus printCommentHeaderChecked(const std::uint8_t* data, std::size_t size, std::uint32_t flags,
+                                       const HeaderStyle& style, std::string& out);
 
 bool printCommentHeaderStyled(const std::uint8_t* data, std::size_t size, std::uint32_t flags,
                               const HeaderStyle& style, std::string& out);

@@ -1,6 +1,7 @@
 #include "driver/batch_run.h"
 
 #include <exception>
+#include <new>
 #include <vector>
 
 #include "driver/folder_passes.h"
@@ -28,8 +29,7 @@ const char* passLabel(PassKind pass) {
 }
 
 // The console of the batch tool: a label and dots per pass, the files that
-// could not be written whole on the error stream, and the error that ends
-// the run.
+// could not be made on the error stream, and the error that ends the run.
 class Run : public PassListener {
 public:
     Run(std::ostream& console, std::ostream& errors) : console_(console), errors_(errors) {}
@@ -42,6 +42,8 @@ public:
     void fileDone(PassKind, std::size_t index, std::size_t files, FileOutcome& outcome) override {
         currentFile = outcome.input;
         if (outcome.error) std::rethrow_exception(outcome.error);
+        if (!outcome.problem.empty()) reportFile(outcome.problemFile, outcome.problem);
+        if (outcome.written == platform::WriteResult::cannotOpen) reportFile(outcome.output, "could not be created");
         if (outcome.written == platform::WriteResult::writeFailed)
             reportFailedWrite(outcome.output, outcome.partialRemoved);
         if (dotDue(index, files, dots_)) console_ << '.';
@@ -49,16 +51,18 @@ public:
 
     void passEnded(PassKind) override { endLine(console_); }
 
-    // An output that cannot be opened is skipped without a word. One that
-    // was opened but not written whole is never left looking like a result:
-    // what was written is removed, the user is told, and the run's status
-    // shows it.
-    void reportFailedWrite(const std::string& path, bool removed) {
+    // A file the run could not make is named, the run goes on, and its
+    // status shows it at the end.
+    void reportFile(const std::string& path, const std::string& what) {
         console_.flush();
-        errors_ << "tpfasm: " << path << ": could not be written whole"
-                << (removed ? "; the partial file was removed" : "") << '\n'
-                << std::flush;
+        errors_ << "tpfasm: " << path << ": " << what << '\n' << std::flush;
         outputFailed = true;
+    }
+
+    // An output that was opened but not written whole is never left
+    // looking like a result: what was written is removed.
+    void reportFailedWrite(const std::string& path, bool removed) {
+        reportFile(path, std::string("could not be written whole") + (removed ? "; the partial file was removed" : ""));
     }
 
     std::string currentFile;  // named when a step's error ends the run
@@ -77,18 +81,32 @@ void runFolder(const std::string& workingDirectory, const std::string& folder, c
     runFolderPasses(workingDirectory, folder, steps, PassExecutor(1), FolderOptions{}, run);
     run.currentFile.clear();
     // The table step removes a table it could not write whole itself.
-    if (steps.writeEncodingTable() == platform::WriteResult::writeFailed) run.reportFailedWrite("lut.asm", true);
+    switch (steps.writeEncodingTable()) {
+        case platform::WriteResult::ok: break;
+        case platform::WriteResult::cannotOpen: run.reportFile("lut.asm", "could not be created"); break;
+        case platform::WriteResult::writeFailed: run.reportFailedWrite("lut.asm", true); break;
+    }
 }
 
 }  // namespace
 
 int runBatch(const std::optional<std::string>& workingDirectory, const BatchSteps& steps,
              std::ostream& console, std::ostream& errors) {
+    // A write beyond the file-size limit fails as a write, which is told.
+    platform::ignoreFileSizeSignal();
     if (!workingDirectory) return exitNoWorkingDirectory;
     Run run(console, errors);
     try {
         for (const std::string& folder : gameFolders(*workingDirectory))
             runFolder(*workingDirectory, folder, steps, console, run);
+    } catch (const std::bad_alloc&) {
+        // Memory ran out on the way through a file: the run cannot go on
+        // safely, but it ends as one that tells where, not as an abort.
+        endLine(console);
+        errors << "tpfasm: ";
+        if (!run.currentFile.empty()) errors << run.currentFile << ": ";
+        errors << "out of memory\n" << std::flush;
+        return exitRunEnded;
     } catch (const std::exception& error) {
         // The error of a bad container ("assembler: Bad shader binary"), or
         // any other a step raises, ends the run at that file: files written

@@ -15,13 +15,18 @@ namespace tpfasm {
 inline constexpr int exitCompleted = 0;
 inline constexpr int exitNoWorkingDirectory = 1;  // nothing read, written or printed
 inline constexpr int exitRunEnded = 2;            // a file's step raised an error
-inline constexpr int exitOutputFailed = 3;        // completed, but an output was not written whole
+// Completed, but not every file was made: an output not created or not
+// written whole, a rebuilt container that would not read back, an input
+// larger than any real one, a listed name leading out of its folder. Each
+// is named on the errors stream.
+inline constexpr int exitOutputFailed = 3;
 
 // Runs over the folders of `workingDirectory`'s gamelist.txt (relative
 // folders are taken from `workingDirectory`; nullopt means it could not be
-// read). The progress lines go to `console` and nothing else does; a file
-// that could not be written whole, and the error that ends a run, are told
-// on `errors` with the file's path.
+// read). The progress lines go to `console` and nothing else does; every
+// file not made (see exitOutputFailed), and the error that ends a run
+// (among them memory running out), are told on `errors` with the file's
+// path.
 int runBatch(const std::optional<std::string>& workingDirectory, const BatchSteps& steps,
              std::ostream& console, std::ostream& errors);
 

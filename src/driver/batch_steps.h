@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "base/types.h"
 #include "platform/files.h"
@@ -16,13 +17,16 @@ struct BatchSteps {
     std::function<std::int32_t(const ByteBuffer& container, ByteBuffer& out)> disassembleAndCheck;
     // Assembly text and compiled shader to the rebuilt shader; may throw.
     std::function<ByteBuffer(const ByteBuffer& text, ByteBuffer container)> rebuildShaderChunk;
+    // Why our own reader would refuse a rebuilt container, empty when it
+    // reads it; a refused container is not written. No function: no test.
+    std::function<std::string(const ByteBuffer& container)> readBackProblem;
     // Rewrites the encoding table file after every folder; an output that
     // cannot be opened is skipped, one not written whole is writeFailed.
     std::function<platform::WriteResult()> writeEncodingTable;
 };
 
-// The steps of the tool: disassembleAndCheck, rebuildShaderChunk and
-// writeEncodingTable.
+// The steps of the tool: disassembleAndCheck, rebuildShaderChunk with our
+// disassembler's reading as its read-back test, and writeEncodingTable.
 BatchSteps defaultBatchSteps();
 
 }  // namespace tpfasm

@@ -1,5 +1,6 @@
 #include "driver/folder_passes.h"
 
+#include <optional>
 #include <vector>
 
 #include "platform/pass_folder.h"
@@ -34,6 +35,17 @@ struct PassFiles {
 
     ByteBuffer read(const std::string& name) const { return entries.read(name).value_or(ByteBuffer{}); }
 
+    // An input's bytes (none when it cannot be opened), or nullopt with the
+    // problem noted when it is larger than any real file of its kind.
+    std::optional<ByteBuffer> readInput(const std::string& name, std::uint64_t limit, const char* kind,
+                                        FileOutcome& outcome) const {
+        platform::ReadResult read = entries.readUpTo(name, limit);
+        if (read.status != platform::ReadStatus::tooLarge) return std::move(read.bytes);
+        outcome.problemFile = folder + name;
+        outcome.problem = "skipped: larger than " + std::to_string(limit >> 20) + " MB, the most " + kind + " may have";
+        return std::nullopt;
+    }
+
     // An output that cannot be opened is skipped; one opened but not written
     // whole is removed, so it never looks like a result.
     void write(const std::string& name, FileOutcome& outcome, const ByteBuffer& bytes) {
@@ -45,30 +57,40 @@ struct PassFiles {
 void disassembleFile(const Pass& pass, PassFiles& files, const std::string& name, FileOutcome& outcome) {
     ByteBuffer text;
     {
-        const ByteBuffer container = files.read(name);
+        const auto container = files.readInput(name, platform::containerSizeLimit, "a compiled shader", outcome);
+        if (!container) return;
         if (pass.options.captureChecks) {
             CheckCapture capture(outcome.records);
-            pass.steps.disassembleAndCheck(container, text);
+            pass.steps.disassembleAndCheck(*container, text);
         } else {
-            pass.steps.disassembleAndCheck(container, text);
+            pass.steps.disassembleAndCheck(*container, text);
         }
     }
     files.write(withExtension(name, "txt"), outcome, text);
 }
 
 void assembleFile(const Pass& pass, PassFiles& files, const std::string& name, FileOutcome& outcome) {
-    const ByteBuffer text = files.read(name);
+    const auto text = files.readInput(name, platform::textSizeLimit, "an assembly text", outcome);
+    if (!text) return;
     const std::string containerName = withExtension(name, "bin");
-    ByteBuffer container = files.read(containerName);
+    auto container = files.readInput(containerName, platform::containerSizeLimit, "a compiled shader", outcome);
+    if (!container) return;
     ByteBuffer original;
-    if (pass.options.compareContainers) original = container;
-    const ByteBuffer rebuilt = pass.steps.rebuildShaderChunk(text, std::move(container));
-    files.write(withExtension(containerName, "cbo"), outcome, rebuilt);
+    if (pass.options.compareContainers) original = *container;
+    const ByteBuffer rebuilt = pass.steps.rebuildShaderChunk(*text, std::move(*container));
+    // Never a container that our own reader would refuse.
+    const std::string problem = pass.steps.readBackProblem ? pass.steps.readBackProblem(rebuilt) : "";
+    if (problem.empty()) {
+        files.write(withExtension(containerName, "cbo"), outcome, rebuilt);
+    } else {
+        outcome.problemFile = outcome.output;
+        outcome.problem = "not written: the rebuilt container would not read back (" + problem + ")";
+    }
     if (!pass.options.compareContainers) return;
     outcome.identical = rebuilt == original;
     if (outcome.identical || !pass.options.describeDifferences) return;
     try {
-        outcome.difference = findFirstDifference(text, original);
+        outcome.difference = findFirstDifference(*text, original);
     } catch (const std::exception&) {
         // A container the rebuild took but the comparison cannot walk has
         // no line to name.
@@ -89,6 +111,13 @@ void runPass(const Pass& pass, PassKind kind, const std::string& folder, const c
         [&](std::size_t i) {
             FileOutcome& outcome = outcomes[i];
             name(folder + files[i], outcome);
+            // A name that would lead out of the folder once joined to it
+            // (on Linux, one holding a backslash) is never opened.
+            if (!platform::isPlainEntryName(files[i])) {
+                outcome.problemFile = folder + files[i];
+                outcome.problem = "skipped: a backslash in its name would lead out of the folder";
+                return;
+            }
             try {
                 work(passFiles, files[i], outcome);
             } catch (...) {

@@ -26,6 +26,12 @@ struct FileOutcome {
     bool partialRemoved = false;  // a file not written whole was removed
     // What the step raised; then nothing was written for the file.
     std::exception_ptr error;
+    // A file not made for a reason of its own, and which file: a listed
+    // name leading out of its folder, an input larger than any real one
+    // (neither is read), a rebuilt container that our reader would refuse
+    // (not written). Empty when there was none.
+    std::string problem;
+    std::string problemFile;
     // With FolderOptions::captureChecks: what the check recorded for this
     // file, already added to the run when the listener sees it.
     CheckRecords records;

@@ -8,13 +8,11 @@
 
 namespace tpfasm {
 
-// Only this many bytes from the start of the game list are read; a line cut
-// there is used as cut.
-inline constexpr std::size_t gameListLimit = 10000;
-
 // The lines of `workingDirectory`'s gamelist.txt in file order, empty ones
-// included, as the line splitter leaves them; when the file cannot be
-// opened or gives no line (an empty file among them), `workingDirectory`.
+// included, as the line splitter leaves them, however many; when the file
+// cannot be opened or gives no line (an empty file among them),
+// `workingDirectory`. Throws std::length_error for a list larger than any
+// text may be (platform::textSizeLimit), which is not read.
 std::vector<std::string> gameFolders(const std::string& workingDirectory);
 
 }  // namespace tpfasm

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -29,6 +30,31 @@ std::FILE* openFile(const std::string& path, const char* mode);
 
 // The whole file, or nullopt when it cannot be opened.
 std::optional<ByteBuffer> readFile(const std::string& path);
+
+// Sizes no real input comes near: a compiled shader is at most a few
+// megabytes, its listing a few dozen. A larger file is refused before any
+// of it is read, so that a file given by mistake (or made to hurt) costs
+// neither its size in memory nor the time to read it.
+inline constexpr std::uint64_t containerSizeLimit = 256ull << 20;  // 256 MB
+inline constexpr std::uint64_t textSizeLimit = 1ull << 30;         // 1 GB
+
+enum class ReadStatus { ok, cannotOpen, tooLarge };
+
+struct ReadResult {
+    ReadStatus status = ReadStatus::cannotOpen;
+    ByteBuffer bytes;        // the whole file, when ok
+    std::uint64_t size = 0;  // the file's size, when ok or tooLarge
+};
+
+// The whole file when it holds at most `limit` bytes; its size is looked
+// at first, and a larger file is not read at all.
+ReadResult readFileUpTo(const std::string& path, std::uint64_t limit);
+
+// Makes a write beyond the process's file-size limit fail as a write,
+// which the writers handle (the partial file removed, the file named),
+// instead of the signal that would end the process in the middle of it.
+// Nothing to do where there is no such signal.
+void ignoreFileSizeSignal();
 
 enum class WriteResult { ok, cannotOpen, writeFailed };
 

@@ -7,6 +7,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -169,32 +170,52 @@ std::FILE* openFile(const std::string& path, const char* mode) {
 
 std::optional<ByteBuffer> readFile(const std::string& path) { return posix::readNativeFile(nativePath(path)); }
 
+ReadResult readFileUpTo(const std::string& path, std::uint64_t limit) {
+    return posix::readNativeFileUpTo(nativePath(path), limit);
+}
+
 std::optional<ByteBuffer> posix::readNativeFile(const std::string& native) {
+    ReadResult result = readNativeFileUpTo(native, UINT64_MAX);
+    if (result.status != ReadStatus::ok) return std::nullopt;
+    return std::move(result.bytes);
+}
+
+ReadResult posix::readNativeFileUpTo(const std::string& native, std::uint64_t limit) {
+    ReadResult result;
     struct stat info;
     const int fd = openDescriptor(native, O_RDONLY, info);
-    if (fd < 0) return std::nullopt;
+    if (fd < 0) return result;
     // A folder opens for reading here but not on Windows; like anything that
     // is not a plain file it counts as a file that cannot be opened.
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
-        return std::nullopt;
+        return result;
+    }
+    result.size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
+    if (result.size > limit || result.size > result.bytes.max_size()) {
+        ::close(fd);
+        result.status = ReadStatus::tooLarge;
+        return result;
     }
     // The size is a 64-bit one: a file of 2 GiB or more is read whole like
     // any other. Bytes that a short read does not deliver (a file that
     // shrinks meanwhile) stay zero; the size stays.
-    ByteBuffer bytes;
-    if (info.st_size > 0 && static_cast<std::uint64_t>(info.st_size) <= bytes.max_size()) {
-        bytes.resize(static_cast<std::size_t>(info.st_size));
-        std::size_t done = 0;
-        while (done < bytes.size()) {
-            const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
-            if (got < 0 && errno == EINTR) continue;
-            if (got <= 0) break;
-            done += static_cast<std::size_t>(got);
-        }
+    ByteBuffer& bytes = result.bytes;
+    bytes.resize(static_cast<std::size_t>(result.size));
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + done, bytes.size() - done);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        done += static_cast<std::size_t>(got);
     }
     ::close(fd);
-    return bytes;
+    result.status = ReadStatus::ok;
+    return result;
+}
+
+void ignoreFileSizeSignal() {
+    ::signal(SIGXFSZ, SIG_IGN);
 }
 
 WriteResult writeFile(const std::string& path, const void* data, std::size_t size) {

@@ -89,24 +89,37 @@ std::FILE* openFile(const std::string& path, const char* mode) {
     return std::fopen(nativePath(path).c_str(), mode);
 }
 
-std::optional<ByteBuffer> readFile(const std::string& path) {
+ReadResult readFileUpTo(const std::string& path, std::uint64_t limit) {
+    ReadResult result;
     std::FILE* file = openFile(path, "rb");
-    if (!file) return std::nullopt;
-    // 64-bit positions: a file of 2 GiB or more is read whole like any other.
-    ByteBuffer bytes;
-    if (_fseeki64(file, 0, SEEK_END) == 0) {
-        const std::int64_t size = _ftelli64(file);
-        if (size > 0 && static_cast<std::uint64_t>(size) <= bytes.max_size() &&
-            _fseeki64(file, 0, SEEK_SET) == 0) {
-            // Bytes a short read does not deliver stay zero; the size stays.
-            bytes.resize(static_cast<std::size_t>(size));
-            const std::size_t got = std::fread(bytes.data(), 1, bytes.size(), file);
-            (void)got;
-        }
+    if (!file) return result;
+    // 64-bit positions: a file of 2 GiB or more is sized like any other.
+    std::int64_t size = 0;
+    if (_fseeki64(file, 0, SEEK_END) == 0) size = _ftelli64(file);
+    result.size = size > 0 ? static_cast<std::uint64_t>(size) : 0;
+    if (result.size > limit || result.size > result.bytes.max_size()) {
+        std::fclose(file);
+        result.status = ReadStatus::tooLarge;
+        return result;
+    }
+    if (result.size > 0 && _fseeki64(file, 0, SEEK_SET) == 0) {
+        // Bytes a short read does not deliver stay zero; the size stays.
+        result.bytes.resize(static_cast<std::size_t>(result.size));
+        const std::size_t got = std::fread(result.bytes.data(), 1, result.bytes.size(), file);
+        (void)got;
     }
     std::fclose(file);
-    return bytes;
+    result.status = ReadStatus::ok;
+    return result;
 }
+
+std::optional<ByteBuffer> readFile(const std::string& path) {
+    ReadResult result = readFileUpTo(path, UINT64_MAX);
+    if (result.status != ReadStatus::ok) return std::nullopt;
+    return std::move(result.bytes);
+}
+
+void ignoreFileSizeSignal() {}
 
 WriteResult writeFile(const std::string& path, const void* data, std::size_t size) {
     std::FILE* file = openFile(path, "wb");

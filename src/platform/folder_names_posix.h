@@ -38,6 +38,8 @@ void noteCreatedEntry(const std::string& folder, const std::string& name);
 // readFile and writeFile of a path that is already the system's (no
 // mapping); `opened` is called once the output is open, before the write.
 std::optional<ByteBuffer> readNativeFile(const std::string& native);
+// The same with the size looked at first (see readFileUpTo).
+ReadResult readNativeFileUpTo(const std::string& native, std::uint64_t limit);
 WriteResult writeNativeFile(const std::string& native, const void* data, std::size_t size,
                             const std::function<void()>& opened);
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -14,11 +15,14 @@ namespace tpfasm::platform {
 struct NamedRead {
     std::optional<ByteBuffer> bytes;  // nullopt on failure
     std::string reason;               // the system's words for the failure
+    bool tooLarge = false;            // the failure: more than the bytes asked for
 };
 
 // The whole file up to its end: a plain file, or a pipe or device read until
-// it ends. A folder is a failure.
-NamedRead readNamedFile(const std::string& path);
+// it ends. A folder is a failure, and so is a file of more than `maxBytes`:
+// a plain file's size is looked at before anything is read, a stream is
+// read no further than that.
+NamedRead readNamedFile(const std::string& path, std::uint64_t maxBytes = UINT64_MAX);
 
 struct NamedWrite {
     bool ok = false;

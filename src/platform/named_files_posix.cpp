@@ -73,7 +73,7 @@ std::string systemMessage(int code) { return std::strerror(code); }
 
 void useBinaryStandardStreams() {}
 
-NamedRead readNamedFile(const std::string& path) {
+NamedRead readNamedFile(const std::string& path, std::uint64_t maxBytes) {
     const int fd = ::open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return readFailure(errno);
     struct stat info;
@@ -82,10 +82,18 @@ NamedRead readNamedFile(const std::string& path) {
         ::close(fd);
         return readFailure(code);
     }
+    if (S_ISREG(info.st_mode) && info.st_size > 0 && static_cast<std::uint64_t>(info.st_size) > maxBytes) {
+        ::close(fd);
+        return {std::nullopt, "", true};
+    }
     ByteBuffer bytes;
     if (S_ISREG(info.st_mode) && info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
     std::uint8_t block[65536];
     for (;;) {
+        if (bytes.size() > maxBytes) {
+            ::close(fd);
+            return {std::nullopt, "", true};
+        }
         const ssize_t got = ::read(fd, block, sizeof block);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) {

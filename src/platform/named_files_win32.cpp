@@ -94,7 +94,7 @@ void useBinaryStandardStreams() {
     _setmode(_fileno(stdout), _O_BINARY);
 }
 
-NamedRead readNamedFile(const std::string& path) {
+NamedRead readNamedFile(const std::string& path, std::uint64_t maxBytes) {
     const std::uint32_t attributes = GetFileAttributesA(path.c_str());
     if (attributes != invalidAttributes && (attributes & attributeDirectory)) return readFailure(errorDirectory);
     void* file = CreateFileA(path.c_str(), genericRead, shareRead | shareWrite, nullptr, openExisting,
@@ -103,6 +103,10 @@ NamedRead readNamedFile(const std::string& path) {
     ByteBuffer bytes;
     std::uint8_t block[65536];
     for (;;) {
+        if (bytes.size() > maxBytes) {
+            CloseHandle(file);
+            return {std::nullopt, "", true};
+        }
         std::uint32_t got = 0;
         if (!ReadFile(file, block, sizeof block, &got, nullptr)) {
             const std::uint32_t code = GetLastError();

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,6 +32,8 @@ public:
 
     // readFile, writeFile and removeWrittenFile of the folder's entry `name`.
     std::optional<ByteBuffer> read(const std::string& name) const;
+    // readFileUpTo of the entry `name`.
+    ReadResult readUpTo(const std::string& name, std::uint64_t limit) const;
     WriteResult write(const std::string& name, const void* data, std::size_t size);
     bool removeWritten(const std::string& name);
 

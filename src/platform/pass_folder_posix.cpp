@@ -7,6 +7,8 @@
 
 #include "platform/folder_names_posix.h"
 #include "platform/pass_folder.h"
+
+#include "platform/relative_path.h"
 #include "platform/wildcard.h"
 
 namespace tpfasm::platform {
@@ -43,10 +45,7 @@ namespace {
 
 // A name that holds a separator is no name of this folder: it goes the
 // way of any other path.
-bool plainName(const std::string& name) {
-    return !name.empty() && name.find('/') == std::string::npos && name.find('\\') == std::string::npos &&
-           name != "." && name != "..";
-}
+bool plainName(const std::string& name) { return isPlainEntryName(name); }
 
 }  // namespace
 
@@ -81,6 +80,12 @@ std::optional<ByteBuffer> PassFolder::read(const std::string& name) const {
     if (!plainName(name)) return readFile(folder_ + name);
     bool missing = false;
     return posix::readNativeFile(names_->path(name, missing));
+}
+
+ReadResult PassFolder::readUpTo(const std::string& name, std::uint64_t limit) const {
+    if (!plainName(name)) return readFileUpTo(folder_ + name, limit);
+    bool missing = false;
+    return posix::readNativeFileUpTo(names_->path(name, missing), limit);
 }
 
 WriteResult PassFolder::write(const std::string& name, const void* data, std::size_t size) {

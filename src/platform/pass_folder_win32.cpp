@@ -15,6 +15,10 @@ std::vector<std::string> PassFolder::matching(const std::string& pattern) const 
 
 std::optional<ByteBuffer> PassFolder::read(const std::string& name) const { return readFile(folder_ + name); }
 
+ReadResult PassFolder::readUpTo(const std::string& name, std::uint64_t limit) const {
+    return readFileUpTo(folder_ + name, limit);
+}
+
 WriteResult PassFolder::write(const std::string& name, const void* data, std::size_t size) {
     return writeFile(folder_ + name, data, size);
 }

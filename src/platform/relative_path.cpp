@@ -32,4 +32,11 @@ std::string pathInFolder(const std::string& folder, const std::string& path) {
     return folder + separator + path;
 }
 
+bool isPlainEntryName(const std::string& name) {
+    if (name.empty() || name == "." || name == "..") return false;
+    for (char c : name)
+        if (isSeparator(c)) return false;
+    return true;
+}
+
 }  // namespace tpfasm::platform

@@ -15,4 +15,12 @@ bool isAnchoredPath(const std::string& path);
 // `path`. An empty folder leaves the path as it is.
 std::string pathInFolder(const std::string& folder, const std::string& path);
 
+// True when `name`, a name that a folder listing reported, names an entry
+// of that folder once joined to it, and nothing else. The paths the batch
+// tool builds are Windows paths, whose backslashes are folder separators
+// on Linux too; a Linux file named "..\\..\\notes.bin" would so name a
+// file two folders up. Such a name, "." and "..", and a name holding a
+// separator of either kind are not plain.
+bool isPlainEntryName(const std::string& name);
+
 }  // namespace tpfasm::platform

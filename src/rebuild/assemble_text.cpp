@@ -5,6 +5,7 @@
 
 #include "assembler/encode_line.h"
 #include "assembler/encoding_cache.h"
+#include "rebuild/listing_lines.h"
 
 namespace tpfasm {
 
@@ -64,8 +65,7 @@ template <typename Encode>
 AssembledText walkText(const ByteBuffer& text, const Encode& encode) {
     AssembledText out;
     bool inBlock = false;
-    // The block being gathered; once it has closed, its whole text until
-    // the next block opens (a stray closing line is encoded after it).
+    // The block being gathered, from its opening line on.
     std::string pendingBlock;
     std::size_t blockLine = 0;
 
@@ -75,11 +75,12 @@ AssembledText walkText(const ByteBuffer& text, const Encode& encode) {
     for (std::size_t lineNumber = 1; reader.next(raw); ++lineNumber) {
         line.assign(raw);
         cleanInPlace(line);
+        if (listing::isLineMarker(line)) continue;
 
         if (!out.headerSeen) {
             // Comment header, blank lines and the indented level-9 listing
             // with its source-line markers come before the shader-model line.
-            if (line.empty() || line[0] == ' ' || line.starts_with("#line")) continue;
+            if (line.empty() || line[0] == ' ') continue;
             out.headerSeen = true;
             appendEncoded(out, encode, line, lineNumber);
             out.lengthWord = out.program.size();
@@ -87,16 +88,27 @@ AssembledText walkText(const ByteBuffer& text, const Encode& encode) {
             continue;
         }
 
-        if (line.find("{ {") != std::string::npos) {
+        if (listing::isWholeBlock(line)) {
+            // A one-row block is whole on its line; a block left open
+            // before it is dropped, as the next opening line drops it.
+            inBlock = false;
+            appendEncoded(out, encode, line, lineNumber);
+        } else if (listing::opensBlock(line)) {
             pendingBlock = line;
             inBlock = true;
             blockLine = lineNumber;
-        } else if (line.find("} }") != std::string::npos) {
-            pendingBlock += '\n';
-            pendingBlock += line;
-            const std::size_t reported = inBlock ? blockLine : lineNumber;
+        } else if (listing::closesBlock(line)) {
+            // A closing line without an open block is encoded alone: the
+            // block before it has had its words, and gathering every such
+            // line onto it would encode ever longer texts.
+            if (inBlock) {
+                pendingBlock += '\n';
+                pendingBlock += line;
+                appendEncoded(out, encode, pendingBlock, blockLine);
+            } else {
+                appendEncoded(out, encode, line, lineNumber);
+            }
             inBlock = false;
-            appendEncoded(out, encode, pendingBlock, reported);
         } else if (inBlock) {
             pendingBlock += '\n';
             pendingBlock += line;

@@ -41,9 +41,9 @@ int runAssembleArguments(const CommandArguments& args, const Streams& streams) {
 }  // namespace
 
 int runAssemble(const AssembleOptions& options, const Streams& streams) {
-    auto text = readInput(options.text, streams);
+    auto text = readInput(options.text, streams, textInput);
     if (!text) return 1;
-    auto container = readInput(options.container, streams);
+    auto container = readInput(options.container, streams, containerInput);
     if (!container) return 1;
 
     RebuildResult result;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <istream>
+#include <new>
 #include <ostream>
 #include <sstream>
 
+#include "platform/files.h"
 #include "tool/subcommands.h"
 
 namespace tpfasm::tool {
@@ -200,7 +202,14 @@ int runTool(const Arguments& args, std::istream& in, std::ostream& out, std::ost
         return 0;
     }
     if (!parsed.error.empty()) return usageError(row->name, parsed.error, err);
-    return row->run(parsed, Streams{in, out, err});
+    // A write beyond the file-size limit fails as a write, which is told.
+    platform::ignoreFileSizeSignal();
+    try {
+        return row->run(parsed, Streams{in, out, err});
+    } catch (const std::bad_alloc&) {
+        err << "tpfasm-tool: " << row->name << ": out of memory\n";
+        return 1;
+    }
 }
 
 int runTool(const Arguments& args, std::ostream& out, std::ostream& err) {

@@ -81,7 +81,7 @@ std::string textNameInFolder(const std::string& container) {
 }
 
 int runDisassemble(const DisassembleOptions& options, const Streams& streams) {
-    const auto container = readInput(options.container, streams);
+    const auto container = readInput(options.container, streams, containerInput);
     if (!container) return 1;
     std::string text;
     if (!disassembledText(options, *container, text, streams.err)) return 1;

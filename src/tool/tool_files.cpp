@@ -14,18 +14,41 @@ std::string inputName(const std::string& path) { return path == "-" ? "<stdin>" 
 
 std::string outputName(const std::string& path) { return path == "-" ? "<stdout>" : path; }
 
-InputRead readInputFile(const std::string& path, std::istream& in) {
+namespace {
+
+std::string tooLargeReason(const InputLimit& limit) {
+    return "larger than " + std::to_string(limit.bytes >> 20) + " MB, the most " + limit.kind +
+           " may have; not read";
+}
+
+// The stream up to its end, or nullopt once it has given more than `limit`.
+std::optional<ByteBuffer> readStream(std::istream& in, std::uint64_t limit) {
+    ByteBuffer bytes;
+    char block[65536];
+    while (in) {
+        in.read(block, sizeof block);
+        bytes.insert(bytes.end(), block, block + in.gcount());
+        if (bytes.size() > limit) return std::nullopt;
+    }
+    return bytes;
+}
+
+}  // namespace
+
+InputRead readInputFile(const std::string& path, std::istream& in, const InputLimit& limit) {
     if (path == "-") {
-        ByteBuffer bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>{});
+        std::optional<ByteBuffer> bytes = readStream(in, limit.bytes);
+        if (!bytes) return {std::nullopt, tooLargeReason(limit)};
         if (in.bad()) return {std::nullopt, "the stream failed"};
         return {std::move(bytes), ""};
     }
-    platform::NamedRead read = platform::readNamedFile(path);
+    platform::NamedRead read = platform::readNamedFile(path, limit.bytes);
+    if (read.tooLarge) return {std::nullopt, tooLargeReason(limit)};
     return {std::move(read.bytes), std::move(read.reason)};
 }
 
-std::optional<ByteBuffer> readInput(const std::string& path, const Streams& streams) {
-    InputRead read = readInputFile(path, streams.in);
+std::optional<ByteBuffer> readInput(const std::string& path, const Streams& streams, const InputLimit& limit) {
+    InputRead read = readInputFile(path, streams.in, limit);
     if (!read.bytes) streams.err << "tpfasm-tool: cannot read " << inputName(path) << ": " << read.reason << "\n";
     return std::move(read.bytes);
 }

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string>
 
 #include "base/types.h"
+#include "platform/files.h"
 #include "tool/command_line.h"
 
 namespace tpfasm::tool {
@@ -17,16 +19,25 @@ namespace tpfasm::tool {
 std::string inputName(const std::string& path);
 std::string outputName(const std::string& path);
 
+// The most bytes an input of each kind may have; a larger one is refused
+// without being read.
+struct InputLimit {
+    std::uint64_t bytes;
+    const char* kind;
+};
+inline constexpr InputLimit containerInput{platform::containerSizeLimit, "a compiled shader"};
+inline constexpr InputLimit textInput{platform::textSizeLimit, "an assembly text"};
+
 struct InputRead {
     std::optional<ByteBuffer> bytes;  // nullopt on failure
     std::string reason;               // why it cannot be read
 };
 
 // The whole input, or why there is none.
-InputRead readInputFile(const std::string& path, std::istream& in);
+InputRead readInputFile(const std::string& path, std::istream& in, const InputLimit& limit);
 
 // The whole input, or nullopt after "tpfasm-tool: cannot read PATH: REASON".
-std::optional<ByteBuffer> readInput(const std::string& path, const Streams& streams);
+std::optional<ByteBuffer> readInput(const std::string& path, const Streams& streams, const InputLimit& limit);
 
 // Writes all `size` bytes to `path` (whole or not at all where the output
 // is a file). Returns 0, or 1 after a message.

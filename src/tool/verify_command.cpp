@@ -1,5 +1,6 @@
 #include "tool/verify_command.h"
 
+#include <new>
 #include <ostream>
 #include <sstream>
 #include <vector>
@@ -16,9 +17,9 @@ namespace {
 
 enum class Outcome { identical, differs, failed };
 
-Outcome verifyOne(const std::string& path, const Streams& streams) {
+Outcome verifyContainer(const std::string& path, const Streams& streams) {
     std::ostream& out = streams.out;
-    const InputRead read = readInputFile(path, streams.in);
+    const InputRead read = readInputFile(path, streams.in, containerInput);
     if (!read.bytes) {
         out << inputName(path) << ": cannot be read: " << read.reason << "\n";
         return Outcome::failed;
@@ -31,6 +32,16 @@ Outcome verifyOne(const std::string& path, const Streams& streams) {
     }
     out << inputName(path) << ": " << result.message << "\n";
     return Outcome::failed;
+}
+
+// One container's verdict; memory running out on one fails that one alone.
+Outcome verifyOne(const std::string& path, const Streams& streams) {
+    try {
+        return verifyContainer(path, streams);
+    } catch (const std::bad_alloc&) {
+        streams.out << inputName(path) << ": out of memory\n";
+        return Outcome::failed;
+    }
 }
 
 int runVerifyArguments(const CommandArguments& args, const Streams& streams) {

@@ -83,30 +83,43 @@ TEST(LineWalk, TakesEachLinesTokens) {
     EXPECT_EQ(lines, result);
 }
 
-TEST(LineWalk, StopsAtTheFirstLineMarker) {
-    LineList lines{"vs_4_0", "mov o0.xyzw, v0.xyzw", "#line 12 \"a.hlsl\"", "ret"};
+// "#line" markers of debug listings carry no program: skipped like
+// comments, above the model line (in the level-9 part) and below it, and
+// a comment after an instruction is no part of the instruction's text: it
+// stays after the checked text.
+TEST(LineWalk, SkipsLineMarkersAndKeepsCommentsAfterInstructions) {
+    LineList lines{"#line 3 \"a.hlsl\"",       "    ps_2_0",
+                   "vs_4_0",                     "#line 12 \"a.hlsl\"",
+                   "mov o0.xyzw, v0.xyzw  // o0.x <- Out.x", "  #line 13",
+                   "ret"};
     Recorder r;
-    checkLines(lines, {0x00010040, 5, 0x05000036, 1, 2, 0x0100003E}, r.check());
-    ASSERT_EQ(r.seen.size(), 2u);
-    EXPECT_EQ(lines, (LineList{"<vs_4_0>", "<mov o0.xyzw, v0.xyzw>", "#line 12 \"a.hlsl\"", "ret"}));
-}
-
-// A line holding both braces opens the block; it closes at the next line
-// that holds "} }", and what lies between is gathered, not checked.
-TEST(LineWalk, BlockOpenedAndClosedOnOneLineStaysOpen) {
-    LineList lines{"ps_4_0", "dcl_immediateConstantBuffer { { 1, 2, 3, 4} }", "", "mov r0.x, r1.x",
-                   "} }", "ret"};
-    Recorder r;
-    checkLines(lines, {0x40, 11, 0x00001835, 6, 1, 2, 3, 4, 0x0100003E}, r.check());
+    checkLines(lines, {0x00010040, 6, 0x03000036, 1, 2, 0x0100003E}, r.check());
     const Checked expected{
-        {"ps_4_0", {0x40}},
-        {"dcl_immediateConstantBuffer { { 1, 2, 3, 4} }\n\nmov r0.x, r1.x\n} }",
-         {0x00001835, 6, 1, 2, 3, 4}},
+        {"vs_4_0", {0x00010040}},
+        {"mov o0.xyzw, v0.xyzw", {0x03000036, 1, 2}},
         {"ret", {0x0100003E}},
     };
     EXPECT_EQ(r.seen, expected);
-    EXPECT_EQ(lines[1], "<dcl_immediateConstantBuffer { { 1, 2, 3, 4} }");
-    EXPECT_EQ(lines[4], "} }>");
+    EXPECT_EQ(lines, (LineList{"#line 3 \"a.hlsl\"", "    ps_2_0", "<vs_4_0>", "#line 12 \"a.hlsl\"",
+                               "<mov o0.xyzw, v0.xyzw>  // o0.x <- Out.x", "  #line 13", "<ret>"}));
+}
+
+// A one-row block is printed on one line, whole: it is checked there with
+// its custom-data instruction, and the lines after it are lines of their
+// own.
+TEST(LineWalk, OneRowBlockOnOneLineIsWhole) {
+    LineList lines{"ps_4_0", "dcl_immediateConstantBuffer { { 1, 2, 3, 4} }", "", "mov r0.x, r1.x", "ret"};
+    Recorder r;
+    checkLines(lines, {0x40, 12, 0x00001835, 6, 1, 2, 3, 4, 0x03000036, 1, 2, 0x0100003E}, r.check());
+    const Checked expected{
+        {"ps_4_0", {0x40}},
+        {"dcl_immediateConstantBuffer { { 1, 2, 3, 4} }", {0x00001835, 6, 1, 2, 3, 4}},
+        {"mov r0.x, r1.x", {0x03000036, 1, 2}},
+        {"ret", {0x0100003E}},
+    };
+    EXPECT_EQ(r.seen, expected);
+    EXPECT_EQ(lines[1], "<dcl_immediateConstantBuffer { { 1, 2, 3, 4} }>");
+    EXPECT_EQ(lines[3], "<mov r0.x, r1.x>");
 }
 
 // A closing line without an open block replaces itself alone, never the

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <sstream>
 #include <string>
 
 #include "platform/temp_folder.h"
@@ -54,7 +55,14 @@ TEST_F(ParallelRoundtripCorpus, WritesTheBatchToolsFiles) {
         return status;
     };
     double batchSeconds = 0, parallelSeconds = 0;
-    ASSERT_EQ(timed(batch, TPFASM_BATCH_EXE, batchSeconds), 0);
+    // Status 3: the rebuilt containers that our reader would refuse are not
+    // written, and named; nothing else goes wrong.
+    const int batchStatus = timed(batch, TPFASM_BATCH_EXE, batchSeconds);
+    const std::string batchErrors = tpfasm::testing::fileBytes(batch / "run.err");
+    ASSERT_EQ(batchStatus, batchErrors.empty() ? 0 : 3) << batchErrors;
+    std::istringstream errorLines(batchErrors);
+    for (std::string line; std::getline(errorLines, line);)
+        EXPECT_NE(line.find(".cbo: not written: the rebuilt container would not read back"), std::string::npos) << line;
     const int status = timed(parallel, std::string(TPFASM_TOOL_EXE) + " roundtrip -j 8 Game", parallelSeconds);
     // Not every corpus shader comes back identical, so the status is 1.
     EXPECT_EQ(status, 1) << tpfasm::testing::fileBytes(parallel / "run.err");

@@ -193,18 +193,21 @@ TEST_F(BatchRun, AnEncodingTableNotWrittenWholeIsToldAndGivesItsOwnStatus) {
     EXPECT_EQ(console_.str(), root() + ":\n\n\n\n");
     EXPECT_EQ(errors_.str(), "tpfasm: lut.asm: could not be written whole; the partial file was removed\n");
 
-    tableResult_ = platform::WriteResult::cannotOpen;  // skipped without a word
-    EXPECT_EQ(run(), exitCompleted);
-    EXPECT_EQ(errors_.str(), "");
+    tableResult_ = platform::WriteResult::cannotOpen;
+    EXPECT_EQ(run(), exitOutputFailed);
+    EXPECT_EQ(errors_.str(), "tpfasm: lut.asm: could not be created\n");
 }
 
-TEST_F(BatchRun, AnOutputThatCannotBeOpenedIsSkippedSilently) {
+// The run goes on past an output it cannot create, but names it and ends
+// with the status that says not every file was made.
+TEST_F(BatchRun, AnOutputThatCannotBeCreatedIsNamedAndCounted) {
     put("ShaderCache/" + cacheName(1), "one");
     put("ShaderCache/" + cacheName(2), "two");
     fs::create_directories(root_ / "ShaderCache" / cacheName(1, "txt"));  // in the way
-    ASSERT_EQ(run(), exitCompleted);
+    ASSERT_EQ(run(), exitOutputFailed);
     EXPECT_EQ(console_.str(), root() + ":\nbin->asm: .\nasm->cbo: .\n\n");
-    EXPECT_EQ(errors_.str(), "");
+    EXPECT_EQ(errors_.str(), "tpfasm: " + root() + "\\ShaderCache\\" + cacheName(1, "txt") +
+                                 ": could not be created\n");
     EXPECT_EQ(file("ShaderCache/" + cacheName(2, "cbo")), "[text of two|two]");
 }
 
@@ -213,8 +216,8 @@ TEST_F(BatchRun, AnOutputNamedLikeALinkIsNotWrittenThrough) {
     put("ShaderCache/" + cacheName(1), "one");
     put("elsewhere/kept.txt", "kept");
     fs::create_symlink(root_ / "elsewhere" / "kept.txt", root_ / "ShaderCache" / cacheName(1, "txt"));
-    EXPECT_EQ(run(), exitCompleted);  // skipped like any output that cannot be opened
-    EXPECT_EQ(errors_.str(), "");
+    EXPECT_EQ(run(), exitOutputFailed);  // like any output that cannot be created
+    EXPECT_NE(errors_.str().find(cacheName(1, "txt") + ": could not be created\n"), std::string::npos) << errors_.str();
     EXPECT_EQ(file("elsewhere/kept.txt"), "kept");
     EXPECT_EQ(file("ShaderCache/" + cacheName(1, "cbo")), "[kept|one]");  // the link is read
 }

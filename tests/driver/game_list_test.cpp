@@ -32,7 +32,22 @@ TEST_P(GameList, GivesTheFolders) {
     EXPECT_EQ(gameFolders(root()), expected) << c.what;
 }
 
-const std::string longLine(gameListLimit - 2, 'x');
+// Longer than the 10000 bytes a list was once cut at: the line across that
+// mark is used whole, and the lines after it too.
+const std::string longLine(9998, 'x');
+
+// A list of many folders, far past any fixed buffer.
+std::string manyLines(Folders& folders) {
+    std::string list;
+    for (int i = 0; i < 10000; ++i) {
+        folders.push_back("Game" + std::to_string(i));
+        list += folders.back() + "\r\n";
+    }
+    return list;
+}
+
+Folders manyFolders;
+const std::string manyList = manyLines(manyFolders);
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, GameList,
@@ -45,8 +60,9 @@ INSTANTIATE_TEST_SUITE_P(
         GameListCase{"backslashes stay", "D:\\Games\\One\\\n", {"D:\\Games\\One\\"}},
         GameListCase{"empty file", "", {"<wd>"}},
         GameListCase{"a zero byte first", "\0a\n"s, {"<wd>"}},
-        GameListCase{"cut at the limit", "a\n" + longLine + "yz\nnext\n", {"a", longLine}},
-        GameListCase{"a line ending at the limit", "a\n" + longLine + "\nnext\n", {"a", longLine}}));
+        GameListCase{"a line across the old limit", "a\n" + longLine + "yz\nnext\n", {"a", longLine + "yz", "next"}},
+        GameListCase{"a line ending at the old limit", "a\n" + longLine + "\nnext\n", {"a", longLine, "next"}},
+        GameListCase{"ten thousand folders", manyList, manyFolders}));
 
 class MissingGameList : public tpfasm::testing::TempFolderTest {};
 

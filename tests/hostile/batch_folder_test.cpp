@@ -26,6 +26,7 @@
 #include "format/fields.h"
 #include "platform/files.h"
 #include "hostile_support.h"
+#include "process_limits.h"
 
 namespace tpfasm::hostile {
 namespace {
@@ -38,6 +39,14 @@ void writeBytes(const fs::path& p, const ByteBuffer& b) {
 }
 
 void writeText(const fs::path& p, const std::string& s) { writeBytes(p, ByteBuffer(s.begin(), s.end())); }
+
+// A file of `size` bytes that takes no room: all of it a hole.
+void makeSparse(const fs::path& p, std::uint64_t size) {
+    const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, off_t(size)), 0);
+    close(fd);
+}
 
 std::string readText(const fs::path& p) {
     std::ifstream in(p, std::ios::binary);
@@ -56,7 +65,12 @@ std::map<std::string, std::string> snapshot(const fs::path& root) {
         auto st = fs::symlink_status(p);
         if (fs::is_symlink(st)) state[key] = "link:" + fs::read_symlink(p).string();
         else if (fs::is_directory(st)) state[key] = "folder";
-        else if (fs::is_regular_file(st)) {
+        else if (fs::is_regular_file(st) && fs::file_size(p) > (256u << 20)) {
+            // A sparse giant is told by its size and time; reading it
+            // would take longer than the run.
+            state[key] = "large:" + std::to_string(fs::file_size(p)) + ":" +
+                         std::to_string(fs::last_write_time(p).time_since_epoch().count());
+        } else if (fs::is_regular_file(st)) {
             std::string content = readText(p);
             state[key] = "file:" + std::to_string(content.size()) + ":" +
                          std::to_string(std::hash<std::string>{}(content));
@@ -79,7 +93,8 @@ struct RunResult {
 // directory, so that a crash or a hang shows as such and the test's own
 // working directory stays. `asUid` drops root's privileges first, so that
 // file modes bite.
-RunResult runInChild(const fs::path& cwd, std::chrono::seconds limit, uid_t asUid = 0) {
+RunResult runInChild(const fs::path& cwd, std::chrono::seconds limit, uid_t asUid = 0,
+                     void (*limits)() = nullptr) {
     fs::path console = cwd.parent_path() / "console.out";
     fs::path errors = cwd.parent_path() / "console.err";
     std::fflush(nullptr);
@@ -90,6 +105,7 @@ RunResult runInChild(const fs::path& cwd, std::chrono::seconds limit, uid_t asUi
         if (out < 0 || err < 0 || dup2(out, 1) < 0 || dup2(err, 2) < 0) _exit(120);
         if (asUid != 0 && (setgid(asUid) != 0 || setuid(asUid) != 0)) _exit(121);
         if (chdir(cwd.c_str()) != 0) _exit(122);
+        if (limits) limits();
         int status = runBatchTool();
         std::fflush(nullptr);
         _exit(status);
@@ -121,6 +137,8 @@ std::string describe(const RunResult& r) {
            r.console.substr(0, 2000) + "\nerrors:\n" + r.errors.substr(0, 4000);
 }
 
+fs::path cache(const fs::path& game) { return game / "ShaderCache"; }
+
 ByteBuffer damaged(const ByteBuffer& good, std::size_t at, std::uint32_t value) {
     ByteBuffer c = good;
     setWord(c, at, value);
@@ -141,6 +159,8 @@ class HostileBatch : public ::testing::Test {
 protected:
     void SetUp() override {
         char name[] = "/tmp/tpfasm-hostile-XXXXXX";
+        victims = {"victim0000-00.bin", "victim0000-00.txt", "victim0000-00.cbo", "victim000-00.bin",
+                   "outside/notes.bin", "outside/notes.txt"};
         ASSERT_NE(mkdtemp(name), nullptr);
         root = name;
         // Open to every user: one run drops root's privileges.
@@ -188,11 +208,25 @@ protected:
         // A text of 100 MB.
         writeBytes(cache / "0000000000000005-00.bin", good);
         writeHugeText(cache / "0000000000000005-00.txt");
+        // Names that would climb out of the folder where a backslash is a
+        // separator: "..\\..\\victim0000" is 16 characters, so both
+        // patterns match; the files they would name lie outside.
+        writeBytes(cache / "..\\..\\victim0000-00.bin", good);
+        writeText(cache / "..\\..\\victim0000-00.txt", handmadeText());
+        writeBytes(cache / "\\..\\..\\victim000-00.bin", good);
+        writeBytes(game / "Mark" / "..\\..\\outside\\notes.bin", good);
+        // A program that the check cannot disassemble: its text is empty,
+        // and the container rebuilt from it would not read back.
+        ByteBuffer unreadable = good;
+        setWord(unreadable, readLayout(good)->programOffset + 4, 0xFFFFFFFF);
+        writeBytes(cache / "0000000000000008-00.bin", unreadable);
         // Names the patterns must not match.
         writeBytes(cache / "000000000000006-00.bin", good);
         writeBytes(cache / "0000000000000006-00.bin.bak", good);
 
         writeBytes(mark / "good.bin", good);
+        // Larger than any compiled shader, and sparse: refused unread.
+        makeSparse(mark / "huge.bin", 3ull << 30);
         writeBytes(mark / "empty.bin", {});
         fs::create_directory(mark / "0123456789abcdef-00.bin");
         writeBytes(mark / "truncated.bin", ByteBuffer(good.begin(), good.begin() + 40));
@@ -213,8 +247,14 @@ protected:
         fs::permissions(mark / "unreadable.bin", fs::perms::none);
     }
 
+    // The files outside the game folder that the backslash names point at.
+    void makeVictims() {
+        for (const std::string& v : victims) writeText(root / v, "must stay: " + v);
+    }
+
     fs::path root;
     ByteBuffer good;
+    std::vector<std::string> victims;
 };
 
 // Paths (below the test's root) that the run may create or change.
@@ -245,14 +285,36 @@ TEST_F(HostileBatch, FinishesOverEveryDamagedInput) {
     writeBytes(root / "copy" / "ShaderCache" / "0000000000000000-00.bin", good);
     // Folders given relative and with a trailing backslash, one missing.
     writeText(root / "work" / "gamelist.txt", "../game\n../missing\r\n..\\copy\\  \n");
+    makeVictims();
     auto before = snapshot(root);
 
     RunResult r = runInChild(root / "work", std::chrono::seconds(300));
     ASSERT_TRUE(r.exited) << describe(r);
-    // Completed; outputs that could not be written may be told by status.
-    EXPECT_TRUE(r.status == exitCompleted || r.status == exitOutputFailed) << describe(r);
+    // Completed, and not every file was made: each such file is named.
+    EXPECT_EQ(r.status, exitOutputFailed) << describe(r);
+    for (const char* named : {"..\\..\\victim0000-00.bin: skipped", "..\\..\\victim0000-00.txt: skipped",
+                              "\\..\\..\\victim000-00.bin: skipped", "..\\..\\outside\\notes.bin: skipped",
+                              "0000000000000001-00.txt: could not be created",
+                              "0000000000000002-00.cbo: could not be created",
+                              "0000000000000008-00.cbo: not written: the rebuilt container would not read back",
+                              "huge.bin: skipped: larger than 256 MB"}) {
+        EXPECT_NE(r.errors.find(named), std::string::npos) << named << "\n" << describe(r);
+    }
+    // Every file outside the game folders stays byte for byte as it was,
+    // but for the working directory's own outputs.
+    const auto after = snapshot(root);
+    for (const auto& [path, state] : before) {
+        if (path.starts_with("game/") || path.starts_with("copy/") || path == "work/lut.asm") continue;
+        EXPECT_EQ(after.count(path) ? after.at(path) : "gone", state) << path;
+    }
+    for (const auto& [path, state] : after) {
+        if (path.starts_with("game/") || path.starts_with("copy/") || path.starts_with("work/")) continue;
+        EXPECT_TRUE(before.count(path)) << "the run made " << path;
+    }
+    EXPECT_FALSE(fs::exists(cache(root / "game") / "0000000000000008-00.cbo"));
+    EXPECT_FALSE(fs::exists(root / "game" / "Mark" / "huge.txt"));
     EXPECT_EQ(r.console.rfind("../game:\n", 0), 0u) << describe(r);
-    expectOnlyOutputsChanged(before, snapshot(root));
+    expectOnlyOutputsChanged(before, after);
     fs::path cache = root / "game" / "ShaderCache";
     // The good shaders went all the way; the zero-byte text was assembled
     // up to the line that starts with a zero byte.
@@ -313,7 +375,8 @@ TEST_F(HostileBatch, StopsWithTheDocumentedError) {
 
 // A game list that is no list: a folder of that name, or bytes no editor
 // writes. The run falls back on the working directory or takes the lines
-// as they are; only the first 10000 bytes count.
+// as they are, all of them: a list is never cut, so no line is ever taken
+// for the folder that its first part names.
 TEST_F(HostileBatch, FinishesOverAHostileGameList) {
     fs::create_directories(root / "work" / "ShaderCache");
     writeBytes(root / "work" / "ShaderCache" / "0000000000000000-00.bin", good);
@@ -325,24 +388,28 @@ TEST_F(HostileBatch, FinishesOverAHostileGameList) {
     fs::remove(root / "work" / "gamelist.txt");
 
     // A zero byte, a line longer than any path, a file named as a folder,
-    // and a line cut by the 10000-byte limit.
+    // and a line across the 10000 bytes where a list was once cut, whose
+    // first part names another folder.
     std::string list = "../game\n";
     list += std::string("x\0y\n", 4);
     list += std::string(5000, 'a') + "\n";
     list += "gamelist.txt\n";
-    list += std::string(10000 - list.size() - 3, 'b') + "\n../never\n";
+    // "./////.../../Game" is "../Game" (the old cut) for the 10000th byte.
+    list += "." + std::string(10000 - list.size() - 8, '/') + "../Game" + "OfTheYear\n../later\n";
     writeText(root / "work" / "gamelist.txt", list);
-    fs::create_directories(root / "game" / "ShaderCache");
-    writeBytes(root / "game" / "ShaderCache" / "0000000000000000-00.bin", good);
-    fs::create_directories(root / "never" / "ShaderCache");
-    writeBytes(root / "never" / "ShaderCache" / "0000000000000000-00.bin", good);
+    for (const char* folder : {"game", "Game", "GameOfTheYear", "later"}) {
+        fs::create_directories(root / folder / "ShaderCache");
+        writeBytes(root / folder / "ShaderCache" / "0000000000000000-00.bin", good);
+    }
     auto before = snapshot(root);
     r = runInChild(root / "work", std::chrono::seconds(60));
     ASSERT_TRUE(r.exited) << describe(r);
     EXPECT_EQ(r.status, exitCompleted) << describe(r);
     expectOnlyOutputsChanged(before, snapshot(root));
-    EXPECT_TRUE(fs::is_regular_file(root / "game" / "ShaderCache" / "0000000000000000-00.cbo"));
-    EXPECT_FALSE(fs::exists(root / "never" / "ShaderCache" / "0000000000000000-00.txt"));
+    for (const char* folder : {"game", "GameOfTheYear", "later"}) {
+        EXPECT_TRUE(fs::is_regular_file(root / folder / "ShaderCache" / "0000000000000000-00.cbo")) << folder;
+    }
+    EXPECT_FALSE(fs::exists(root / "Game" / "ShaderCache" / "0000000000000000-00.txt"));
 }
 
 // A working directory that is gone cannot be read: status 1, and nothing
@@ -395,6 +462,34 @@ TEST_F(HostileBatch, DoesNotWriteThroughALinkOutOfTheFolder) {
     ASSERT_TRUE(r.exited) << describe(r);
     EXPECT_EQ(readText(root / "outside" / "keep.txt"), "must stay") << "the run wrote through a link";
     EXPECT_FALSE(fs::exists(root / "outside" / "made.cbo")) << "the run created a file through a link";
+}
+
+// Over the file-size limit a write fails as a write: the file is named
+// and removed, the run goes on and ends with status 3, not by the signal.
+TEST_F(HostileBatch, AWriteOverTheFileSizeLimitFailsAsAWrite) {
+    fs::create_directories(root / "game" / "Mark");
+    writeBytes(root / "game" / "Mark" / "good.bin", good);
+    writeText(root / "work" / "gamelist.txt", "../game\n");
+    RunResult r = runInChild(root / "work", std::chrono::seconds(60), 0, [] { limitFileSize(200); });
+    ASSERT_TRUE(r.exited) << describe(r);
+    EXPECT_EQ(r.status, exitOutputFailed) << describe(r);
+    EXPECT_NE(r.errors.find("good.txt: could not be written whole; the partial file was removed"), std::string::npos)
+        << describe(r);
+    EXPECT_FALSE(fs::exists(root / "game" / "Mark" / "good.txt"));
+}
+
+// Memory that runs out on a file ends the run with status 2 and a message
+// naming the file, never with an abort.
+TEST_F(HostileBatch, MemoryRunningOutEndsTheRunWithAMessage) {
+    if (!addressSpaceCanBeLimited) GTEST_SKIP() << "the sanitizers' shadow memory cannot be limited";
+    fs::create_directories(root / "game" / "Mark");
+    makeSparse(root / "game" / "Mark" / "big.bin", 200ull << 20);  // below the size limit
+    writeText(root / "work" / "gamelist.txt", "../game\n");
+    RunResult r = runInChild(root / "work", std::chrono::seconds(60), 0,
+                             [] { limitAddressSpace(mappedBytes() + (64ull << 20)); });
+    ASSERT_TRUE(r.exited) << describe(r);
+    EXPECT_EQ(r.status, exitRunEnded) << describe(r);
+    EXPECT_NE(r.errors.find("big.bin: out of memory"), std::string::npos) << describe(r);
 }
 
 // The file operations under the passes, on what a game folder may hold.

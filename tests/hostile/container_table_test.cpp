@@ -155,12 +155,15 @@ const std::vector<Damage>& damages() {
         {"other_format_DXIL",
          [](ByteBuffer& c, const Layout& l) { setWord(c, l.shaderHeader, format::fourcc('D', 'X', 'I', 'L')); },
          Expect::refuse},
+        // Without the container magic the bytes are another kind of file.
         {"other_format_tag_and_model",
          [](ByteBuffer& c, const Layout& l) {
              setWord(c, 0, format::fourcc('R', 'I', 'F', 'F'));
              setWord(c, l.programOffset, 0x00000060);  // ps_6_0
          },
-         Expect::either},
+         Expect::refuse},
+        {"magic_junk", [](ByteBuffer& c, const Layout&) { setWord(c, 0, format::fourcc('J', 'U', 'N', 'K')); },
+         Expect::refuse},
         // Reflection chunks that the comment header reads: counts and
         // offsets that point far outside their chunk.
         {"rdef_counts_huge",

@@ -59,24 +59,29 @@ ByteBuffer makeHandmadeContainer() {
         0x3F800000, 0x00000000, 0x00000000, 0x3F800000,
         0x0100003E,                                      // ret
     };
-    struct Chunk {
-        std::uint32_t tag;
-        TokenList data;
-    };
-    const std::vector<Chunk> chunks = {
-        {format::tagIsgn, {0, 8}},  // no elements; the element table would start at 8
-        {format::tagOsgn, {0, 8}},
-        {format::tagShex, program},
-        {format::tagStat, TokenList(37, 0)},
-    };
+    return makeContainerOf({
+        {format::tagIsgn, wordBytes({0, 8})},  // no elements; the element table would start at 8
+        {format::tagOsgn, wordBytes({0, 8})},
+        {format::tagShex, wordBytes(program)},
+        {format::tagStat, wordBytes(TokenList(37, 0))},
+    });
+}
+
+ByteBuffer wordBytes(const TokenList& words) {
+    ByteBuffer bytes(4 * words.size());
+    for (std::size_t i = 0; i < words.size(); ++i) setWord(bytes, 4 * i, words[i]);
+    return bytes;
+}
+
+ByteBuffer makeContainerOf(const std::vector<TaggedChunk>& chunks) {
     ByteBuffer c(32 + 4 * chunks.size(), 0);
     for (std::size_t k = 0; k < chunks.size(); ++k) {
         setWord(c, 32 + 4 * k, std::uint32_t(c.size()));
         std::size_t at = c.size();
-        c.resize(at + 8 + 4 * chunks[k].data.size());
+        c.resize(at + 8);
         setWord(c, at, chunks[k].tag);
-        setWord(c, at + 4, std::uint32_t(4 * chunks[k].data.size()));
-        for (std::size_t i = 0; i < chunks[k].data.size(); ++i) setWord(c, at + 8 + 4 * i, chunks[k].data[i]);
+        setWord(c, at + 4, std::uint32_t(chunks[k].data.size()));
+        c.insert(c.end(), chunks[k].data.begin(), chunks[k].data.end());
     }
     setWord(c, 0, format::fourcc('D', 'X', 'B', 'C'));
     setWord(c, 20, 1);

@@ -28,6 +28,13 @@ std::optional<Layout> readLayout(const ByteBuffer& container);
 // ISGN and OSGN without elements, a SHEX chunk holding a pixel shader that
 // writes a constant colour, and a STAT chunk; the checksum is right.
 ByteBuffer makeHandmadeContainer();
+// A container of these chunks in this order, with its header and checksum.
+struct TaggedChunk {
+    std::uint32_t tag;
+    ByteBuffer data;
+};
+ByteBuffer makeContainerOf(const std::vector<TaggedChunk>& chunks);
+ByteBuffer wordBytes(const TokenList& words);
 // The text of that shader, as the platform disassembler prints it.
 std::string handmadeText();
 

@@ -8,7 +8,14 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "hostile_support.h"
+#include "process_limits.h"
 #include "tool/command_line.h"
 
 namespace tpfasm::hostile {
@@ -29,6 +36,11 @@ protected:
         ByteBuffer noChunks = makeHandmadeContainer();
         setWord(noChunks, 28, 0);
         put("nochunks.bin", noChunks);
+        // A copy that does not begin with the container magic is no
+        // container, however right the rest of it is.
+        ByteBuffer junk = makeHandmadeContainer();
+        junk[0] = 'J', junk[1] = 'U', junk[2] = 'N', junk[3] = 'K';
+        put("junk.bin", junk);
         ByteBuffer cut = makeHandmadeContainer();
         cut.resize(100);
         put("cut.bin", cut);
@@ -93,7 +105,8 @@ TEST_F(HostileToolFiles, AssembleNamesTheFileItCannotUse) {
 }
 
 TEST_F(HostileToolFiles, DisassembleAndVerifyNameTheFileTheyCannotUse) {
-    for (const char* name : {"empty.bin", "nochunks.bin", "cut.bin", "missing.bin", "folder.bin", "good.txt"}) {
+    for (const char* name :
+         {"empty.bin", "nochunks.bin", "junk.bin", "cut.bin", "missing.bin", "folder.bin", "good.txt"}) {
         SCOPED_TRACE(name);
         Result d = run({"disassemble", path(name), "-o", path("out.txt")});
         EXPECT_EQ(d.status, 1) << d.err;
@@ -108,6 +121,103 @@ TEST_F(HostileToolFiles, DisassembleAndVerifyNameTheFileTheyCannotUse) {
     EXPECT_EQ(full.status, 1) << full.err;
 #endif
 }
+
+#if !defined(_WIN32)
+// The tool in a child process, so that a signal or an abort shows as one;
+// `limit` runs in the child first.
+struct ChildRun {
+    bool exited = false;
+    int status = -1;
+    int signal = 0;
+    std::string out, err;
+};
+
+ChildRun runToolInChild(const fs::path& dir, const tool::Arguments& args, void (*limit)()) {
+    const fs::path outFile = dir / "child.out", errFile = dir / "child.err";
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        std::ostringstream out, err;
+        if (limit) limit();
+        const int status = tool::runTool(args, out, err);
+        liftFileSizeLimit();
+        std::ofstream(outFile) << out.str();
+        std::ofstream(errFile) << err.str();
+        _exit(status);
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    ChildRun r;
+    r.exited = WIFEXITED(wstatus);
+    if (r.exited) r.status = WEXITSTATUS(wstatus);
+    if (WIFSIGNALED(wstatus)) r.signal = WTERMSIG(wstatus);
+    std::ifstream o(outFile), e(errFile);
+    r.out.assign(std::istreambuf_iterator<char>(o), {});
+    r.err.assign(std::istreambuf_iterator<char>(e), {});
+    return r;
+}
+
+void makeSparse(const fs::path& p, std::uint64_t size) {
+    const int fd = open(p.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(ftruncate(fd, off_t(size)), 0);
+    close(fd);
+}
+
+// A file far larger than any compiled shader, under a 1 GB memory limit:
+// sized and refused, never read, whichever command is given it.
+TEST_F(HostileToolFiles, AHugeFileIsRefusedWithoutBeingRead) {
+    makeSparse(dir / "huge.bin", 3ull << 30);
+    makeSparse(dir / "huge.txt", (1ull << 30) + 1);
+    const auto oneGigabyte = [] {
+        if (addressSpaceCanBeLimited) limitAddressSpace(1ull << 30);
+    };
+    const std::vector<tool::Arguments> commands = {
+        {"verify", path("huge.bin")},
+        {"disassemble", path("huge.bin"), "-o", path("out.txt")},
+        {"assemble", path("good.txt"), path("huge.bin"), "-o", path("out.cbo")},
+        {"assemble", path("huge.txt"), path("good.bin"), "-o", path("out.cbo")},
+    };
+    for (const tool::Arguments& args : commands) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        ChildRun r = runToolInChild(dir, args, +oneGigabyte);
+        ASSERT_TRUE(r.exited) << "signal " << r.signal;
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE((r.out + r.err).find("huge."), std::string::npos) << r.out << r.err;
+        EXPECT_NE((r.out + r.err).find("larger than"), std::string::npos) << r.out << r.err;
+        EXPECT_FALSE(fs::exists(dir / "out.txt"));
+        EXPECT_FALSE(fs::exists(dir / "out.cbo"));
+    }
+}
+
+// Memory that runs out on the way is told as such, with status 1, never
+// an abort.
+TEST_F(HostileToolFiles, MemoryRunningOutIsAMessage) {
+    if (!addressSpaceCanBeLimited) GTEST_SKIP() << "the sanitizers' shadow memory cannot be limited";
+    makeSparse(dir / "big.bin", 200ull << 20);  // below the size limit
+    const auto littleRoom = [] { limitAddressSpace(mappedBytes() + (64ull << 20)); };
+    for (const char* command : {"verify", "disassemble"}) {
+        SCOPED_TRACE(command);
+        ChildRun r = runToolInChild(dir, {command, path("big.bin")}, +littleRoom);
+        ASSERT_TRUE(r.exited) << "signal " << r.signal;
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE((r.out + r.err).find("out of memory"), std::string::npos) << r.out << r.err;
+    }
+}
+
+// Over the file-size limit the write fails as a write: the file named,
+// nothing half-written left, status 1; the process is not ended by the
+// signal.
+TEST_F(HostileToolFiles, AWriteOverTheFileSizeLimitFailsAsAWrite) {
+    const auto smallFiles = [] { limitFileSize(64); };
+    ChildRun r = runToolInChild(dir, {"disassemble", path("good.bin"), "-o", path("out.txt")}, +smallFiles);
+    ASSERT_TRUE(r.exited) << "signal " << r.signal;
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.err.find(path("out.txt")), std::string::npos) << r.err;
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().filename().string().find("out.txt"), std::string::npos) << entry.path();
+}
+#endif  // !defined(_WIN32)
 
 }  // namespace
 }  // namespace tpfasm::hostile

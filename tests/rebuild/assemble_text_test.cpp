@@ -69,16 +69,30 @@ INSTANTIATE_TEST_SUITE_P(
         WalkCase{"BlockIsEncodedOnceJoinedByLineFeeds",
                  "ps_5_0\ndcl_immediateConstantBuffer { { 1, 2 },  // first\n\t{ 3, 4 },\n\n{ 5, 6 } }\nret\n",
                  {"ps_5_0", "dcl_immediateConstantBuffer { { 1, 2 },  \n { 3, 4 },\n\n{ 5, 6 } }", "ret"}},
-        WalkCase{"OpenAndCloseOnOneLineOpensABlock", "ps_5_0\nx { { 1 } }\nmov r0\ny } }\nret\n",
-                 {"ps_5_0", "x { { 1 } }\nmov r0\ny } }", "ret"}},
-        WalkCase{"StrayCloseWithNoBlockBeforeEncodesFromAnEmptyText", "ps_5_0\nz } }\n",
-                 {"ps_5_0", "\nz } }"}},
-        WalkCase{"StrayCloseRepeatsTheLastBlock", "ps_5_0\na { {\nb } }\nc } }\n",
-                 {"ps_5_0", "a { {\nb } }", "a { {\nb } }\nc } }"}},
+        // A one-row block is printed on one line and is whole there; the
+        // lines after it are lines of their own.
+        WalkCase{"OneRowBlockOnOneLineIsWhole", "ps_5_0\nx { { 1 } }\nmov r0\ny } }\nret\n",
+                 {"ps_5_0", "x { { 1 } }", "mov r0", "y } }", "ret"}},
+        WalkCase{"OneRowBlockDropsABlockLeftOpen", "ps_5_0\na { {\nb\ndcl_immediateConstantBuffer { { 1, 2, 3, 4} }\nret\n",
+                 {"ps_5_0", "dcl_immediateConstantBuffer { { 1, 2, 3, 4} }", "ret"}},
+        // A closing line without an open block is encoded alone: the block
+        // before it has had its words.
+        WalkCase{"StrayCloseWithNoBlockBeforeIsEncodedAlone", "ps_5_0\nz } }\n", {"ps_5_0", "z } }"}},
+        WalkCase{"StrayCloseAfterABlockIsEncodedAlone", "ps_5_0\na { {\nb } }\nc } }\nd } }\n",
+                 {"ps_5_0", "a { {\nb } }", "c } }", "d } }"}},
+        // Debug listings: "#line" markers, in the level-9 part above the
+        // model line or at the start of a line below it, carry no program.
+        WalkCase{"LineMarkersAreSkipped",
+                 "#line 3 \"a.fx\"\nps_5_0\n#line 4\nmov r0\n   #line 5\nret  // ::main<0>\n",
+                 {"ps_5_0", "mov r0", "ret  "}},
+        WalkCase{"Level9ListingAboveTheModelLineIsSkipped",
+                 "// Level9 shader bytecode:\n//\n    ps_2_0\n    dcl t0  // pin<0,1,2,3>\n\n"
+                 "#line 111 \"C:\\x.fx\"\n    texld r0, t2, s0\nps_4_0\nret\n",
+                 {"ps_4_0", "ret"}},
         WalkCase{"UnclosedBlockIsDropped", "ps_5_0\nret\na { {\nb\n", {"ps_5_0", "ret"}},
         WalkCase{"LinesWithoutWordsAreNumbered",
                  "//\nps_5_0\nnone 1\nret\nnone { {\n1\n} }\nnone again } }\n",
-                 {"ps_5_0", "none 1", "ret", "none { {\n1\n} }", "none { {\n1\n} }\nnone again } }"},
+                 {"ps_5_0", "none 1", "ret", "none { {\n1\n} }", "none again } }"},
                  {3, 5, 8}},
         WalkCase{"BlankLinesWithoutWordsAreNotNoted", "ps_5_0\nnone\n\t// comment\n", {"ps_5_0", "none", " "}, {2}},
         WalkCase{"ModelLineWithoutWordsIsNumbered", "none_5_0\nret\n", {"none_5_0", "ret"}, {1}},

@@ -1,0 +1,132 @@
+// What the readers give for inputs made to cost: a container whose
+// reflection entries all name one long string, bytes that are no container
+// behind a right-looking layout, and texts that once took quadratic time in
+// the walks over their lines.
+#include <string>
+
+#include <gtest/gtest.h>
+
+#include "check/disassemble_and_check.h"
+#include "check/line_walk.h"
+#include "disassembler/disassemble.h"
+#include "disassembler/read_back.h"
+#include "format/fields.h"
+#include "hostile_support.h"
+#include "rebuild/assemble_text.h"
+#include "rebuild/rebuild.h"
+
+namespace tpfasm::hostile {
+namespace {
+
+// The hand-made shader with a resource-definition chunk of `count`
+// texture bindings, every one named by the one string of `nameLength`
+// letters.
+ByteBuffer bindingsSharingOneName(std::uint32_t count, std::size_t nameLength) {
+    constexpr std::uint32_t header = 28, binding = 32;
+    const std::uint32_t name = header + binding * count;
+    ByteBuffer rdef((name + nameLength + 3 + 3) / 4 * 4, 0);
+    setWord(rdef, 8, count);
+    setWord(rdef, 12, header);
+    rdef[17] = 4;                                     // shader model 4.0
+    setWord(rdef, 16, word(rdef, 16) | 0xFFFF0000u);  // pixel shader
+    setWord(rdef, 24, std::uint32_t(name + nameLength + 1));  // creator "x"
+    for (std::uint32_t k = 0; k < count; ++k) {
+        const std::size_t at = header + binding * std::size_t(k);
+        setWord(rdef, at, name);
+        setWord(rdef, at + 4, 2);   // texture
+        setWord(rdef, at + 8, 5);   // float
+        setWord(rdef, at + 12, 4);  // 2d
+        setWord(rdef, at + 16, 0xFFFFFFFF);
+        setWord(rdef, at + 20, k);
+        setWord(rdef, at + 24, 1);
+        setWord(rdef, at + 28, 0x0C);
+    }
+    std::fill(rdef.begin() + name, rdef.begin() + std::ptrdiff_t(name + nameLength), 'n');
+    rdef[name + nameLength + 1] = 'x';
+    const ByteBuffer handmade = makeHandmadeContainer();
+    std::vector<TaggedChunk> chunks{{format::tagRdef, rdef}};
+    const auto layout = readLayout(handmade);
+    for (std::uint32_t at : layout->offsets) {
+        const std::size_t size = word(handmade, at + 4);
+        chunks.push_back({word(handmade, at), ByteBuffer(handmade.begin() + at + 8, handmade.begin() + at + 8 + size)});
+    }
+    return makeContainerOf(chunks);
+}
+
+// A name printed once per binding, as the platform does: a few bindings
+// print it a few times, but thousands of them would print hundreds of
+// megabytes from a container of a few hundred kilobytes. That container
+// is damaged, for our disassembler and for the check over it.
+TEST(HostileReflection, ANameSharedByEveryBindingIsBoundedByTheContainersSize) {
+    const ByteBuffer few = bindingsSharingOneName(2, 65536);
+    std::string text;
+    ASSERT_EQ(disassembleShader(few.data(), few.size(), 2, text), disassembleOk);
+    EXPECT_NE(text.find(std::string(65536, 'n') + " "), std::string::npos);
+    EXPECT_EQ(containerReadBackProblem(few), "");
+
+    const ByteBuffer many = bindingsSharingOneName(4096, 65536);
+    text = "kept";
+    EXPECT_EQ(disassembleShader(many.data(), many.size(), 2, text), disassembleFail);
+    EXPECT_EQ(text, "kept");
+    ByteBuffer out;
+    EXPECT_LT(disassembleAndCheck(many, out), 0);
+    EXPECT_TRUE(out.empty());
+}
+
+// Bytes that do not begin with the container magic are no container,
+// whatever follows: every reader refuses them, the rebuild with its error.
+TEST(HostileMagic, AContainerWithoutTheMagicIsRefusedEverywhere) {
+    ByteBuffer junk = makeHandmadeContainer();
+    junk[0] = 'J', junk[1] = 'U', junk[2] = 'N', junk[3] = 'K';
+    restoreChecksum(junk);
+    EXPECT_EQ(checkRebuild(junk, Expect::refuse), "");
+    EXPECT_EQ(checkDisassembleAndCheck(junk, Expect::refuse), "");
+    EXPECT_EQ(checkDisassembleShader(junk, Expect::refuse), "");
+    EXPECT_EQ(containerReadBackProblem(junk), "not a compiled-shader container");
+    EXPECT_THROW(rebuildShaderChunk(ByteBuffer{}, junk), std::invalid_argument);
+}
+
+// What a rebuild makes of a text without program lines is no container
+// our reader takes: the read-back names why.
+TEST(HostileReadBack, ARebuildWithoutAProgramDoesNotReadBack) {
+    const ByteBuffer good = makeHandmadeContainer();
+    EXPECT_EQ(containerReadBackProblem(good), "");
+    const std::string noModel = "// nothing but a comment\n";
+    EXPECT_EQ(containerReadBackProblem(rebuildShaderChunk(ByteBuffer(noModel.begin(), noModel.end()), good)),
+              "the program chunk is too short for its version and length words");
+    EXPECT_EQ(containerReadBackProblem(rebuildShaderChunk(ByteBuffer{}, good)),
+              "the program chunk is too short for its version and length words");
+    // An opcode token that claims more words than the program holds.
+    ByteBuffer cut = good;
+    const auto layout = readLayout(cut);
+    setWord(cut, layout->programOffset + 4 * (layout->programWords - 1), 0x0700003E);
+    EXPECT_NE(containerReadBackProblem(cut).find("runs past the end of the program"), std::string::npos);
+}
+
+// Tens of thousands of stray closing lines: each is encoded (and checked)
+// alone, so that the texts handed on add up to the text's size, not to
+// its square.
+TEST(HostileWalk, StrayClosingLinesAreGatheredInLinearTime) {
+    std::string text = "ps_5_0\ndcl_immediateConstantBuffer { { 1, 2, 3, 4},\n{ 5, 6, 7, 8} }\n";
+    for (int i = 0; i < 80000; ++i) text += "} }\n";
+    text += "ret\n";
+    std::size_t handed = 0;
+    const AssembledText assembled = assembleText(ByteBuffer(text.begin(), text.end()), [&](std::string line) {
+        handed += line.size();
+        return TokenList{};
+    });
+    EXPECT_LE(handed, text.size());
+    EXPECT_EQ(assembled.linesWithoutWords.size(), 80003u);
+
+    LineList lines{"ps_5_0"};
+    for (int i = 0; i < 80000; ++i) lines.push_back("} }");
+    std::size_t checked = 0;
+    checkLines(lines, TokenList{0x40, 2}, [&](std::string line, TokenList) {
+        checked += line.size();
+        return line;
+    });
+    EXPECT_EQ(checked, 6u + 3u * 80000u);
+}
+
+}  // namespace
+}  // namespace tpfasm::hostile
