@@ -74,6 +74,14 @@ std::size_t appendOperands(const LineContext& line, std::size_t first, int count
     return total;
 }
 
+// The word some instructions carry after their operands that the listing
+// does not show; returns how many words were appended.
+std::size_t appendUnshownWord(const OpcodeInfo& info, bool hasOffsets, std::uint32_t dimension, TokenList& tokens) {
+    if (!carriesUnshownWord(info, hasOffsets, dimension)) return 0;
+    tokens.push_back(info.unshownWord);
+    return 1;
+}
+
 void encodeTableInstruction(const LineContext& line, const InstructionEntry& entry, bool saturate, bool test,
                             TokenList& tokens) {
     tokens.push_back(0);
@@ -82,6 +90,7 @@ void encodeTableInstruction(const LineContext& line, const InstructionEntry& ent
         tokens.push_back(0);
         ++n;
     }
+    n += appendUnshownWord(opcodeInfo(entry.opcode), false, dimensionUnknown, tokens);
     std::uint32_t token = opcodeToken(entry.opcode, line.controls, 1 + n);
     if (saturate) token |= saturateBit;
     if (test || entry.testNonZero) token |= testNonZeroBit;
@@ -96,9 +105,13 @@ void encodeVariantInstruction(const LineContext& line, const VariantEntry& entry
     tokens.push_back(0);
     if (bits == 3) tokens.push_back(parseTexelOffsets(line.piece(1), 0x80000001u));
     if (bits == 1) tokens.push_back(parseTexelOffsets(line.piece(1), 0x00000001u));
+    std::uint32_t dimension = dimensionUnknown;
     if (bits & 2) {
         const std::string_view group = line.piece(bits == 3 ? 2 : 1);
-        if (const auto dim = resourceDimensionToken(group)) tokens.push_back(*dim);
+        if (const auto dim = resourceDimensionToken(group)) {
+            tokens.push_back(*dim);
+            dimension = (*dim >> 6) & 0x1Fu;
+        }
         // "(structured_buffer, stride=N)": the stride starts at character 27.
         if (contains(group, strideLabel.substr(0, strideLabel.size() - 1))) {
             constexpr std::size_t strideAt = 27;
@@ -108,8 +121,8 @@ void encodeVariantInstruction(const LineContext& line, const VariantEntry& entry
         }
         if (const auto types = resourceReturnTypeToken(line.piece(std::size_t(bits)))) tokens.push_back(*types);
     }
-    const std::size_t n =
-        appendOperands(line, std::size_t(bits) + 1, entry.operandCount, entry.destinationCount, tokens);
+    std::size_t n = appendOperands(line, std::size_t(bits) + 1, entry.operandCount, entry.destinationCount, tokens);
+    n += appendUnshownWord(opcodeInfo(entry.opcode), (bits & 1) != 0, dimension, tokens);
     tokens[0] = opcodeToken(entry.opcode, line.controls, std::size_t(bits) + 1 + n) | extendedBit;
 }
 

@@ -358,6 +358,11 @@ constexpr std::array<OpcodeInfo, opcodeCount> makeTable() {
         opImmAtomicCmpExch, opImmAtomicImax, opImmAtomicImin, opImmAtomicUmax, opImmAtomicUmin,
     };
     for (std::uint32_t opcode : ownPrecisionSources) t[opcode].sourcesKeepPrecision = true;
+    for (std::uint32_t opcode : {opSampleLFeedback, opSampleCLzFeedback, opSampleClampFeedback, opSampleBClampFeedback,
+                                 opSampleDClampFeedback, opSampleCClampFeedback}) {
+        t[opcode].hasUnshownWord = true;
+    }
+    t[opSampleDClampFeedback].unshownWord = 0x2000;
     for (OpcodeInfo& info : t) {
         unsigned letter = 0;
         for (unsigned i = 0; i < info.literalTypes.size(); ++i) {

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "format/declaration_values.h"
 #include "format/opcodes.h"
 
 namespace tpfasm::format {
@@ -84,6 +85,11 @@ struct OpcodeInfo {
     // the destination's minimum precision, so a source shows only its own
     // ("{min16f}", never "{def32 as min16f}").
     bool sourcesKeepPrecision = false;
+    // The sampling forms with residency status carry one word after their
+    // operands that the listing does not show, when they have no texel-offset
+    // token and sample no cube: `unshownWord` is its value.
+    bool hasUnshownWord = false;
+    std::uint32_t unshownWord = 0;
     // The first this-many operands are destinations.
     std::uint8_t destinations = 0;
 
@@ -108,6 +114,14 @@ extern const OpcodeInfo unknownOpcode;
 
 inline const OpcodeInfo& opcodeInfo(std::uint32_t opcode) {
     return opcode < opcodeTable.size() ? opcodeTable[opcode] : unknownOpcode;
+}
+
+// Whether an instruction of `info` carries its unshown word: with
+// `hasOffsets` a texel-offset token, `dimension` the resource dimension of
+// its "_indexable" token (dimensionUnknown without one).
+constexpr bool carriesUnshownWord(const OpcodeInfo& info, bool hasOffsets, std::uint32_t dimension) {
+    return info.hasUnshownWord && !hasOffsets && dimension != dimensionTextureCube &&
+           dimension != dimensionTextureCubeArray;
 }
 
 // The operand texts a plain row takes in the assembler: its operands, and

@@ -134,13 +134,23 @@ std::vector<Sample> generatedSamples(std::uint32_t opcode, const OpcodeInfo& inf
     const std::vector<TokenList> operands = representativeOperands(opcode, info);
     TokenList raw;
     for (unsigned i = 0; i < info.rawCount; ++i) raw.push_back(4u << i);
+    // The word after the operands that the listing does not show, where the
+    // row has one.
+    auto unshown = [&](unsigned bits) {
+        const std::uint32_t dimension = (bits & variantIndexable) ? dimensionTexture2D : dimensionUnknown;
+        return carriesUnshownWord(info, (bits & variantOffsets) != 0, dimension) ? TokenList{info.unshownWord}
+                                                                                 : TokenList{};
+    };
+    if (raw.empty()) raw = unshown(0);
     samples.push_back({name, withParts(opcode, 0, {}, operands, raw)});
     // Suffixes on the names that the table reads; a rule reads none of them.
     if (info.kind != PrintKind::instruction || info.operandCount == 0 || info.assembly == Assembly::rule) {
         return samples;
     }
-    if (info.testsZero) samples.push_back({name + "_nz", withParts(opcode, testNonZeroControl, {}, operands)});
-    samples.push_back({name + "_sat", withParts(opcode, saturateControl, {}, operands)});
+    if (info.testsZero) {
+        samples.push_back({name + "_nz", withParts(opcode, testNonZeroControl, {}, operands, unshown(0))});
+    }
+    samples.push_back({name + "_sat", withParts(opcode, saturateControl, {}, operands, unshown(0))});
     if (info.returnTypeSuffix) {
         const std::uint32_t last = opcode == opSampleInfo ? sampleinfoUint : resinfoUint;
         for (std::uint32_t kind = 1; kind <= last; ++kind) {
@@ -149,7 +159,8 @@ std::vector<Sample> generatedSamples(std::uint32_t opcode, const OpcodeInfo& inf
     }
     for (unsigned bits = 1; bits <= (variantOffsets | variantIndexable); ++bits) {
         if ((info.variants & variantSet(bits)) == 0) continue;
-        samples.push_back({name + " variant " + std::to_string(bits), withParts(opcode, 0, variantTokens(bits), operands)});
+        samples.push_back({name + " variant " + std::to_string(bits),
+                           withParts(opcode, 0, variantTokens(bits), operands, unshown(bits))});
     }
     return samples;
 }

@@ -285,8 +285,9 @@ private:
             std::uint32_t token = extendedOpcodeSampleControls | (pick(16) << 9) | (pick(16) << 13) | (pick(16) << 17);
             out.push_back(token | (indexable ? 0x80000000u : 0));
         }
+        std::uint32_t dimension = dimensionUnknown;
         if (indexable) {
-            const std::uint32_t dimension = 1 + pick(12);
+            dimension = 1 + pick(12);
             std::uint32_t dim = extendedOpcodeResourceDim | (dimension << 6) | 0x80000000u;
             if (dimension == dimensionStructuredBuffer) dim |= pick(2048) << 11;
             out.push_back(dim);
@@ -301,8 +302,7 @@ private:
                 appendSource(out, literalTypeOf(info, unsigned(i)));
             }
         }
-        // samplepos carries one more word that the listing does not show.
-        if (inst.opcode == opSamplePos) out.push_back(0);
+        if (carriesUnshownWord(info, offsets, dimension)) out.push_back(info.unshownWord);
         const bool extended = offsets || indexable;
         out[start] = inst.opcode | (controls << 11) | (std::uint32_t(out.size() - start) << 24) |
                      (extended ? 0x80000000u : 0);
