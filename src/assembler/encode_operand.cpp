@@ -77,11 +77,11 @@ constexpr NamedRegister namedRegisters[] = {
 // Register types of the operands written as a letter and one number.
 std::uint32_t singleIndexType(char first) {
     switch (first) {
-        case 's': return operandSampler;
-        case 't': return operandResource;
-        case 'g': return operandThreadGroupSharedMemory;
-        case 'u': return operandUnorderedAccessView;
-        case 'm': return operandStream;
+        case registerPrefix(operandSampler)[0]: return operandSampler;
+        case registerPrefix(operandResource)[0]: return operandResource;
+        case registerPrefix(operandThreadGroupSharedMemory)[0]: return operandThreadGroupSharedMemory;
+        case registerPrefix(operandUnorderedAccessView)[0]: return operandUnorderedAccessView;
+        case registerPrefix(operandStream)[0]: return operandStream;
         default: return operandTemp;  // "r", and any text no other form takes
     }
 }
@@ -410,7 +410,7 @@ std::size_t appendOperand(std::string_view text, bool isDestination, TokenList& 
         if (prefix.noComponents) token &= ~(componentsMask | selectionModeMask | selectionBitsMask);
         return finish(token);
     }
-    if (startsWith(text, "l")) {
+    if (startsWith(text, registerPrefix(operandImmediate32))) {
         encodeLiteral(text.substr(1), token, tokens);
     } else if (startsWith(text, "d(")) {
         encodeDoubleLiteral(text.substr(1), token, tokens);
