@@ -29,6 +29,8 @@ bool isDigit(char c) { return c >= '0' && c <= '9'; }
 // The ranged register type whose prefix `text` starts with, followed by the
 // range ID's digits; the prefix's length goes to `length`.
 bool rangedType(std::string_view text, std::uint32_t& type, std::size_t& length) {
+    // Every other register name starts with a small letter.
+    if (text.empty() || text.front() < 'A' || text.front() > 'Z') return false;
     for (const RangedRegisterName& name : rangedRegisterNames) {
         if (text.size() > name.prefix.size() && text.substr(0, name.prefix.size()) == name.prefix &&
             isDigit(text[name.prefix.size()])) {
