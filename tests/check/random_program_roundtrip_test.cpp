@@ -19,5 +19,16 @@ TEST(RandomProgramRoundTrip, EveryLineGivesBackItsInstructionsWords) {
     }
 }
 
+// The same with shader model 5.1's ranged registers.
+TEST(RandomProgramRoundTrip, RangedRegistersGiveBackTheirWords) {
+    testing::SmallRandom random(20261222);
+    const testing::Pick pick = [&](std::uint32_t range) { return random(range); };
+    for (int program = 0; program < 200; ++program) {
+        const testing::RandomProgram p = testing::makeRandomProgram(pick, 40, testing::ProgramModel::model51);
+        const auto mismatch = testing::firstRoundTripMismatch(p);
+        ASSERT_FALSE(mismatch.has_value()) << "program " << program << ": " << *mismatch;
+    }
+}
+
 }  // namespace
 }  // namespace tpfasm

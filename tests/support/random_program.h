@@ -36,6 +36,10 @@ struct RandomProgram {
     std::vector<std::size_t> starts;  // where each instruction begins
 };
 
+// Shader model 5.1 names constant buffers, samplers, resources and UAVs by
+// range ID with a register index ("CB1[2][r0.x + 3]", "T0[r1.y + 0]").
+enum class ProgramModel { model50, model51 };
+
 namespace random_program_detail {
 
 using namespace format;
@@ -78,12 +82,12 @@ constexpr std::uint32_t operandToken(std::uint32_t components, std::uint32_t typ
 
 class Maker {
 public:
-    explicit Maker(const Pick& pick) : pick_(pick) {}
+    Maker(const Pick& pick, ProgramModel model) : pick_(pick), ranged_(model == ProgramModel::model51) {}
 
     RandomProgram make(unsigned instructions) {
         RandomProgram p;
         const std::uint32_t type = pick_(6);
-        p.words = {(type << 16) | 0x50u, 0};
+        p.words = {(type << 16) | (ranged_ ? 0x51u : 0x50u), 0};
         for (unsigned i = 0; i < instructions; ++i) {
             p.starts.push_back(p.words.size());
             appendInstruction(p.words);
@@ -94,6 +98,7 @@ public:
 
 private:
     const Pick& pick_;
+    bool ranged_;
 
     std::uint32_t pick(std::uint32_t range) { return pick_(range); }
     bool chance(std::uint32_t oneIn) { return pick(oneIn) == 0; }
@@ -123,12 +128,14 @@ private:
         return chance(4) ? values[pick(4)] : 0;
     }
 
-    // A modifier and precision token after the operand token, when either
-    // is there.
-    void appendExtension(TokenList& out, std::size_t tokenAt, std::uint32_t modifier, std::uint32_t prec) {
-        if (modifier == 0 && prec == 0) return;
+    // A modifier, precision and (5.1) nonuniform token after the operand
+    // token, when any is there.
+    void appendExtension(TokenList& out, std::size_t tokenAt, std::uint32_t modifier, std::uint32_t prec,
+                         bool nonUniform = false) {
+        if (modifier == 0 && prec == 0 && !nonUniform) return;
         out[tokenAt] |= 0x80000000u;
-        out.insert(out.begin() + std::ptrdiff_t(tokenAt + 1), (prec << 14) | (modifier << 6) | extendedOperandModifier);
+        out.insert(out.begin() + std::ptrdiff_t(tokenAt + 1),
+                   (nonUniform ? 1u << 17 : 0) | (prec << 14) | (modifier << 6) | extendedOperandModifier);
     }
 
     // "r3.x": the register a relative index reads.
@@ -191,6 +198,7 @@ private:
         const std::uint32_t modifier = chance(3) ? 1 + pick(3) : 0;
         const std::uint32_t prec = precision();
         const std::uint32_t selection = sourceSelection();
+        bool nonUniform = false;
         switch (pick(10)) {
             case 0: {  // a literal of one or four values
                 const bool four = chance(2);
@@ -206,6 +214,15 @@ private:
             }
             case 1: {  // cb0[4], cb1[r0.x + 2], cb[r0.y + 0][r1.x + 3]
                 out.push_back(0);
+                if (ranged_) {  // CB1[2][4], CB0[r0.x + 1][r1.y + 0]
+                    out.push_back(pick(14));
+                    const std::uint32_t rep1 = appendIndex(out, 14, true);
+                    const std::uint32_t rep2 = appendIndex(out, 4096, true);
+                    out[at] = operandToken(componentsFour, operandConstantBuffer, 3) | selection | (rep1 << 25) |
+                              (rep2 << 28);
+                    nonUniform = rep1 != indexImmediate32 && chance(2);
+                    break;
+                }
                 std::uint32_t rep0 = indexImmediate32;
                 if (chance(4)) {
                     rep0 = chance(2) ? indexRelative : indexImmediate32PlusRelative;
@@ -234,6 +251,11 @@ private:
                     out.push_back(pick(4));
                     dimension = 2;
                     rep = appendIndex(out, 32, true) << 25;
+                } else if (kind == operandResource && ranged_) {  // T3[r0.x + 5]
+                    out.push_back(pick(8));
+                    dimension = 2;
+                    rep = appendIndex(out, 8, true) << 25;
+                    nonUniform = rep != 0 && chance(2);
                 } else {
                     rep = appendIndex(out, 8, kind == operandResource) << 22;
                 }
@@ -250,7 +272,14 @@ private:
             case 5: {  // t0, s1, u2, g3
                 static constexpr std::uint32_t types[] = {operandResource, operandSampler, operandUnorderedAccessView,
                                                           operandThreadGroupSharedMemory};
-                out.push_back(operandToken(componentsFour, types[pick(4)], 1) | selection);
+                const std::uint32_t kind = types[pick(4)];
+                if (ranged_ && kind != operandThreadGroupSharedMemory) {  // T0[3], S1[1], U2[2]
+                    out.push_back(operandToken(componentsFour, kind, 2) | selection);
+                    out.push_back(pick(128));
+                    out.push_back(pick(128));
+                    break;
+                }
+                out.push_back(operandToken(componentsFour, kind, 1) | selection);
                 out.push_back(pick(128));
                 break;
             }
@@ -259,7 +288,7 @@ private:
                 out.push_back(pick(64));
                 break;
         }
-        appendExtension(out, at, modifier, prec);
+        appendExtension(out, at, modifier, prec, nonUniform);
     }
 
     void appendPlain(TokenList& out, const PlainInstruction& inst) {
@@ -316,8 +345,9 @@ private:
 
 }  // namespace random_program_detail
 
-inline RandomProgram makeRandomProgram(const Pick& pick, unsigned instructions) {
-    return random_program_detail::Maker(pick).make(instructions);
+inline RandomProgram makeRandomProgram(const Pick& pick, unsigned instructions,
+                                       ProgramModel model = ProgramModel::model50) {
+    return random_program_detail::Maker(pick, model).make(instructions);
 }
 
 // The program printed by our disassembler, every instruction's line
