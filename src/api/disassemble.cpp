@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <stdexcept>
 
 #include "api/checked_text.h"
 #include "api/disassembly_failure.h"
@@ -34,9 +35,7 @@ std::vector<Diagnostic> failedLineWarnings(const std::string& text, const std::v
     return warnings;
 }
 
-}  // namespace
-
-DisassembleResult disassemble(const Bytes& container, const DisassembleOptions& options) {
+DisassembleResult disassembleOrThrow(const Bytes& container, const DisassembleOptions& options) {
     DisassembleResult result;
     std::int32_t status;
     std::vector<std::string> failed;
@@ -56,6 +55,20 @@ DisassembleResult disassemble(const Bytes& container, const DisassembleOptions& 
     result.ok = true;
     result.diagnostics = failedLineWarnings(result.text, failed, options.containerName);
     return result;
+}
+
+}  // namespace
+
+DisassembleResult disassemble(const Bytes& container, const DisassembleOptions& options) {
+    try {
+        return disassembleOrThrow(container, options);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        DisassembleResult result;
+        result.error = e.what();
+        return result;
+    }
 }
 
 }  // namespace tpfasm::api

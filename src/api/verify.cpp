@@ -52,7 +52,15 @@ void describeDifference(const ByteBuffer& text, const ByteBuffer& original, cons
 
 VerifyResult verify(const Bytes& container) {
     VerifyResult result;
-    const CheckedText checked = checkedText(container);
+    CheckedText checked;
+    try {
+        checked = checkedText(container);
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (const std::exception& e) {
+        result.message = std::string("cannot be disassembled: ") + e.what();
+        return result;
+    }
     if (checked.status != 0) {
         result.message = "cannot be disassembled: " + disassemblyFailure(container, checked.status);
         return result;
