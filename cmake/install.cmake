@@ -38,6 +38,14 @@ endif()
 
 set(tpfasm_cmake_dir ${CMAKE_INSTALL_LIBDIR}/cmake/tpfasm)
 install(TARGETS tpfasm_library EXPORT tpfasmTargets ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT development)
+# `cmake --install --strip` (and cpack) take the debug information out of
+# the archive too, as Debian's packages have it; the programs CMake strips.
+if(CMAKE_STRIP)
+  install(CODE "if(CMAKE_INSTALL_DO_STRIP)
+  execute_process(COMMAND \"${CMAKE_STRIP}\" --strip-debug
+                  \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}/$<TARGET_FILE_NAME:tpfasm_library>\")
+endif()" COMPONENT development)
+endif()
 install(FILES include/tpfasm/tpfasm.h DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/tpfasm COMPONENT development)
 install(EXPORT tpfasmTargets NAMESPACE tpfasm:: DESTINATION ${tpfasm_cmake_dir} COMPONENT development)
 configure_package_config_file(cmake/package/tpfasmConfig.cmake.in ${CMAKE_CURRENT_BINARY_DIR}/tpfasmConfig.cmake
@@ -48,6 +56,7 @@ install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tpfasmConfig.cmake ${CMAKE_CURRENT_BIN
         DESTINATION ${tpfasm_cmake_dir} COMPONENT development)
 # The .pc file finds the prefix from its own place, so the tree can move.
 file(RELATIVE_PATH TPFASM_PC_TO_PREFIX /prefix/${CMAKE_INSTALL_LIBDIR}/pkgconfig /prefix)
+string(REGEX REPLACE "/$" "" TPFASM_PC_TO_PREFIX "${TPFASM_PC_TO_PREFIX}")
 configure_file(cmake/package/tpfasm.pc.in ${CMAKE_CURRENT_BINARY_DIR}/tpfasm.pc @ONLY)
 install(FILES ${CMAKE_CURRENT_BINARY_DIR}/tpfasm.pc DESTINATION ${CMAKE_INSTALL_LIBDIR}/pkgconfig
         COMPONENT development)
