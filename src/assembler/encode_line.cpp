@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "assembler/encode_declaration.h"
+#include "assembler/encode_notes.h"
 #include "assembler/encode_operand.h"
 #include "assembler/instruction_tables.h"
 #include "assembler/keyword_lookups.h"
@@ -53,6 +54,7 @@ bool takePrecise(std::string& line, std::uint32_t& controls) {
         }
     }
     line.erase(start, end - start);
+    if (NoteScope* scope = notesWanted()) scope->erased(start, end - start);
     return true;
 }
 
@@ -60,7 +62,16 @@ bool takeSuffix(std::string& line, std::string_view suffix) {
     const std::size_t at = line.find(suffix);
     if (at == npos) return false;
     line.erase(at, suffix.size());
+    if (NoteScope* scope = notesWanted()) scope->erased(at, suffix.size());
     return true;
+}
+
+// A register or literal stands where an instruction has an operand; a
+// bare number there is read as a number, which no operand is.
+void noteInstructionOperand(std::string_view text) {
+    if (!text.empty() && leadingInteger(text) != 0) {
+        noteReason(text, "a number is not an operand: a literal is written l(" + std::string(text) + ")");
+    }
 }
 
 // Operands from piece `first` on; the first `destinations` of them are
@@ -69,7 +80,9 @@ std::size_t appendOperands(const LineContext& line, std::size_t first, int count
                            TokenList& tokens) {
     std::size_t total = 0;
     for (int i = 0; i < count; ++i) {
-        total += appendOperand(line.piece(first + std::size_t(i)), i < destinations, tokens);
+        const std::string_view text = line.piece(first + std::size_t(i));
+        if (notesWanted() && !line.name.starts_with("dcl_")) noteInstructionOperand(text);
+        total += appendOperand(text, i < destinations, tokens);
     }
     return total;
 }
@@ -209,7 +222,8 @@ void dispatch(const LineContext& line, bool saturate, bool test, TokenList& toke
     if (encodeStream(line, tokens)) return;
     if (encodeDeclaration(line, tokens)) return;
     LineContext unflagged = line;
-    if (takeUavFlags(unflagged)) dispatch(unflagged, saturate, test, tokens);
+    if (takeUavFlags(unflagged)) return dispatch(unflagged, saturate, test, tokens);
+    noteReason(piece0, "unknown instruction " + quoted(line.name));
 }
 
 }  // namespace
@@ -236,6 +250,7 @@ TokenList encodeLineView(std::string_view original) {
 
     // The pieces' list is kept from call to call on this thread, so that a
     // line costs no allocation for it once the list has grown.
+    if (NoteScope* scope = notesWanted()) scope->setBuffer(line);
     thread_local PieceViews pieces;
     splitAssemblyLine(std::string_view(line), pieces);
     context.text = line;
@@ -265,6 +280,14 @@ TokenList encodeLineView(std::string_view original) {
         tokens[0] = (tokens[0] & ~(0x7Fu << 24)) | ((((tokens[0] >> 24) + 1) & 0x7Fu) << 24);
     }
     return tokens;
+}
+
+ExplainedLine encodeLineExplained(std::string_view line) {
+    ExplainedLine out;
+    NoteScope scope(line);
+    out.tokens = encodeLineView(line);
+    out.notes = scope.take();
+    return out;
 }
 
 }  // namespace tpfasm

@@ -1,5 +1,6 @@
 #include "assembler/encode_operand.h"
 
+#include "assembler/encode_notes.h"
 #include "assembler/encode_ranged_register.h"
 #include <bit>
 #include <charconv>
@@ -93,6 +94,53 @@ int componentNumber(char letter) {
         case 'z': return 2;
         case 'w': return 3;
         default: return -1;
+    }
+}
+
+bool allDigits(std::string_view text) {
+    if (text.empty()) return false;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+    }
+    return true;
+}
+
+// A register number that the leading-integer rule would read only in part.
+void noteRegisterNumber(std::string_view whole, std::string_view number) {
+    if (notesWanted() && !allDigits(number)) {
+        noteReason(whole, number.empty() ? "missing register number in " + quoted(whole)
+                                         : "unknown register " + quoted(whole));
+    }
+}
+
+// What the component rules leave unread, or letters they do not know.
+void noteComponents(std::string_view components, bool isDestination) {
+    const bool source = !isDestination && (components.size() == 1 || components.size() == 4);
+    std::size_t bad = std::string_view::npos;
+    if (source) {
+        for (std::size_t i = 0; i < components.size() && bad == std::string_view::npos; ++i) {
+            if (componentNumber(components[i]) < 0) bad = i;
+        }
+    } else {
+        // A mask: each of x, y, z, w at most once, in that order.
+        std::size_t i = 0;
+        for (char letter : {'x', 'y', 'z', 'w'}) {
+            if (i < components.size() && components[i] == letter) ++i;
+        }
+        if (i < components.size()) bad = i;
+    }
+    if (bad == std::string_view::npos) return;
+    const std::string_view rest = components.substr(bad);
+    const std::size_t stop = rest.find_first_of(",()[]| ");
+    if (stop != std::string_view::npos && rest[stop] == ',') {
+        noteReason(rest.substr(stop, 1), "a blank must follow ',' between operands");
+    } else if (!isDestination && components.size() > 4) {
+        noteReason(components, "bad swizzle " + quoted(components) + ": a source takes one or four component letters");
+    } else if (source) {
+        noteReason(rest.substr(0, 1), "bad swizzle " + quoted(components) + ": components are x, y, z and w");
+    } else {
+        noteReason(rest, "bad component mask " + quoted(components) +
+                             ": the letters x, y, z, w, each at most once and in that order");
     }
 }
 
@@ -217,9 +265,21 @@ void encodeBracketed(std::string_view rest, std::uint32_t& token, bool inputForm
     }
 }
 
+// "(1.0, 2.0)", "l(0.5" and the like: forms the literal rules read in part.
+void noteLiteralShape(std::string_view body) {
+    std::size_t commas = 0;
+    for (char c : body) commas += c == ',' ? 1 : 0;
+    if (body.empty() || body.front() != '(' || body.back() != ')') {
+        noteReason(body, "a literal is written l(value) or l(x, y, z, w)");
+    } else if (commas != 0 && commas != 3) {
+        noteReason(body, "a literal has one or four values, not " + std::to_string(commas + 1));
+    }
+}
+
 // "l(1.0, 2.0, 3.0, 4.0)" and "l(0.5)", after the "l".
 void encodeLiteral(std::string_view body, std::uint32_t& token, TokenList& tokens) {
     const bool fourValues = findChar(body, ',') != npos;
+    if (notesWanted()) noteLiteralShape(body);
     token = operandToken(fourValues ? componentsFour : componentsOne, operandImmediate32) | (token & extendedBit);
     if (!body.empty() && body.front() == '(') body.remove_prefix(1);
     if (!fourValues) {
@@ -263,6 +323,13 @@ void encodeDoubleLiteral(std::string_view body, std::uint32_t& token, TokenList&
 void encodeSingleIndex(std::string_view text, std::uint32_t& token, bool isDestination, TokenList& tokens) {
     const std::uint32_t type = text.empty() ? operandTemp : singleIndexType(text.front());
     const std::string_view rest = text.empty() ? text : text.substr(1);
+    if (notesWanted() && !text.empty()) {
+        if (type == operandTemp && text.front() != 'r') {
+            noteReason(before(text, '.'), "unknown register type " + quoted(before(text, '.')));
+        } else {
+            noteRegisterNumber(before(text, '.'), before(rest, '.'));
+        }
+    }
     token = (token & extendedBit) | operandToken(componentsFour, type, 1);
     if (!rest.empty() && rest.front() == '[') {
         encodeBracketed(rest, token, false, isDestination, tokens);
@@ -296,6 +363,7 @@ bool startsWith(std::string_view text, std::string_view prefix) {
 }  // namespace
 
 void applyComponentSelection(std::string_view components, std::uint32_t& token, bool isDestination) {
+    if (notesWanted()) noteComponents(components, isDestination);
     if (!isDestination) {
         switch (components.size()) {
             case 0:
@@ -331,6 +399,7 @@ void applyComponentSelection(std::string_view components, std::uint32_t& token, 
 
 std::size_t appendOperand(std::string_view text, bool isDestination, TokenList& tokens) {
     const std::size_t start = tokens.size();
+    if (text.empty()) noteReason(text, "missing operand");
     // Notes after the operand: its precision ("{min16f}", "{def32 as min16f}"),
     // then a 5.1 index that may differ between the threads of a wave.
     constexpr std::string_view nonUniformNote = " {nonuniform}";
@@ -406,6 +475,9 @@ std::size_t appendOperand(std::string_view text, bool isDestination, TokenList& 
     for (const Prefix& prefix : prefixes) {
         if (!startsWith(text, prefix.text) || text.size() < prefix.minimumLength) continue;
         token |= operandToken(componentsFour, prefix.type, prefix.dimension);
+        if (notesWanted() && findChar(text, '[') == npos) {
+            noteRegisterNumber(before(text, '.'), before(text.substr(prefix.text.size()), '.'));
+        }
         encodeBracketed(text.substr(prefix.text.size()), token, prefix.inputForm, isDestination, tokens);
         if (prefix.noComponents) token &= ~(componentsMask | selectionModeMask | selectionBitsMask);
         return finish(token);

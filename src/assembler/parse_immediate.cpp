@@ -2,10 +2,12 @@
 
 #include <bit>
 #include <charconv>
+#include <cstdio>
 #include <cmath>
 #include <string_view>
 #include <system_error>
 
+#include "assembler/encode_notes.h"
 #include "assembler/text_integer.h"
 
 namespace tpfasm {
@@ -117,15 +119,66 @@ std::uint32_t parseDecimalFraction(std::string_view text) {
 
 }  // namespace
 
-std::uint32_t parseImmediate(std::string text) { return parseImmediateText(text); }
+bool immediateTextReadsWhole(std::string_view text) {
+    for (const NonFiniteText& entry : nonFiniteTexts) {
+        if (text == entry.text) return true;
+    }
+    if (text.size() >= 2 && text[0] == '0' && text[1] == 'x') {
+        const std::string_view digits = text.substr(2);
+        if (digits.empty() || digits.size() > 8) return false;
+        for (char c : digits) {
+            if (hexDigitValue(c) < 0) return false;
+        }
+        return true;
+    }
+    std::size_t i = 0;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+    const std::string_view number = text.substr(i);
+    if (number.empty() || !(isDigit(number[0]) || number[0] == '.')) return false;
+    if (text.find('.') != std::string_view::npos) {
+        double value = 0.0;
+        const auto result =
+            std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);
+        return result.ec == std::errc() && result.ptr == number.data() + number.size();
+    }
+    for (char c : number) {
+        if (!isDigit(c)) return false;
+    }
+    const std::int64_t limit = text[0] == '-' ? (std::int64_t(1) << 31) : INT32_MAX;
+    std::int64_t magnitude = 0;
+    for (char c : number) {
+        magnitude = magnitude * 10 + (c - '0');
+        if (magnitude > limit) return false;
+    }
+    return true;
+}
 
-std::uint32_t parseImmediateText(std::string_view text) {
+namespace {
+
+std::uint32_t readByRules(std::string_view text) {
     for (const NonFiniteText& entry : nonFiniteTexts) {
         if (text == entry.text) return entry.bits;
     }
     if (text.size() >= 2 && text[0] == '0' && text[1] == 'x') return parseHexPattern(text.substr(2));
     if (text.find('.') != std::string_view::npos) return parseDecimalFraction(text);
     return leadingInteger(text);
+}
+
+void noteUnreadable(std::string_view text) {
+    if (immediateTextReadsWhole(text)) return;
+    if (text.empty()) return noteReason(text, "missing literal value");
+    char bits[16];
+    std::snprintf(bits, sizeof bits, "0x%08x", readByRules(text));
+    noteReason(text, "unreadable literal value " + quoted(text) + " (the lenient rules read " + bits + ")");
+}
+
+}  // namespace
+
+std::uint32_t parseImmediate(std::string text) { return parseImmediateText(text); }
+
+std::uint32_t parseImmediateText(std::string_view text) {
+    if (notesWanted()) noteUnreadable(text);
+    return readByRules(text);
 }
 
 }  // namespace tpfasm

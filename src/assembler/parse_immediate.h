@@ -15,4 +15,11 @@ std::uint32_t parseImmediate(std::string text);
 // The same, for a piece of a longer text.
 std::uint32_t parseImmediateText(std::string_view text);
 
+// True when the rule that reads `text` reads all of it and keeps its
+// value: one of the non-finite spellings, "0x" and one to eight
+// hexadecimal digits, a fraction read whole, or an integer that does not
+// saturate. A text for which this is false has a value, but not the one
+// it shows.
+bool immediateTextReadsWhole(std::string_view text);
+
 }  // namespace tpfasm

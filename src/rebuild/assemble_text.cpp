@@ -53,7 +53,7 @@ private:
 template <typename Encode>
 void appendEncoded(AssembledText& out, const Encode& encode, std::string_view source, std::size_t lineNumber) {
     const bool blank = source.find_first_not_of(' ') == std::string_view::npos;
-    const auto& words = encode(source);
+    const auto& words = encode(source, lineNumber);
     if (words.empty() && !blank) out.linesWithoutWords.push_back(lineNumber);
     out.program.insert(out.program.end(), words.begin(), words.end());
 }
@@ -116,6 +116,7 @@ AssembledText walkText(const ByteBuffer& text, const Encode& encode) {
             appendEncoded(out, encode, line, lineNumber);
         }
     }
+    if (inBlock) out.openBlockLine = blockLine;
     return out;
 }
 
@@ -127,9 +128,15 @@ std::string cleanAssemblyLine(std::string line) {
 }
 
 AssembledText assembleText(const ByteBuffer& text, const LineEncoder& encode) {
-    return walkText(text, [&](std::string_view source) { return encode(std::string(source)); });
+    return walkText(text, [&](std::string_view source, std::size_t) { return encode(std::string(source)); });
 }
 
-AssembledText assembleText(const ByteBuffer& text) { return walkText(text, encodeLineCached); }
+AssembledText assembleText(const ByteBuffer& text) {
+    return walkText(text, [](std::string_view source, std::size_t) { return encodeLineCached(source); });
+}
+
+AssembledText assembleTextNumbered(const ByteBuffer& text, const NumberedLineEncoder& encode) {
+    return walkText(text, encode);
+}
 
 }  // namespace tpfasm

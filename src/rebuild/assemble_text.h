@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/types.h"
@@ -28,6 +29,9 @@ struct AssembledText {
     // in order. A block is counted as the line that opened it; a closing
     // line without an open block counts as itself.
     std::vector<std::size_t> linesWithoutWords;
+    // The line that opened a block still open at the end of the text (its
+    // lines gave no words); 0 when every block closed.
+    std::size_t openBlockLine = 0;
 };
 
 // Tabs become blanks and a "//" cuts the line, up to the first zero byte;
@@ -38,5 +42,10 @@ AssembledText assembleText(const ByteBuffer& text, const LineEncoder& encode);
 
 // The same walk with the assembler's own line encoder.
 AssembledText assembleText(const ByteBuffer& text);
+
+// The walk with an encoder that is also told the number of the text's
+// first line (a block's opening line): the per-file tool's, which explains.
+using NumberedLineEncoder = std::function<TokenList(std::string_view text, std::size_t lineNumber)>;
+AssembledText assembleTextNumbered(const ByteBuffer& text, const NumberedLineEncoder& encode);
 
 }  // namespace tpfasm

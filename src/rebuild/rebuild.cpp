@@ -86,6 +86,11 @@ RebuildResult rebuildShaderChunkReporting(const ByteBuffer& text, ByteBuffer con
     return finishRebuild(std::move(container), shader, assembleText(text));
 }
 
+RebuildResult rebuildWithAssembled(ByteBuffer container, AssembledText assembled) {
+    const ChunkSpan shader = readableShaderChunk(container);
+    return finishRebuild(std::move(container), shader, std::move(assembled));
+}
+
 ByteBuffer rebuildShaderChunk(const ByteBuffer& text, ByteBuffer container) {
     return rebuildShaderChunkReporting(text, std::move(container)).container;
 }

@@ -32,6 +32,10 @@ RebuildResult rebuildShaderChunkReporting(const ByteBuffer& text, ByteBuffer con
                                           const LineEncoder& encode);
 RebuildResult rebuildShaderChunkReporting(const ByteBuffer& text, ByteBuffer container);
 
+// The rebuild with a text walked already: `assembled` goes in place of the
+// shader chunk's program, its length word set. Throws as the rebuild does.
+RebuildResult rebuildWithAssembled(ByteBuffer container, AssembledText assembled);
+
 // Puts `program` in place of the data of the chunk `shader` (a chunk of
 // `container` that chunksInsideBuffer has accepted): the chunk size, the
 // offsets of the chunks that lie behind it, totalSize and the checksum

@@ -4,30 +4,25 @@
 #include <stdexcept>
 
 #include "base/split_lines.h"
-#include "rebuild/rebuild.h"
+#include "check/assemble_checked.h"
+#include "tool/diagnostic_text.h"
 #include "tool/tool_files.h"
 
 namespace tpfasm::tool {
 
 namespace {
 
-// Names every line the rebuild left without words, as warnings or, when
-// strict, as errors. Returns how many there were.
-std::size_t reportLinesWithoutWords(const AssembleOptions& options, const ByteBuffer& text,
-                                    const RebuildResult& result, std::ostream& err) {
-    const char* kind = options.strict ? "error" : "warning";
+// Every diagnostic, in line order; returns how many errors there were.
+std::size_t report(const AssembleOptions& options, const ByteBuffer& text, const CheckedAssembly& result,
+                   std::ostream& err) {
+    const LineList lines = text.empty() ? LineList() : splitLines(text.data(), text.size());
     const std::string name = inputName(options.text);
-    if (!result.headerSeen) {
-        err << name << ": " << kind << ": no shader-model line; the program is empty\n";
+    std::size_t errors = 0;
+    for (const Diagnostic& d : result.diagnostics) {
+        err << diagnosticText(name, d, lines, options.permissive);
+        if (d.severity == Severity::error) ++errors;
     }
-    if (result.linesWithoutWords.empty()) return result.headerSeen ? 0 : 1;
-    const LineList lines = splitLines(text.data(), text.size());
-    for (std::size_t number : result.linesWithoutWords) {
-        err << name << ':' << number << ": " << kind << ": no encoding for this line: ";
-        if (number >= 1 && number <= lines.size()) err << lines[number - 1];
-        err << '\n';
-    }
-    return result.linesWithoutWords.size() + (result.headerSeen ? 0 : 1);
+    return errors;
 }
 
 int runAssembleArguments(const CommandArguments& args, const Streams& streams) {
@@ -35,28 +30,35 @@ int runAssembleArguments(const CommandArguments& args, const Streams& streams) {
     if (!args.output) return usageError("assemble", "needs -o OUTPUT", streams.err);
     if (standardInputCount(args.paths) > 1)
         return usageError("assemble", "only one of TEXT and CONTAINER can be the standard input", streams.err);
-    return runAssemble({args.paths[0], args.paths[1], *args.output, args.has("--strict")}, streams);
+    if (args.has("--strict") && args.has("--permissive"))
+        return usageError("assemble", "--strict and --permissive together", streams.err);
+    return runAssemble({args.paths[0], args.paths[1], *args.output, args.has("--permissive")}, streams);
 }
 
 }  // namespace
 
 int runAssemble(const AssembleOptions& options, const Streams& streams) {
-    auto text = readInput(options.text, streams, textInput);
-    if (!text) return 1;
+    auto rawText = readInput(options.text, streams, textInput);
+    if (!rawText) return 1;
     auto container = readInput(options.container, streams, containerInput);
     if (!container) return 1;
 
-    RebuildResult result;
-    try {
-        result = rebuildShaderChunkReporting(*text, std::move(*container));
-    } catch (const std::exception& e) {
-        streams.err << "tpfasm-tool: " << inputName(options.container) << ": " << e.what() << "\n";
+    const ByteBuffer text = prepareToolText(*rawText);
+    const CheckedAssembly result = assembleChecked(text, *container);
+    if (!result.containerProblem.empty()) {
+        streams.err << "tpfasm-tool: " << inputName(options.container) << ": " << result.containerProblem << "\n";
         return 1;
     }
-
-    const std::size_t problems = reportLinesWithoutWords(options, *text, result, streams.err);
-    if (options.strict && problems > 0) {
-        streams.err << "tpfasm-tool: " << outputName(options.output) << " not written (--strict)\n";
+    const std::size_t errors = report(options, text, result, streams.err);
+    const std::string output = outputName(options.output);
+    if (!result.readBackProblem.empty()) {
+        streams.err << output << ": error: the assembled container does not read back: " << result.readBackProblem
+                    << "\ntpfasm-tool: " << output << " not written\n";
+        return 1;
+    }
+    if (errors > 0 && !options.permissive) {
+        streams.err << "tpfasm-tool: " << errors << (errors == 1 ? " error" : " errors") << "; " << output
+                    << " not written (--permissive writes what the lenient rules give)\n";
         return 1;
     }
     return writeOutput(options.output, result.container.data(), result.container.size(), streams);
@@ -65,7 +67,7 @@ int runAssemble(const AssembleOptions& options, const Streams& streams) {
 Subcommand assembleSubcommand() {
     return {
         "assemble",
-        "assemble [--strict] TEXT CONTAINER -o OUTPUT",
+        "assemble [--permissive] TEXT CONTAINER -o OUTPUT",
         "Assembles TEXT into a copy of the compiled shader CONTAINER, written to OUTPUT.",
         "Arguments:\n"
         "  TEXT       the assembly text, as disassemble prints it (\"-\": standard input)\n"
@@ -73,18 +75,25 @@ Subcommand assembleSubcommand() {
         "             chunk but the program is kept, sizes, offsets and checksum are fixed\n"
         "  OUTPUT     the new compiled shader (\"-\": standard output); it may be CONTAINER\n"
         "\n"
-        "Every line that gives no encoding is named on stderr as TEXT:LINE: warning.\n"
-        "OUTPUT replaces a file only when it is written whole.\n"
+        "Every line is checked: each piece must read (names, registers, component\n"
+        "letters, literals), and what the line assembles to, printed back, must be what\n"
+        "it says. Each error is named on stderr as TEXT:LINE:COLUMN: error: with the line\n"
+        "and a caret; the rebuilt container is read back before it is written. Any error\n"
+        "and nothing is written (--strict is this default's name); --permissive tells\n"
+        "the errors as warnings and writes what the lenient rules give, but never a\n"
+        "container that does not read back. OUTPUT replaces a file only when it is\n"
+        "written whole.\n"
         "\n"
-        "Exit status: 0 written; 1 a file cannot be read or written, CONTAINER is no\n"
-        "compiled shader, or --strict and a line without encoding (nothing written);\n"
-        "2 usage error.\n"
+        "Exit status: 0 written; 1 an error in TEXT, a file cannot be read or written,\n"
+        "CONTAINER is no compiled shader, or the result does not read back (nothing\n"
+        "written); 2 usage error.\n"
         "\n"
         "Example:\n"
         "  tpfasm-tool disassemble shader.bin -o shader.txt\n"
         "  (edit shader.txt)\n"
-        "  tpfasm-tool assemble --strict shader.txt shader.bin -o shader.cbo\n",
-        {{"--strict", "", "", "lines without an encoding are errors; nothing is written then"},
+        "  tpfasm-tool assemble shader.txt shader.bin -o shader.cbo\n",
+        {{"--permissive", "", "", "errors are warnings; what the lenient rules give is written"},
+         {"--strict", "", "", "the default: any error and nothing is written"},
          outputOption("where the compiled shader goes (\"-\": standard output)")},
         runAssembleArguments,
     };

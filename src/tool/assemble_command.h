@@ -11,11 +11,14 @@ struct AssembleOptions {
     std::string text;       // "-": the standard input
     std::string container;  // "-": the standard input
     std::string output;     // "-": the standard output
-    bool strict = false;    // lines without an encoding are errors, not warnings
+    // Errors are told as warnings and OUTPUT is written as the lenient rules
+    // give it (never a container that does not read back).
+    bool permissive = false;
 };
 
-// Reads both files, rebuilds, names every line that gave no encoding, and
-// writes OUTPUT only when everything succeeded. Returns the exit status.
+// Reads both files, assembles with every check, tells every diagnostic,
+// and writes OUTPUT only when there was no error (or `permissive`) and the
+// result reads back. Returns the exit status.
 int runAssemble(const AssembleOptions& options, const Streams& streams);
 
 }  // namespace tpfasm::tool

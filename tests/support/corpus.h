@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -75,6 +76,16 @@ inline std::vector<CorpusEntry> readManifest(const std::filesystem::path& root) 
         entries.push_back(e);
     }
     return entries;
+}
+
+// The names of a committed baseline list, one a line.
+inline std::set<std::string> readNameList(const std::filesystem::path& path) {
+    std::set<std::string> names;
+    std::ifstream in(path);
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty()) names.insert(line);
+    }
+    return names;
 }
 
 inline std::string readFileText(const std::filesystem::path& path) {

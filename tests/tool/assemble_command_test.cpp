@@ -87,31 +87,41 @@ TEST_F(AssembleCommand, OptionsInAnyOrder) {
     EXPECT_TRUE(fs::exists(dir_ / "out.cbo"));
 }
 
-TEST_F(AssembleCommand, NamesLinesWithoutEncoding) {
-    ToolRun r = assemble("//\nps_5_0\n  no_such_instruction r0.x  // why\n\n  // fine\nret\n");
+TEST_F(AssembleCommand, PermissiveNamesLinesWithoutEncodingAsWarnings) {
+    ToolRun r = assemble("//\nps_5_0\n  no_such_instruction r0.x  // why\n\n  // fine\nret\n", {"--permissive"});
     EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.err, path("shader.asm") + ":3: warning: no encoding for this line:   no_such_instruction r0.x  // why\n");
+    EXPECT_EQ(r.err, path("shader.asm") +
+                         ":3:3: warning: unknown instruction 'no_such_instruction'\n"
+                         "  no_such_instruction r0.x  // why\n"
+                         "  ^~~~~~~~~~~~~~~~~~~\n");
     EXPECT_TRUE(fs::exists(dir_ / "out.cbo"));
 }
 
-TEST_F(AssembleCommand, StrictMakesThemErrorsAndWritesNothing) {
-    write("out.cbo", std::string("previous"));
-    ToolRun r = assemble("ps_5_0\nno_such_instruction\nret\n", {"--strict"});
-    EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find(path("shader.asm") + ":2: error: no encoding for this line: no_such_instruction\n"),
-              std::string::npos)
-        << r.err;
-    EXPECT_EQ(read("out.cbo"), ByteBuffer({'p', 'r', 'e', 'v', 'i', 'o', 'u', 's'}));
+// Errors are the default; --strict is its name. Every error is listed.
+TEST_F(AssembleCommand, ErrorsWriteNothing) {
+    for (const Arguments& extra : {Arguments{}, Arguments{"--strict"}}) {
+        write("out.cbo", std::string("previous"));
+        ToolRun r = assemble("ps_5_0\nno_such_instruction\nmov r0.x, r1.q\nret\n", extra);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(path("shader.asm") + ":2:1: error: unknown instruction 'no_such_instruction'\n"),
+                  std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find(path("shader.asm") + ":3:14: error: bad swizzle 'q'"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("2 errors; " + path("out.cbo") + " not written"), std::string::npos) << r.err;
+        EXPECT_EQ(read("out.cbo"), ByteBuffer({'p', 'r', 'e', 'v', 'i', 'o', 'u', 's'}));
+    }
 }
 
+// Without a shader-model line the container would not read back: nothing
+// is written, --permissive or not.
 TEST_F(AssembleCommand, TextWithoutModelLine) {
-    ToolRun warned = assemble("// only a comment\n");
-    EXPECT_EQ(warned.status, 0);
-    EXPECT_NE(warned.err.find("warning: no shader-model line"), std::string::npos) << warned.err;
-    fs::remove(dir_ / "out.cbo");
-    ToolRun strict = assemble("// only a comment\n", {"--strict"});
-    EXPECT_EQ(strict.status, 1);
-    EXPECT_FALSE(fs::exists(dir_ / "out.cbo"));
+    for (const Arguments& extra : {Arguments{}, Arguments{"--permissive"}}) {
+        ToolRun r = assemble("// only a comment\n", extra);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("missing shader-model line"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("does not read back"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(dir_ / "out.cbo"));
+    }
 }
 
 TEST_F(AssembleCommand, BadContainersAreNamedAndNothingIsWritten) {
@@ -201,7 +211,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ToolInformation, HelpAndVersion) {
     ToolRun help = run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("assemble [--strict] TEXT CONTAINER -o OUTPUT"), std::string::npos);
+    EXPECT_NE(help.out.find("assemble [--permissive] TEXT CONTAINER -o OUTPUT"), std::string::npos);
     EXPECT_EQ(help.err, "");
 
     ToolRun version = run({"--version"});
@@ -210,8 +220,8 @@ TEST(ToolInformation, HelpAndVersion) {
 
     ToolRun assembleHelp = run({"assemble", "--help"});
     EXPECT_EQ(assembleHelp.status, 0);
-    EXPECT_EQ(assembleHelp.out.find("usage: tpfasm-tool assemble [--strict] TEXT CONTAINER -o OUTPUT\n"), 0u);
-    for (const char* part : {"--strict", "-o OUTPUT, --output=OUTPUT", "Arguments:", "Exit status:", "Example:"})
+    EXPECT_EQ(assembleHelp.out.find("usage: tpfasm-tool assemble [--permissive] TEXT CONTAINER -o OUTPUT\n"), 0u);
+    for (const char* part : {"--permissive", "--strict", "-o OUTPUT, --output=OUTPUT", "Arguments:", "Exit status:", "Example:"})
         EXPECT_NE(assembleHelp.out.find(part), std::string::npos) << part;
 }
 

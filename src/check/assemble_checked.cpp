@@ -1,0 +1,235 @@
+#include "check/assemble_checked.h"
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
+#include <string_view>
+
+#include "assembler/encode_line.h"
+#include "check/print_back.h"
+#include "check/read_back.h"
+#include "rebuild/assemble_text.h"
+#include "rebuild/program_diff.h"
+#include "rebuild/rebuild.h"
+
+namespace tpfasm {
+
+namespace {
+
+constexpr const char* programTypeNames[] = {"pixel", "vertex", "geometry", "hull", "domain", "compute"};
+
+std::string shown(std::string_view text) {
+    std::string out;
+    bool blank = false;
+    for (char c : text) {
+        if (c == '\n' || c == ' ') {
+            blank = true;
+            continue;
+        }
+        if (blank && !out.empty()) out += ' ';
+        blank = false;
+        out += c;
+    }
+    if (out.size() > 160) out = out.substr(0, 157) + "...";
+    return "'" + out + "'";
+}
+
+// The diagnostics of the texts handed over by the walk: a line, or a
+// block of lines joined by line feeds that starts at `lineNumber`.
+class LineChecker {
+public:
+    explicit LineChecker(std::vector<Diagnostic>& out) : out_(out) {}
+
+    TokenList operator()(std::string_view text, std::size_t lineNumber) {
+        // An indented comment, once cut, leaves blanks: nothing to say.
+        if (modelLineSeen_ && text.find_first_not_of(' ') == std::string_view::npos) return encodeLineView(text);
+        ExplainedLine line = encodeLineExplained(text);
+        if (!modelLineSeen_) {
+            modelLineSeen_ = true;
+            checkModelLine(text, lineNumber, line.tokens);
+            return std::move(line.tokens);
+        }
+        // "#line 12" markers of debug listings name a source line; no words.
+        if (text.substr(firstNonBlank(text)).starts_with("#line")) return std::move(line.tokens);
+        for (const EncodeNote& note : line.notes) add(text, lineNumber, note.offset, note.length, note.message);
+        if (line.notes.empty()) {
+            if (line.tokens.empty()) {
+                add(text, lineNumber, firstNonBlank(text), 1, "no encoding for this line");
+            } else {
+                checkPrintedBack(text, lineNumber, line.tokens);
+            }
+        }
+        return std::move(line.tokens);
+    }
+
+    std::optional<std::uint32_t> version() const { return version_; }
+    std::size_t modelLine() const { return modelLine_; }
+
+private:
+    static std::size_t firstNonBlank(std::string_view text) {
+        const std::size_t at = text.find_first_not_of(' ');
+        return at == std::string_view::npos ? 0 : at;
+    }
+
+    // `offset` into `text` as a line and column of the file.
+    void add(std::string_view text, std::size_t lineNumber, std::size_t offset, std::size_t length,
+             std::string message, Severity severity = Severity::error) {
+        offset = std::min(offset, text.size());
+        const std::string_view before = text.substr(0, offset);
+        const std::size_t breaks = std::size_t(std::count(before.begin(), before.end(), '\n'));
+        const std::size_t lineStart = breaks == 0 ? 0 : before.rfind('\n') + 1;
+        Diagnostic d;
+        d.line = lineNumber + breaks;
+        d.column = offset - lineStart + 1;
+        d.length = std::max<std::size_t>(1, length);
+        d.severity = severity;
+        d.message = std::move(message);
+        out_.push_back(std::move(d));
+    }
+
+    void checkModelLine(std::string_view text, std::size_t lineNumber, const TokenList& tokens) {
+        modelLine_ = lineNumber;
+        const std::size_t start = firstNonBlank(text);
+        const bool isVersion = tokens.size() == 1 && (tokens[0] >> 16) < 6 && (tokens[0] & 0xFF00u) == 0;
+        if (!isVersion) {
+            add(text, lineNumber, start, text.size() - start,
+                "expected the shader-model line (such as ps_5_0), found " + shown(text));
+            return;
+        }
+        version_ = tokens[0];
+        const std::string printed = printVersion(tokens[0]);
+        if (compareWithPrinted(text, printed)) {
+            add(text, lineNumber, start, text.size() - start,
+                "unknown shader model " + shown(text) + " (read as " + printed + ")");
+            return;
+        }
+        const std::uint32_t major = (tokens[0] >> 4) & 0xF, minor = tokens[0] & 0xF;
+        if (!((major == 4 && minor <= 1) || (major == 5 && minor <= 1))) {
+            add(text, lineNumber, start, text.size() - start,
+                "shader model " + printed + " is not one of 4_0, 4_1, 5_0 and 5_1");
+        }
+    }
+
+    void checkPrintedBack(std::string_view text, std::size_t lineNumber, const TokenList& tokens) {
+        const std::optional<std::string> printed = printTokens(tokens, version_.value_or(0));
+        if (!printed) {
+            add(text, lineNumber, firstNonBlank(text), 1, "the words of this line do not read back as an instruction");
+            return;
+        }
+        const auto difference = compareWithPrinted(text, *printed);
+        if (!difference) return;
+        const std::string assembled = shown(*printed);
+        switch (difference->kind) {
+            case PrintedDifference::Kind::differs:
+                add(text, lineNumber, difference->offset, difference->length,
+                    shown(text.substr(difference->offset, difference->length)) +
+                        " is not assembled as written: the line assembles to " + assembled);
+                return;
+            case PrintedDifference::Kind::extra: {
+                // ", r1.x" after the last operand is an operand too many.
+                std::size_t offset = difference->offset, length = difference->length;
+                const bool operand = text[offset] == ',';
+                while (length > 1 && (text[offset] == ',' || text[offset] == ' ')) ++offset, --length;
+                add(text, lineNumber, offset, length,
+                    std::string(operand ? "extra operand " : "extra text ") + shown(text.substr(offset, length)) +
+                        ": the line assembles to " + assembled);
+                return;
+            }
+            case PrintedDifference::Kind::missing:
+                add(text, lineNumber, difference->offset, 1,
+                    "the line ends early: it assembles to " + assembled);
+                return;
+        }
+    }
+
+    std::vector<Diagnostic>& out_;
+    bool modelLineSeen_ = false;
+    std::optional<std::uint32_t> version_;
+    std::size_t modelLine_ = 0;
+};
+
+bool sortedByLine(const Diagnostic& a, const Diagnostic& b) {
+    return a.line != b.line ? a.line < b.line : a.column < b.column;
+}
+
+Diagnostic atLine(std::size_t line, std::string message, Severity severity = Severity::error) {
+    Diagnostic d;
+    d.line = line;
+    d.column = line == 0 ? 0 : 1;
+    d.severity = severity;
+    d.message = std::move(message);
+    return d;
+}
+
+// The program type of the text against the container's program.
+void checkProgramType(const ByteBuffer& container, std::uint32_t version, std::size_t line,
+                      std::vector<Diagnostic>& out) {
+    TokenList words;
+    try {
+        words = shaderProgramWords(container);
+    } catch (const std::exception&) {
+        return;  // an unreadable container is told by the rebuild
+    }
+    if (words.empty()) return;
+    const std::uint32_t theirs = words[0] >> 16, ours = version >> 16;
+    const std::string textModel = printVersion(version), containerModel = printVersion(words[0]);
+    if (theirs != ours) {
+        const std::string theirName = theirs < 6 ? programTypeNames[theirs] : "unknown";
+        out.push_back(atLine(line, "a " + std::string(programTypeNames[ours]) + " shader (" + textModel + ") for a " +
+                                       theirName + " shader's container (" + containerModel + ")"));
+    } else if ((words[0] & 0xFFu) != (version & 0xFFu)) {
+        out.push_back(atLine(line, "the container's program is " + containerModel + ", the text's " + textModel +
+                                       "; its other chunks were made for " + containerModel,
+                             Severity::warning));
+    }
+}
+
+}  // namespace
+
+ByteBuffer prepareToolText(const ByteBuffer& text) {
+    ByteBuffer out;
+    out.reserve(text.size());
+    std::size_t i = 0;
+    if (text.size() >= 3 && text[0] == 0xEF && text[1] == 0xBB && text[2] == 0xBF) i = 3;
+    for (; i < text.size(); ++i) {
+        const bool loneReturn = text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n');
+        out.push_back(loneReturn ? std::uint8_t('\n') : text[i]);
+    }
+    return out;
+}
+
+bool CheckedAssembly::hasErrors() const {
+    if (!containerProblem.empty() || !readBackProblem.empty()) return true;
+    return std::any_of(diagnostics.begin(), diagnostics.end(),
+                       [](const Diagnostic& d) { return d.severity == Severity::error; });
+}
+
+CheckedAssembly assembleChecked(const ByteBuffer& text, const ByteBuffer& container) {
+    CheckedAssembly result;
+    LineChecker checker(result.diagnostics);
+    AssembledText assembled = assembleTextNumbered(
+        text, [&](std::string_view line, std::size_t number) { return checker(line, number); });
+
+    if (!assembled.headerSeen) {
+        result.diagnostics.push_back(atLine(1, "missing shader-model line (such as ps_5_0): the text has no program"));
+    }
+    if (assembled.openBlockLine != 0) {
+        result.diagnostics.push_back(
+            atLine(assembled.openBlockLine, "this block is never closed by '} }': its lines give no words"));
+    }
+    if (const auto version = checker.version()) {
+        checkProgramType(container, *version, checker.modelLine(), result.diagnostics);
+    }
+    std::stable_sort(result.diagnostics.begin(), result.diagnostics.end(), sortedByLine);
+
+    try {
+        result.container = rebuildWithAssembled(container, std::move(assembled)).container;
+    } catch (const std::exception& e) {
+        result.containerProblem = e.what();
+        return result;
+    }
+    if (auto problem = containerReadBackProblem(result.container)) result.readBackProblem = *problem;
+    return result;
+}
+
+}  // namespace tpfasm

@@ -1,0 +1,38 @@
+// The per-file assembly that tells the truth: every line is encoded with
+// the reasons the encoders give, printed back by our disassembler and
+// compared with what was written; the program is validated against its
+// declarations; the rebuilt container is read back. The batch tool's
+// rebuild is the same walk and the same encoder, without the checks.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "check/diagnostic.h"
+#include "base/types.h"
+
+namespace tpfasm {
+
+// The text as the per-file tool reads it: a UTF-8 byte-order mark at the
+// start is skipped and a carriage return that no line feed follows ends a
+// line as a line feed does.
+ByteBuffer prepareToolText(const ByteBuffer& text);
+
+struct CheckedAssembly {
+    // The container with the new program; empty when the input container
+    // could not be read (`containerProblem` says why).
+    ByteBuffer container;
+    std::string containerProblem;
+    // Why the rebuilt container does not read back; empty when it does.
+    // Such a container must never be written.
+    std::string readBackProblem;
+    // About the text (prepared as prepareToolText does), in line order.
+    std::vector<Diagnostic> diagnostics;
+
+    bool hasErrors() const;
+};
+
+// `text` is prepared already (prepareToolText).
+CheckedAssembly assembleChecked(const ByteBuffer& text, const ByteBuffer& container);
+
+}  // namespace tpfasm

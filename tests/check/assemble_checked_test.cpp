@@ -1,0 +1,179 @@
+// The per-file assembly's diagnostics: each ordinary slip in a shader's
+// text is an error at its line and column, and the text as shipped gives
+// none. The shader is the demo's tint_ps (text and compiled container).
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <ostream>
+#include <iterator>
+#include <string>
+
+#include "check/assemble_checked.h"
+#include "check/print_back.h"
+#include "check/read_back.h"
+#include "base/split_lines.h"
+
+namespace tpfasm {
+namespace {
+
+ByteBuffer readBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return ByteBuffer(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+ByteBuffer bytesOf(const std::string& s) { return ByteBuffer(s.begin(), s.end()); }
+
+const ByteBuffer& demoText() {
+    static const ByteBuffer text = readBytes(TPFASM_SOURCE_DIR "/demo/source/tint_ps.asm");
+    return text;
+}
+const ByteBuffer& demoContainer() {
+    static const ByteBuffer container = readBytes(TPFASM_SOURCE_DIR "/demo/DemoGame/Mark/tint_ps.bin");
+    return container;
+}
+
+// The demo text with line `number` (1-based) replaced by `line`.
+std::string withLine(std::size_t number, const std::string& line) {
+    const LineList lines = splitLines(demoText().data(), demoText().size());
+    std::string text;
+    for (std::size_t i = 0; i < lines.size(); ++i) text += (i + 1 == number ? line : lines[i]) + "\n";
+    return text;
+}
+
+std::string listed(const CheckedAssembly& result) {
+    std::string out = result.containerProblem + result.readBackProblem;
+    for (const Diagnostic& d : result.diagnostics) {
+        out += "\n" + std::to_string(d.line) + ":" + std::to_string(d.column) + ": " + d.message;
+    }
+    return out;
+}
+
+TEST(AssembleChecked, TheDemoTextGivesNothingToSayAndItsContainer) {
+    ASSERT_FALSE(demoText().empty());
+    const CheckedAssembly result = assembleChecked(prepareToolText(demoText()), demoContainer());
+    EXPECT_FALSE(result.hasErrors()) << listed(result);
+    EXPECT_TRUE(result.diagnostics.empty()) << listed(result);
+    EXPECT_EQ(result.container, demoContainer());
+}
+
+// A byte-order mark, CR-only and CR LF line ends read as the text does.
+TEST(AssembleChecked, ByteOrderMarkAndLineEnds) {
+    const std::string text(demoText().begin(), demoText().end());
+    std::string cr = text, crlf;
+    for (char& c : cr) c = c == '\n' ? '\r' : c;
+    for (char c : text) crlf += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    for (const std::string& variant : {"\xEF\xBB\xBF" + text, cr, crlf, "\xEF\xBB\xBF" + cr}) {
+        const CheckedAssembly result = assembleChecked(prepareToolText(bytesOf(variant)), demoContainer());
+        EXPECT_TRUE(result.diagnostics.empty()) << listed(result);
+        EXPECT_EQ(result.container, demoContainer());
+    }
+}
+
+struct Slip {
+    const char* name;
+    std::size_t line;
+    std::string text;  // in place of that line
+    std::size_t column;
+    const char* message;  // a part of the error's message
+    std::size_t errorLine = 0;  // when not `line`
+};
+
+void PrintTo(const Slip& slip, std::ostream* out) { *out << slip.name; }
+
+class TextSlip : public ::testing::TestWithParam<Slip> {};
+
+TEST_P(TextSlip, IsAnErrorAtItsLineAndColumn) {
+    const Slip& slip = GetParam();
+    const CheckedAssembly result = assembleChecked(prepareToolText(bytesOf(withLine(slip.line, slip.text))), demoContainer());
+    ASSERT_TRUE(result.hasErrors()) << listed(result);
+    ASSERT_FALSE(result.diagnostics.empty()) << listed(result);
+    const Diagnostic& first = result.diagnostics.front();
+    EXPECT_EQ(first.severity, Severity::error);
+    EXPECT_EQ(first.line, slip.errorLine != 0 ? slip.errorLine : slip.line) << listed(result);
+    EXPECT_EQ(first.column, slip.column) << listed(result);
+    EXPECT_NE(first.message.find(slip.message), std::string::npos) << listed(result);
+}
+
+// Line 12 is "min o0.xyzw, r0.xyzw, cb0[1].xyzw", line 11
+// "max r0.xyzw, r0.xyzw, l(0.000000, 0.000000, 0.000000, 0.000000)".
+INSTANTIATE_TEST_SUITE_P(
+    Demo, TextSlip,
+    ::testing::Values(
+        Slip{"NoBlankAfterComma", 12, "min o0.xyzw,r0.xyzw, cb0[1].xyzw", 12, "a blank must follow ','"},
+        Slip{"UnknownRegisterType", 12, "min o0.xyzw, q0.xyzw, cb0[1].xyzw", 14, "unknown register type 'q0'"},
+        Slip{"BadSwizzleLetter", 12, "min o0.xyzw, r0.xqzw, cb0[1].xyzw", 18, "bad swizzle 'xqzw'"},
+        Slip{"FiveLetterSwizzle", 12, "min o0.xyzw, r0.xyzww, cb0[1].xyzw", 17, "one or four component letters"},
+        Slip{"MaskOutOfOrder", 12, "min o0.zyx, r0.xyzw, cb0[1].xyzw", 9, "bad component mask 'zyx'"},
+        Slip{"MaskOfColourLetters", 12, "min o0.rgb, r0.xyzw, cb0[1].xyzw", 8, "bad component mask 'rgb'"},
+        Slip{"MissingOperand", 12, "min o0.xyzw, r0.xyzw", 21, "missing operand"},
+        Slip{"ExtraOperand", 12, "min o0.xyzw, r0.xyzw, cb0[1].xyzw, r0.xyzw", 36, "extra operand 'r0.xyzw'"},
+        Slip{"TrailingText", 12, "min o0.xyzw, r0.xyzw, cb0[1].xyzw junk", 35, "extra text 'junk'"},
+        Slip{"UnreadableLiteral", 11, "max r0.xyzw, r0.xyzw, l(abc)", 25, "unreadable literal value 'abc'"},
+        Slip{"LiteralWithTwoPoints", 11, "max r0.xyzw, r0.xyzw, l(1.0.0)", 25, "unreadable literal value '1.0.0'"},
+        Slip{"NumberWithoutLiteral", 11, "max r0.xyzw, r0.xyzw, 1.0", 23, "a number is not an operand"},
+        Slip{"ExponentWithoutPoint", 11, "max r0.xyzw, r0.xyzw, l(1e0)", 25, "unreadable literal value '1e0'"},
+        Slip{"IntegerOnAFloatOperand", 11, "max r0.xyzw, r0.xyzw, l(1)", 25, "is not assembled as written"},
+        Slip{"LiteralOfTwoValues", 11, "max r0.xyzw, r0.xyzw, l(1.0, 2.0)", 24, "one or four values"},
+        Slip{"MisspelledName", 12, "minn o0.xyzw, r0.xyzw, cb0[1].xyzw", 1, "unknown instruction 'minn'"},
+        Slip{"UnknownKeyword", 7, "dcl_input_ps lineer v0.xyzw", 14, "is not assembled as written"},
+        Slip{"DeletedModelLine", 4, "", 1, "expected the shader-model line", 5},
+        Slip{"OtherProgramType", 4, "vs_4_0", 1, "a vertex shader (vs_4_0) for a pixel shader's container"},
+        Slip{"UnknownModel", 4, "xs_6_10", 1, "expected the shader-model line"},
+        Slip{"ModelDigits", 4, "ps_5_00", 1, "unknown shader model"},
+        Slip{"UnclosedBlock", 9, "dcl_immediateConstantBuffer { { 1.0, 0, 0, 0},", 1, "never closed"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AssembleChecked, EveryErrorIsListedInLineOrder) {
+    std::string text = withLine(12, "minn o0.xyzw, r0.xyzw, cb0[1].xyzw");
+    text = std::string(text).replace(text.find("mul r0.xyzw, v0.xyzw"), 20, "mul r0.xqzw, v0.xyzw");
+    const CheckedAssembly result = assembleChecked(prepareToolText(bytesOf(text)), demoContainer());
+    ASSERT_EQ(result.diagnostics.size(), 2u) << listed(result);
+    EXPECT_EQ(result.diagnostics[0].line, 10u);
+    EXPECT_EQ(result.diagnostics[1].line, 12u);
+}
+
+TEST(AssembleChecked, EmptyTextHasNoProgram) {
+    const CheckedAssembly result = assembleChecked(ByteBuffer{}, demoContainer());
+    ASSERT_FALSE(result.diagnostics.empty());
+    EXPECT_EQ(result.diagnostics.front().line, 1u);
+    EXPECT_NE(result.diagnostics.front().message.find("missing shader-model line"), std::string::npos);
+    EXPECT_FALSE(result.readBackProblem.empty());
+}
+
+// Printing back: blanks, the digits of a number and CB for cb are alike;
+// anything else differs at the first piece that does.
+TEST(PrintBack, ComparesMeaning) {
+    EXPECT_FALSE(compareWithPrinted("mov  r0.x ,l(1.0)", "mov r0.x, l(1.000000)"));
+    EXPECT_FALSE(compareWithPrinted("mov r0.x, l(0x3f800000)", "mov r0.x, l(1.000000)"));
+    EXPECT_FALSE(compareWithPrinted("mul r0.x, r0.x, l(0.1234567)", "mul r0.x, r0.x, l(0.123457)"));
+    EXPECT_FALSE(compareWithPrinted("dcl_constantbuffer cb0[2], immediateIndexed",
+                                    "dcl_constantbuffer CB0[2], immediateIndexed"));
+    EXPECT_FALSE(compareWithPrinted("dcl_input_ps_sgv v0.x, primitive_id", "dcl_input_ps_sgv constant v0.x, primitive_id"));
+    const auto differs = compareWithPrinted("mul r0.x, r0.x, l(0.25)", "mul r0.x, r0.x, l(0.250001)");
+    EXPECT_FALSE(differs);
+    const auto sign = compareWithPrinted("mov r0.x, -r1.x", "mov r0.x, r1.x");
+    ASSERT_TRUE(sign);
+    EXPECT_EQ(sign->offset, 10u);
+    const auto value = compareWithPrinted("mul r0.x, r0.x, l(2.5)", "mul r0.x, r0.x, l(1.500000)");
+    ASSERT_TRUE(value);
+    EXPECT_EQ(value->offset, 18u);
+    const auto dimension = compareWithPrinted("dcl_resource_texture2darray t0", "dcl_resource_texture2d t0");
+    ASSERT_TRUE(dimension);
+    EXPECT_EQ(dimension->offset, 20u);
+}
+
+// The read-back refuses what it must: a flipped checksum, a cut program, a
+// wrong total size; the demo container reads back.
+TEST(ReadBack, RefusesDamagedContainers) {
+    EXPECT_FALSE(containerReadBackProblem(demoContainer()));
+    ByteBuffer checksum = demoContainer();
+    checksum[5] ^= 1;
+    EXPECT_TRUE(containerReadBackProblem(checksum));
+    ByteBuffer cut = demoContainer();
+    cut.resize(cut.size() - 4);
+    EXPECT_TRUE(containerReadBackProblem(cut));
+    EXPECT_TRUE(containerReadBackProblem(ByteBuffer(demoContainer().begin(), demoContainer().begin() + 20)));
+}
+
+}  // namespace
+}  // namespace tpfasm
