@@ -1,5 +1,5 @@
 // tpfasm-tool on real pairs of the corpus: assemble gives the rebuild's
-// container with one warning per line it leaves without words, and verify
+// container (with --permissive) naming every line it leaves without words, and verify
 // finds real shaders identical.
 #include <gtest/gtest.h>
 
@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include "base/split_lines.h"
+#include "check/read_back.h"
 #include "rebuild/rebuild.h"
 #include "support/corpus.h"
 #include "support/demo_shaders.h"
@@ -55,9 +57,9 @@ protected:
     std::ostringstream out_;
 };
 
-// Real pairs, among them a level-9 listing with debug lines: the file
-// written is the rebuild's result, and every line the rebuild left without
-// words has its warning.
+// Real pairs, among them a level-9 listing with debug lines: with
+// --permissive the file written is the rebuild's result when that reads
+// back, and every line the rebuild left without words is named.
 TEST_F(ToolCorpus, AssembleRealPairs) {
     auto root = testing::corpusRoot();
     if (!root) GTEST_SKIP() << testing::corpusMissingMessage();
@@ -66,17 +68,25 @@ TEST_F(ToolCorpus, AssembleRealPairs) {
         const fs::path text = *root / (std::string(name) + ".asm");
         const fs::path container = *root / (std::string(name) + ".bin");
         if (!fs::exists(text) || !fs::exists(container)) continue;
-        ToolRun r = run({"assemble", text.string(), container.string(), "-o", path("out.cbo")});
-        EXPECT_EQ(r.status, 0) << name << "\n" << r.err;
+        fs::remove(path("out.cbo"));
+        ToolRun r = run({"assemble", text.string(), container.string(), "-o", path("out.cbo"), "--permissive"});
         const std::string textBytes = testing::readFileText(text);
         const std::string binBytes = testing::readFileText(container);
         RebuildResult expected = rebuildShaderChunkReporting(ByteBuffer(textBytes.begin(), textBytes.end()),
                                                              ByteBuffer(binBytes.begin(), binBytes.end()));
-        EXPECT_EQ(read("out.cbo"), expected.container) << name;
-        std::size_t warnings = 0;
-        for (std::size_t at = r.err.find(": warning: "); at != std::string::npos; at = r.err.find(": warning: ", at + 1))
-            ++warnings;
-        EXPECT_EQ(warnings, expected.linesWithoutWords.size()) << name << "\n" << r.err;
+        if (containerReadBackProblem(expected.container)) {
+            EXPECT_EQ(r.status, 1) << name;
+            EXPECT_FALSE(fs::exists(path("out.cbo"))) << name;
+        } else {
+            EXPECT_EQ(r.status, 0) << name << "\n" << r.err;
+            EXPECT_EQ(read("out.cbo"), expected.container) << name;
+        }
+        const LineList lines = splitLines(reinterpret_cast<const std::uint8_t*>(textBytes.data()), textBytes.size());
+        for (std::size_t line : expected.linesWithoutWords) {
+            if (lines[line - 1].starts_with("#line")) continue;  // a marker, which gives no words
+            EXPECT_NE(r.err.find(text.string() + ":" + std::to_string(line) + ":"), std::string::npos)
+                << name << " line " << line << "\n" << r.err;
+        }
     }
 }
 
