@@ -323,7 +323,7 @@ void encodeDoubleLiteral(std::string_view body, std::uint32_t& token, TokenList&
 void encodeSingleIndex(std::string_view text, std::uint32_t& token, bool isDestination, TokenList& tokens) {
     const std::uint32_t type = text.empty() ? operandTemp : singleIndexType(text.front());
     const std::string_view rest = text.empty() ? text : text.substr(1);
-    if (notesWanted() && !text.empty()) {
+    if (notesWanted() && !text.empty() && !rest.starts_with('[')) {
         if (type == operandTemp && text.front() != 'r') {
             noteReason(before(text, '.'), "unknown register type " + quoted(before(text, '.')));
         } else {

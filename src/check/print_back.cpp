@@ -83,10 +83,32 @@ bool sameNumber(std::string_view written, std::string_view printed) {
     return std::fabs(a - b) <= 1e-6 * std::fmax(1.0, std::fabs(b));
 }
 
-// Spellings of a word that give the same tokens.
+// Spellings of a word that give the same tokens, as written and as
+// printed: the constant-buffer prefix in either case, and the bare discard
+// of older listings, which tests for nonzero (and, in sameWord, texel
+// offsets written after a plain name).
+struct SameSpelling {
+    std::string_view written, printed;
+};
+
+constexpr SameSpelling sameSpellings[] = {
+    {"cb", "CB"},
+    {"CB", "cb"},
+    {"discard", "discard_nz"},
+};
+
 bool sameWord(std::string_view written, std::string_view printed) {
     if (written == printed) return true;
-    return (written == "cb" && printed == "CB") || (written == "CB" && printed == "cb");
+    // Texel offsets after a plain name: "sample(0,1,0)" of older listings.
+    constexpr std::string_view offsets = "_aoffimmi";
+    if (printed.size() == written.size() + offsets.size() && printed.starts_with(written) &&
+        printed.ends_with(offsets)) {
+        return true;
+    }
+    for (const SameSpelling& same : sameSpellings) {
+        if (written == same.written && printed == same.printed) return true;
+    }
+    return false;
 }
 
 bool same(const Lexeme& written, const Lexeme& printed) {
