@@ -1,5 +1,7 @@
 #include "check/repair_literals.h"
 
+#include <bit>
+#include <charconv>
 #include <cstdint>
 #include <string_view>
 
@@ -16,6 +18,9 @@ constexpr std::uint32_t blockMarker =
     format::opCustomData | (format::customDataImmediateConstantBuffer << 11);
 constexpr std::uint32_t scalarMarker = (format::operandImmediate32 << 12) | format::componentsOne;
 constexpr std::uint32_t vectorMarker = (format::operandImmediate32 << 12) | format::componentsFour;
+// Double literals: one value of two words, or two.
+constexpr std::uint32_t doubleScalarMarker = (format::operandImmediate64 << 12) | format::componentsOne;
+constexpr std::uint32_t doubleVectorMarker = (format::operandImmediate64 << 12) | format::componentsFour;
 static_assert(blockMarker == 0x00001835 && scalarMarker == 0x00004001 && vectorMarker == 0x00004002);
 
 constexpr auto npos = std::string::npos;
@@ -32,6 +37,8 @@ public:
             if (token == blockMarker && i + 1 < ref_.size()) i = block(i + 1);
             else if (token == scalarMarker && i + 1 < ref_.size()) i = scalar(i);
             else if (token == vectorMarker && i + 4 < ref_.size()) i = vector(i);
+            else if (token == doubleScalarMarker && i + 2 < ref_.size()) i = doubles(i, 1);
+            else if (token == doubleVectorMarker && i + 4 < ref_.size()) i = doubles(i, 2);
             else i = ordinary(i);
         }
         return allEqual_;
@@ -156,6 +163,37 @@ private:
         }
         unplaced(t, last + 1);
         return last + 1;
+    }
+
+    // "d(1.500000l, 0.000000l)": each value ends at its "l". A value whose
+    // six decimals do not hold its bits is written in the shortest text
+    // that reads back to them.
+    std::size_t doubles(std::size_t i, unsigned count) {
+        const std::size_t last = i + 2 * count;
+        const std::size_t open = find("d(", pos_ + 1);
+        std::size_t start = open == npos ? npos : open + 2;
+        std::size_t t = i + 1;
+        for (; t < last && start != npos; t += 2) {
+            std::size_t end = find("l", start);
+            if (end == npos) break;
+            if (differs(t) || differs(t + 1)) {
+                const std::string value = shortestDouble(ref_[t], ref_[t + 1]);
+                text_.replace(start, end - start, value);
+                end = start + value.size();
+            }
+            pos_ = end;
+            const std::size_t comma = find(",", end);
+            start = t + 2 < last && comma != npos ? valueStartAfter(comma) : npos;
+        }
+        unplaced(t, last + 1);
+        return last + 1;
+    }
+
+    static std::string shortestDouble(std::uint32_t low, std::uint32_t high) {
+        const double value = std::bit_cast<double>((std::uint64_t(high) << 32) | low);
+        char buffer[32];
+        const auto written = std::to_chars(buffer, buffer + sizeof buffer, value);
+        return std::string(buffer, written.ptr);
     }
 
     std::string& text_;

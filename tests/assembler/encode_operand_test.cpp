@@ -56,6 +56,24 @@ INSTANTIATE_TEST_SUITE_P(
         OperandCase{"vCoverage", dest, {0x00023002}}, OperandCase{"vCoverage", source, {0x00023000}}));
 
 INSTANTIATE_TEST_SUITE_P(
+    Notes, EncodeOperand,
+    ::testing::Values(
+        // The operand's own precision is the first name of its note.
+        OperandCase{"r0.xyzw {min16f}", dest, {0x801000F2, 0x00004001, 0}},
+        OperandCase{"r1.xyzw {def32 as min16f}", source, {0x00100E46, 1}},
+        OperandCase{"v1.xyzw {min2_8f as min16f}", source, {0x80101E46, 0x00008001, 1}},
+        OperandCase{"-r2.x {min16u}", source, {0x8010000A, 0x00014041, 2}},
+        OperandCase{"l(2.000000) {def32 as min16f}", source, {0x00004001, 0x40000000}},
+        // Interfaces: this[], a constant buffer picked by a register, bodies.
+        OperandCase{"this[1].y", source, {0x0011D01A, 1}},
+        OperandCase{"cb[r1.y + 0][r1.x + 4].xyzw", source, {0x06A08E46, 0x0010001A, 1, 4, 0x0010000A, 1}},
+        OperandCase{"t[r0.w + 0].xyzw", source, {0x00907E46, 0x0010003A, 0}},
+        OperandCase{"fb3", source, {0x00111000, 3}}, OperandCase{"fp2[1]", source, {0x00213000, 2, 1}},
+        // Doubles, low word first; a value in full reads back exactly.
+        OperandCase{"d(1.500000l, 0.000000l)", source, {0x00005002, 0, 0x3FF80000, 0, 0}},
+        OperandCase{"d(1.0000002433080226l)", source, {0x00005001, 0x41500000, 0x3FF00000}}));
+
+INSTANTIATE_TEST_SUITE_P(
     Forms, EncodeOperand,
     ::testing::Values(
         // Registers by their first letter; an unknown letter is a temporary.
