@@ -35,13 +35,17 @@ private:
     // that a lookup touches the slot table and one place of the array:
     // the text's length, the word count, the text (padded to whole words),
     // the words.
+    // Eight bytes, so that the slot table of a whole run stays small enough
+    // for the processor's caches: the high half of the text's hash (the low
+    // half chose the slot), and where the entry starts in the array plus 1,
+    // 0 for an empty slot.
     struct Slot {
-        std::uint64_t hash = 0;
-        std::uint32_t at = 0;  // where the entry starts in the array, plus 1; 0 for an empty slot
+        std::uint32_t tag = 0;
+        std::uint32_t at = 0;
     };
     void clear();
     void grow();
-    void place(std::uint64_t hash, std::uint32_t at);
+    void place(std::uint64_t hash, Slot slot);
 
     std::vector<Slot> slots_;
     std::vector<std::uint32_t> entries_;

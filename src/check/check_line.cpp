@@ -63,7 +63,10 @@ std::string checkLine(std::string text, const TokenList& reference, const Encode
         if (line != undecipherable) recordEncoding("!missing " + std::string(line), reference);
         return text;
     }
-    std::string working(line);
+    // The working copy is kept from line to line on this thread, so that a
+    // line costs no allocation for it once it has grown to the longest.
+    thread_local std::string working;
+    working.assign(line);
     bool passes = false;
     if (encoded.size() == reference.size()) passes = repairLiterals(working, reference, encoded);
     if (!passes) passes = matchesWithEmptyExtension(reference, encoded);

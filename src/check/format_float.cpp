@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cstdlib>
+#include <unordered_map>
 
 #include "assembler/parse_immediate.h"
 #include "check/float_debug_log.h"
@@ -37,16 +38,42 @@ double widen(std::uint32_t word) {
     return std::bit_cast<double>(bits);
 }
 
+// What formatting a word gives, kept because a run repairs the same values
+// in thousands of lines: the texts depend on the word alone.
+struct Formatted {
+    std::string result;
+    std::string scientific;
+    int exponent = 0;
+    std::uint32_t readBack = 0;
+};
+
+Formatted formatted(std::uint32_t word) {
+    const PrintableNumber number = printableNumber(widen(word));
+    Formatted f;
+    f.scientific = formatScientific(number, 9);
+    f.exponent = exponentOf(f.scientific);
+    f.result = f.exponent < -6 ? f.scientific : formatFixed(number, fixedPrecisionFor(f.exponent));
+    f.readBack = parseImmediate(f.result);
+    return f;
+}
+
+// A run meets far fewer distinct values than this; past it the kept ones
+// are dropped.
+constexpr std::size_t keptWordLimit = 1 << 18;
+
 }  // namespace
 
 std::string formatFloatLiteral(std::uint32_t word) {
-    const PrintableNumber number = printableNumber(widen(word));
-    const std::string scientific = formatScientific(number, 9);
-    const int e = exponentOf(scientific);
-    const std::string result = e < -6 ? scientific : formatFixed(number, fixedPrecisionFor(e));
-    const std::uint32_t readBack = parseImmediate(result);
-    if (readBack != word) recordFloatMisfit(result, scientific, e, word, readBack);
-    return result;
+    thread_local std::unordered_map<std::uint32_t, Formatted> kept;
+    auto found = kept.find(word);
+    if (found == kept.end()) {
+        if (kept.size() >= keptWordLimit) kept.clear();
+        found = kept.emplace(word, formatted(word)).first;
+    }
+    const Formatted& f = found->second;
+    // Every misfit is recorded, the first and every later one alike.
+    if (f.readBack != word) recordFloatMisfit(f.result, f.scientific, f.exponent, word, f.readBack);
+    return f.result;
 }
 
 }  // namespace tpfasm
