@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstring>
 
+#include "container/checksum_memo.h"
 #include "format/fields.h"
 
 namespace tpfasm {
@@ -175,6 +176,9 @@ void storeContainerChecksum(ByteBuffer& container) {
     if (container.size() < checksumCoveredFrom) return;
     const std::size_t covered = container.size() - checksumCoveredFrom;
     if (covered > 0xFFFFFFFFu) return;
+    // A container this run has already found holding its checksum holds it
+    // still when it comes back unchanged.
+    if (checksumVerified(container.data(), container.size())) return;
     auto sum = computeContainerChecksum(container.data() + checksumCoveredFrom, std::uint32_t(covered));
     for (int i = 0; i < 4; ++i) format::writeLe32(container.data() + format::containerChecksumOffset + 4 * i, sum[i]);
 }

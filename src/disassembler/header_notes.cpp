@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "container/checksum.h"
+#include "container/checksum_memo.h"
 #include "format/declaration_values.h"
 #include "format/fields.h"
 #include "format/reflection_values.h"
@@ -60,6 +61,7 @@ bool checksumMatches(const std::uint8_t* data, std::size_t size) {
     for (int k = 0; k < 4; ++k) {
         if (readLe32(data + containerChecksumOffset + 4 * k) != sum[k]) return false;
     }
+    noteChecksumVerified(data, size);
     return true;
 }
 
