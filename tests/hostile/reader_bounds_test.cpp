@@ -128,5 +128,29 @@ TEST(HostileWalk, StrayClosingLinesAreGatheredInLinearTime) {
     EXPECT_EQ(checked, 6u + 3u * 80000u);
 }
 
+// A constant buffer of one row is printed on one line: the check takes it
+// with its whole custom-data block, the rebuild encodes it as a block, and
+// the lines after it keep their own words. Both ways, the container comes
+// back byte for byte.
+TEST(HostileWalk, AOneRowConstantBufferComesBackWhole) {
+    const TokenList program = {
+        0x00000050, 21,
+        0x0100086A,                                            // dcl_globalFlags refactoringAllowed
+        0x00001835, 6, 0x3F800000, 0x40000000, 0x40400000, 0x40800000,  // one row
+        0x03000065, 0x001020F2, 0x00000000,                    // dcl_output o0.xyzw
+        0x08000036, 0x001020F2, 0x00000000, 0x00004002,        // mov o0.xyzw, l(1, 0, 0, 1)
+        0x3F800000, 0x00000000, 0x00000000, 0x3F800000,
+        0x0100003E,                                            // ret
+    };
+    const ByteBuffer container = makeContainerOf({{format::tagShex, wordBytes(program)}});
+    ByteBuffer text;
+    ASSERT_EQ(disassembleAndCheck(container, text), 0);
+    const std::string listing(text.begin(), text.end());
+    EXPECT_NE(listing.find("dcl_immediateConstantBuffer { { 1.000000, 2.000000, 3.000000, 4.000000} }\n"),
+              std::string::npos)
+        << listing;
+    EXPECT_EQ(rebuildShaderChunk(text, container), container) << listing;
+}
+
 }  // namespace
 }  // namespace tpfasm::hostile
