@@ -51,6 +51,8 @@ public:
 
     void passEnded(PassKind) override { endLine(console_); }
 
+    void passSkipped(PassKind, const std::string& folder, const std::string& why) override { reportFile(folder, why); }
+
     // A file the run could not make is named, the run goes on, and its
     // status shows it at the end.
     void reportFile(const std::string& path, const std::string& what) {

@@ -15,6 +15,7 @@ const char* const cacheBinaries = "????????????????" "-??.bin";
 const char* const cacheTexts = "????????????????" "-??.txt";
 
 struct Pass {
+    std::string game;  // the game folder, from the working directory
     const BatchSteps& steps;
     const PassExecutor& executor;
     const FolderOptions& options;
@@ -102,6 +103,15 @@ void assembleFile(const Pass& pass, PassFiles& files, const std::string& name, F
 template <typename Name, typename Work>
 void runPass(const Pass& pass, PassKind kind, const std::string& folder, const char* pattern, const Name& name,
              const Work& work) {
+    // A subfolder that is a link out of the game folder (one an archive may
+    // bring) would have the pass write beside files that are not the
+    // game's: it is not looked into.
+    if (!platform::folderStaysInside(pass.game, folder)) {
+        pass.listener.passSkipped(kind, folder, "skipped: a link that leads out of the game folder");
+        pass.listener.passStarted(kind, 0);
+        pass.listener.passEnded(kind);
+        return;
+    }
     PassFiles passFiles(folder);
     const std::vector<std::string> files = passFiles.entries.matching(pattern);
     pass.listener.passStarted(kind, files.size());
@@ -161,7 +171,7 @@ void assemblyPass(const Pass& pass, const std::string& folder) {
 
 void runFolderPasses(const std::string& workingDirectory, const std::string& folder, const BatchSteps& steps,
                      const PassExecutor& executor, const FolderOptions& options, PassListener& listener) {
-    const Pass pass{steps, executor, options, listener};
+    const Pass pass{platform::pathInFolder(workingDirectory, folder), steps, executor, options, listener};
     const std::string cache = platform::pathInFolder(workingDirectory, folder + "\\ShaderCache\\");
     const std::string mark = platform::pathInFolder(workingDirectory, folder + "\\Mark\\");
     // Each pass reads its folder when it starts, after the one before has

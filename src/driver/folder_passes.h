@@ -51,6 +51,9 @@ public:
     // thrown here ends the passes.
     virtual void fileDone(PassKind pass, std::size_t index, std::size_t files, FileOutcome& outcome) = 0;
     virtual void passEnded(PassKind pass) = 0;
+    // Before a pass whose folder is not worked on at all (`why` says why);
+    // the pass then starts and ends with no file.
+    virtual void passSkipped(PassKind, const std::string& /*folder*/, const std::string& /*why*/) {}
 };
 
 struct FolderOptions {

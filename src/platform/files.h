@@ -50,6 +50,12 @@ struct ReadResult {
 // at first, and a larger file is not read at all.
 ReadResult readFileUpTo(const std::string& path, std::uint64_t limit);
 
+// False when the folder `inner`, named below `outer`, is reached through a
+// link that leads out of `outer`: its real place does not lie inside the
+// real place of `outer`. True when either cannot be found (there is then
+// nothing in it to read or write), and on Windows.
+bool folderStaysInside(const std::string& outer, const std::string& inner);
+
 // Makes a write beyond the process's file-size limit fail as a write,
 // which the writers handle (the partial file removed, the file named),
 // instead of the signal that would end the process in the middle of it.

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/folder_names_posix.h"
@@ -212,6 +213,21 @@ ReadResult posix::readNativeFileUpTo(const std::string& native, std::uint64_t li
     ::close(fd);
     result.status = ReadStatus::ok;
     return result;
+}
+
+bool folderStaysInside(const std::string& outer, const std::string& inner) {
+    const auto real = [](const std::string& path) -> std::optional<std::string> {
+        char* resolved = ::realpath(nativePath(path).c_str(), nullptr);
+        if (!resolved) return std::nullopt;
+        std::string result(resolved);
+        std::free(resolved);
+        return result;
+    };
+    const auto outerReal = real(outer.empty() ? "." : outer);
+    const auto innerReal = real(inner);
+    if (!outerReal || !innerReal) return true;
+    if (*outerReal == "/" || *innerReal == *outerReal) return true;
+    return innerReal->starts_with(*outerReal + "/");
 }
 
 void ignoreFileSizeSignal() {

@@ -492,6 +492,34 @@ TEST_F(HostileBatch, MemoryRunningOutEndsTheRunWithAMessage) {
     EXPECT_NE(r.errors.find("big.bin: out of memory"), std::string::npos) << describe(r);
 }
 
+// A ShaderCache or Mark that is a link out of the game folder (as an
+// archive may bring one) is not worked in: the files there that fit the
+// patterns stay as they are, and the folder is named. A link that stays
+// inside the game folder is followed.
+TEST_F(HostileBatch, DoesNotWorkInASubfolderThatLinksOutOfTheGame) {
+    fs::create_directories(root / "game");
+    writeBytes(root / "outside" / "0000000000000000-00.bin", good);
+    writeText(root / "outside" / "0000000000000000-00.txt", "must stay");
+    writeBytes(root / "outside" / "notes.bin", good);
+    fs::create_directory_symlink("../outside", root / "game" / "ShaderCache");
+    fs::create_directory_symlink(root / "outside", root / "game" / "Mark");
+    fs::create_directories(root / "other" / "real");
+    writeBytes(root / "other" / "real" / "a.bin", good);
+    fs::create_directory_symlink("real", root / "other" / "Mark");
+    writeText(root / "work" / "gamelist.txt", "../game\n../other\n");
+    auto before = snapshot(root / "outside");
+
+    RunResult r = runInChild(root / "work", std::chrono::seconds(60));
+    ASSERT_TRUE(r.exited) << describe(r);
+    EXPECT_EQ(r.status, exitOutputFailed) << describe(r);
+    EXPECT_NE(r.errors.find("ShaderCache\\: skipped: a link that leads out of the game folder"), std::string::npos)
+        << describe(r);
+    EXPECT_NE(r.errors.find("Mark\\: skipped: a link that leads out of the game folder"), std::string::npos)
+        << describe(r);
+    EXPECT_EQ(snapshot(root / "outside"), before);
+    EXPECT_TRUE(fs::is_regular_file(root / "other" / "real" / "a.txt")) << describe(r);
+}
+
 // The file operations under the passes, on what a game folder may hold.
 TEST(HostileFiles, AFailedWriteIsNeverSuccess) {
     const std::string data(1 << 16, 'x');
