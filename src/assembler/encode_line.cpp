@@ -58,6 +58,17 @@ bool takePrecise(std::string& line, std::uint32_t& controls) {
     return true;
 }
 
+// "printf "..."" and "errorf "...", r0.x".
+bool isShaderMessage(std::string_view line) {
+    const std::size_t start = line.find_first_not_of(' ');
+    if (start == npos) return false;
+    line.remove_prefix(start);
+    for (const Keyword& kind : shaderMessageKinds) {
+        if (line.starts_with(kind.text) && line.size() > kind.text.size() && line[kind.text.size()] == ' ') return true;
+    }
+    return false;
+}
+
 bool takeSuffix(std::string& line, std::string_view suffix) {
     const std::size_t at = line.find(suffix);
     if (at == npos) return false;
@@ -243,8 +254,10 @@ TokenList encodeLineView(std::string_view original) {
     // Every suffix marker starts with '_'; a line without one (most
     // operand-only arithmetic) skips those searches. Cutting "[precise...]"
     // never brings a '_' in, so the answer holds after the cut too.
-    const bool hasUnderscore = original.find('_') != npos;
-    if (original.find('[') != npos) takePrecise(line, context.controls);
+    // A shader message's text is its writer's: no modifier is read off it.
+    const bool message = isShaderMessage(original);
+    const bool hasUnderscore = !message && original.find('_') != npos;
+    if (!message && original.find('[') != npos) takePrecise(line, context.controls);
     if (hasUnderscore && takeSuffix(line, uintSuffix)) context.controls = resinfoUint;
     if (hasUnderscore && takeSuffix(line, rcpFloatSuffix)) context.controls = resinfoRcpFloat;
 
@@ -269,7 +282,7 @@ TokenList encodeLineView(std::string_view original) {
     // A 5.1 range declaration ends in ", space=N": the space is the last
     // word of the declaration, after whatever the rest of the line gives.
     constexpr std::string_view spacePrefix = "space=";
-    const bool hasSpace = pieces.size() > 1 && pieces.back().starts_with(spacePrefix);
+    const bool hasSpace = !message && pieces.size() > 1 && pieces.back().starts_with(spacePrefix);
     if (hasSpace) context.pieces = context.pieces.first(pieces.size() - 1);
 
     TokenList tokens;

@@ -337,7 +337,94 @@ private:
                      (extended ? 0x80000000u : 0);
     }
 
+    static std::uint32_t opcodeWord(std::uint32_t opcode, std::size_t length, std::uint32_t controls = 0) {
+        return opcode | (controls << 11) | (std::uint32_t(length) << 24);
+    }
+
+    // "r3.x", "r1.xyzw" or "l(5)": an operand of a shader message.
+    void appendMessageOperand(TokenList& out) {
+        if (chance(3)) {
+            out.push_back(operandToken(componentsOne, operandImmediate32, 0));
+            out.push_back(literalValue(LiteralType::untyped));
+            return;
+        }
+        out.push_back(operandToken(componentsFour, operandTemp, 1) | sourceSelection());
+        out.push_back(pick(16));
+    }
+
+    // printf/errorf: a custom-data block with the operands and the text.
+    // The text takes characters the line's other readings look for.
+    void appendShaderMessage(TokenList& out) {
+        static constexpr char characters[] = "abc xyz%0123,._[](){}\"|=+-uintrcpflosa";
+        std::string text;
+        for (std::uint32_t n = pick(24); n > 0; --n) text.push_back(characters[pick(sizeof characters - 1)]);
+        const std::size_t start = out.size();
+        const std::uint32_t operands = pick(4);
+        out.insert(out.end(), {opcodeWord(opCustomData, 0, customDataShaderMessage), 0,
+                               chance(2) ? shaderMessageInfo : shaderMessageError, shaderMessageFormatPrintf,
+                               std::uint32_t(text.size()), operands, 0});
+        const std::size_t operandsStart = out.size();
+        for (std::uint32_t k = 0; k < operands; ++k) appendMessageOperand(out);
+        out[start + 6] = std::uint32_t(out.size() - operandsStart);
+        for (std::size_t i = 0; i <= text.size(); i += 4) {
+            std::uint32_t word = 0;
+            for (std::size_t k = 0; k < 4 && i + k < text.size(); ++k) word |= std::uint32_t(std::uint8_t(text[i + k])) << (8 * k);
+            out.push_back(word);
+        }
+        out[start + 1] = std::uint32_t(out.size() - start);
+    }
+
+    // The lines read by rules of their own: class linkage, shader messages,
+    // samplepos.
+    void appendRuleInstruction(TokenList& out) {
+        const std::size_t start = out.size();
+        switch (pick(7)) {
+            case 0:  // label fb3
+                out.insert(out.end(), {0, operandToken(componentsNone, operandFunctionBody, 1), pick(64)});
+                out[start] = opcodeWord(opLabel, out.size() - start);
+                return;
+            case 1:  // fcall fp1[2][3]
+                out.insert(out.end(), {0, pick(8), operandToken(componentsNone, operandInterface, 2), pick(8), pick(8)});
+                out[start] = opcodeWord(opInterfaceCall, out.size() - start);
+                return;
+            case 2:  // dcl_function_body fb7
+                out.insert(out.end(), {opcodeWord(opDclFunctionBody, 2), pick(64)});
+                return;
+            case 3: {  // dcl_function_table ft2 = {fb0, fb5}
+                const std::uint32_t count = pick(6);
+                out.insert(out.end(), {0, pick(32), count});
+                for (std::uint32_t i = 0; i < count; ++i) out.push_back(pick(64));
+                out[start] = opcodeWord(opDclFunctionTable, out.size() - start);
+                return;
+            }
+            case 4: {  // dcl_interface fp0[2][1] = {ft0, ft1}
+                const std::uint32_t count = 1 + pick(6);
+                out.insert(out.end(), {0, pick(8), 1 + pick(4), ((1 + pick(4)) << 16) | count});
+                for (std::uint32_t i = 0; i < count; ++i) out.push_back(pick(32));
+                out[start] = opcodeWord(opDclInterface, out.size() - start, pick(2));
+                return;
+            }
+            case 5:
+                appendShaderMessage(out);
+                return;
+            default: {  // samplepos r0.xy, t1.xyxx, r2.x: a resource's has one more word
+                out.push_back(0);
+                appendDestination(out);
+                const bool rasterizer = chance(2);
+                const std::uint32_t indices = rasterizer ? 0 : ranged_ ? 2 : 1;  // T1[2] in 5.1
+                out.push_back(operandToken(componentsFour, rasterizer ? operandRasterizer : operandResource, indices) |
+                              sourceSelection());
+                for (std::uint32_t i = 0; i < indices; ++i) out.push_back(pick(8));
+                appendSource(out, LiteralType::integer);
+                if (!rasterizer) out.push_back(0);
+                out[start] = opcodeWord(opSamplePos, out.size() - start);
+                return;
+            }
+        }
+    }
+
     void appendInstruction(TokenList& out) {
+        if (chance(6)) return appendRuleInstruction(out);
         const auto& plain = plainInstructions();
         appendPlain(out, plain[pick(std::uint32_t(plain.size()))]);
     }
