@@ -11,7 +11,7 @@
 //     tpfasm::api::Bytes original = ...;                    // a compiled shader
 //     tpfasm::api::DisassembleResult text = tpfasm::api::disassemble(original);
 //     // ... edit text.text ...
-//     tpfasm::api::AssembleResult built = tpfasm::api::assemble(text.text, original);
+//     tpfasm::api::AssembleResult built = tpfasm::api::assemble(text.text, original, {"shader.txt"});
 //     for (const auto& d : built.diagnostics) std::cerr << tpfasm::api::formatDiagnostic(d) << "\n";
 //     if (built.ok) ... built.container ...;
 //
@@ -50,17 +50,21 @@ std::string formatDiagnostic(const Diagnostic& diagnostic);
 struct AssembleOptions {
     std::string textName;       // the text's name in diagnostics, as "shader.txt"
     std::string containerName;  // the original's name in diagnostics
-    bool strict = false;        // lines that give no encoding are errors, not warnings
+    // Errors in the text are told as warnings and the container the lenient
+    // rules give is kept; one that does not read back never is.
+    bool permissive = false;
 };
 
 struct AssembleResult {
     bool ok = false;   // true when `container` holds the assembled shader
     Bytes container;   // empty when not ok
-    std::vector<Diagnostic> diagnostics;  // in line order; errors make ok false
+    std::vector<Diagnostic> diagnostics;  // in line order; any error makes ok false
 };
 
 // Assembles `text` and puts its program in place of the program of a copy
-// of `original`.
+// of `original`. Every line is checked: each piece must read, and what the
+// line assembles to, printed back, must be what it says; the new container
+// is read back. A UTF-8 byte-order mark and lines ending in CR are read.
 AssembleResult assemble(std::string_view text, const Bytes& original, const AssembleOptions& options = {});
 
 struct DisassembleOptions {

@@ -1,35 +1,42 @@
 #include <stdexcept>
 
-#include "api/text_lines.h"
-#include "base/split_lines.h"
-#include "rebuild/rebuild.h"
+#include "check/assemble_checked.h"
 #include "tpfasm/tpfasm.h"
 
 namespace tpfasm::api {
 
+namespace {
+
+Severity severityOf(const tpfasm::Diagnostic& d, bool permissive) {
+    return d.severity == tpfasm::Severity::error && !permissive ? Severity::error : Severity::warning;
+}
+
+}  // namespace
+
 AssembleResult assemble(std::string_view text, const Bytes& original, const AssembleOptions& options) {
     AssembleResult result;
-    const ByteBuffer textBytes(text.begin(), text.end());
-    RebuildResult rebuilt;
+    CheckedAssembly checked;
     try {
-        rebuilt = rebuildShaderChunkReporting(textBytes, original);
+        checked = assembleChecked(prepareToolText(ByteBuffer(text.begin(), text.end())), original);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
         result.diagnostics.push_back({options.containerName, 0, 0, Severity::error, e.what()});
         return result;
     }
-    const Severity kind = options.strict ? Severity::error : Severity::warning;
-    if (!rebuilt.headerSeen)
-        result.diagnostics.push_back({options.textName, 0, 0, kind, "no shader-model line; the program is empty"});
-    const LineList lines = splitLines(textBytes.data(), textBytes.size());
-    for (std::size_t number : rebuilt.linesWithoutWords) {
-        const std::string line = number >= 1 && number <= lines.size() ? lines[number - 1] : std::string();
-        result.diagnostics.push_back(
-            {options.textName, number, firstColumn(line), kind, "no encoding for this line: " + line});
+    if (!checked.containerProblem.empty()) {
+        result.diagnostics.push_back({options.containerName, 0, 0, Severity::error, checked.containerProblem});
+        return result;
     }
-    result.ok = !options.strict || result.diagnostics.empty();
-    if (result.ok) result.container = std::move(rebuilt.container);
+    for (const tpfasm::Diagnostic& d : checked.diagnostics)
+        result.diagnostics.push_back({options.textName, d.line, d.column, severityOf(d, options.permissive), d.message});
+    if (!checked.readBackProblem.empty()) {
+        result.diagnostics.push_back({options.textName, 0, 0, Severity::error,
+                                      "the assembled container does not read back: " + checked.readBackProblem});
+        return result;
+    }
+    result.ok = options.permissive || !checked.hasErrors();
+    if (result.ok) result.container = std::move(checked.container);
     return result;
 }
 

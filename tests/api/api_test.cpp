@@ -25,7 +25,7 @@ TEST(Api, DemoShadersRoundTrip) {
         EXPECT_EQ(text.error, "");
         EXPECT_TRUE(text.diagnostics.empty());
         EXPECT_EQ(text.text.back(), '\n');
-        const AssembleResult built = assemble(text.text, original, {"shader.txt", "shader.bin", true});
+        const AssembleResult built = assemble(text.text, original, {"shader.txt", "shader.bin"});
         EXPECT_TRUE(built.ok);
         EXPECT_TRUE(built.diagnostics.empty());
         EXPECT_EQ(built.container, original);
@@ -34,27 +34,28 @@ TEST(Api, DemoShadersRoundTrip) {
     }
 }
 
-TEST(Api, LinesWithoutEncodingHaveLineAndColumn) {
+TEST(Api, ErrorsHaveLineAndColumn) {
     const Bytes original = readDemoShader(tpfasm::testing::demoPixelShader);
     std::string text = disassemble(original).text;
     text += "   frobnicate r0.x\n";
     const std::size_t line = std::size_t(std::count(text.begin(), text.end(), '\n'));
-    const AssembleResult lenient = assemble(text, original, {"edit.txt", "", false});
-    EXPECT_TRUE(lenient.ok);
-    EXPECT_FALSE(lenient.container.empty());
-    ASSERT_EQ(lenient.diagnostics.size(), 1u);
-    const Diagnostic& d = lenient.diagnostics[0];
+    const AssembleResult strict = assemble(text, original, {"edit.txt", ""});
+    EXPECT_FALSE(strict.ok);
+    EXPECT_TRUE(strict.container.empty());
+    ASSERT_FALSE(strict.diagnostics.empty());
+    const Diagnostic& d = strict.diagnostics[0];
     EXPECT_EQ(d.file, "edit.txt");
     EXPECT_EQ(d.line, line);
     EXPECT_EQ(d.column, 4u);
-    EXPECT_EQ(d.severity, Severity::warning);
-    EXPECT_EQ(formatDiagnostic(d), "edit.txt:" + std::to_string(line) + ":4: warning: " + d.message);
+    EXPECT_EQ(d.severity, Severity::error);
+    EXPECT_EQ(formatDiagnostic(d), "edit.txt:" + std::to_string(line) + ":4: error: " + d.message);
 
-    const AssembleResult strict = assemble(text, original, {"edit.txt", "", true});
-    EXPECT_FALSE(strict.ok);
-    EXPECT_TRUE(strict.container.empty());
-    ASSERT_EQ(strict.diagnostics.size(), 1u);
-    EXPECT_EQ(strict.diagnostics[0].severity, Severity::error);
+    const AssembleResult lenient = assemble(text, original, {"edit.txt", "", true});
+    EXPECT_TRUE(lenient.ok);
+    EXPECT_FALSE(lenient.container.empty());
+    ASSERT_EQ(lenient.diagnostics.size(), strict.diagnostics.size());
+    EXPECT_EQ(lenient.diagnostics[0].severity, Severity::warning);
+    EXPECT_EQ(lenient.diagnostics[0].line, line);
 }
 
 // Containers that are no compiled shaders: an answer in words, no throw.

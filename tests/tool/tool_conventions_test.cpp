@@ -207,6 +207,22 @@ TEST(ToolHelp, EverySubcommandExplainsItself) {
     }
 }
 
+// The man page describes every row of the table, each option with it.
+TEST(ToolHelp, TheManPageKnowsEverySubcommand) {
+    const std::string page = asText(readFileBytes(fs::path(TPFASM_SOURCE_DIR) / "man" / "tpfasm-tool.1"));
+    ASSERT_FALSE(page.empty());
+    for (const Subcommand& row : subcommands()) {
+        EXPECT_NE(page.find(".B " + row.name + "\n"), std::string::npos)
+            << "man/tpfasm-tool.1 does not describe the subcommand " << row.name;
+        for (const OptionSpec& option : row.options) {
+            std::string escaped;
+            for (char c : option.name) escaped += c == '-' ? std::string("\\-") : std::string(1, c);
+            EXPECT_NE(page.find(escaped), std::string::npos)
+                << "man/tpfasm-tool.1 does not name the option " << option.name << " of " << row.name;
+        }
+    }
+}
+
 TEST(ToolUsageErrors, OptionFormsThatAreWrong) {
     const Arguments cases[] = {
         {"disassemble", "--raw=yes", "a.bin"},     {"disassemble", "a.bin", "--output="},

@@ -15,7 +15,7 @@ int main(int argc, char** argv) {
         std::cerr << argv[1] << ": " << text.error << "\n";
         return 1;
     }
-    const auto built = tpfasm::api::assemble(text.text, original, {"text", argv[1], true});
+    const auto built = tpfasm::api::assemble(text.text, original, {"text", argv[1]});
     for (const auto& d : built.diagnostics) std::cerr << tpfasm::api::formatDiagnostic(d) << "\n";
     const auto verdict = tpfasm::api::verify(original);
     std::cout << "tpfasm " << tpfasm::api::version() << ": " << text.text.size() << " bytes of text, "
