@@ -1,7 +1,11 @@
 #include "assembler/encoding_cache.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 #include "assembler/encode_line.h"
 
@@ -79,9 +83,125 @@ CachedWords EncodingCache::encode(std::string_view line) {
     return CachedWords(kept, words.size());
 }
 
+namespace {
+
+constexpr std::size_t shardCount = 64;
+constexpr std::size_t chunkWords = std::size_t(1) << 16;
+
+}  // namespace
+
+// A shard's entries lie in chunks that never move: the text's length, the
+// word count, the text padded to whole words, the words.
+struct SharedEncodingCache::Shard {
+    struct Slot {
+        std::uint64_t hash = 0;
+        const std::uint32_t* entry = nullptr;
+    };
+    mutable std::mutex lock;
+    std::vector<Slot> slots = std::vector<Slot>(256);
+    std::size_t count = 0;
+    std::vector<std::unique_ptr<std::uint32_t[]>> chunks;
+    std::size_t chunkUsed = chunkWords;
+    std::size_t words = 0;  // held in the chunks
+
+    const std::uint32_t* find(std::uint64_t hash, std::string_view line) const {
+        const std::size_t mask = slots.size() - 1;
+        for (std::size_t i = std::size_t(hash) & mask; slots[i].entry; i = (i + 1) & mask) {
+            const std::uint32_t* entry = slots[i].entry;
+            if (slots[i].hash == hash && entry[0] == line.size() &&
+                std::memcmp(entry + 2, line.data(), line.size()) == 0)
+                return entry;
+        }
+        return nullptr;
+    }
+
+    void place(std::uint64_t hash, const std::uint32_t* entry) {
+        const std::size_t mask = slots.size() - 1;
+        std::size_t i = std::size_t(hash) & mask;
+        while (slots[i].entry) i = (i + 1) & mask;
+        slots[i] = Slot{hash, entry};
+    }
+
+    const std::uint32_t* add(std::uint64_t hash, std::string_view line, const TokenList& encoded) {
+        const std::size_t size = 2 + wordsFor(line.size()) + encoded.size();
+        if (chunkUsed + size > chunkWords) {
+            chunks.push_back(std::make_unique<std::uint32_t[]>(std::max(size, chunkWords)));
+            chunkUsed = 0;
+        }
+        std::uint32_t* entry = chunks.back().get() + chunkUsed;
+        chunkUsed += size;
+        words += size;
+        entry[0] = std::uint32_t(line.size());
+        entry[1] = std::uint32_t(encoded.size());
+        std::memset(entry + 2, 0, wordsFor(line.size()) * 4);
+        if (!line.empty()) std::memcpy(entry + 2, line.data(), line.size());
+        if (!encoded.empty()) std::memcpy(entry + 2 + wordsFor(line.size()), encoded.data(), encoded.size() * 4);
+        if ((count + 1) * 2 > slots.size()) {
+            std::vector<Slot> old(slots.size() * 2);
+            old.swap(slots);
+            for (const Slot& slot : old)
+                if (slot.entry) place(slot.hash, slot.entry);
+        }
+        place(hash, entry);
+        ++count;
+        return entry;
+    }
+};
+
+SharedEncodingCache::SharedEncodingCache(std::size_t byteLimit) : shards_(shardCount), byteLimit_(byteLimit) {}
+
+SharedEncodingCache::~SharedEncodingCache() = default;
+
+std::size_t SharedEncodingCache::size() const {
+    std::size_t total = 0;
+    for (const Shard& shard : shards_) {
+        std::lock_guard<std::mutex> guard(shard.lock);
+        total += shard.count;
+    }
+    return total;
+}
+
+CachedWords SharedEncodingCache::encode(std::string_view line) {
+    thread_local TokenList uncached;
+    const auto wordsOf = [&](const std::uint32_t* entry) {
+        return CachedWords(entry + 2 + wordsFor(entry[0]), entry[1]);
+    };
+    const std::uint64_t hash = std::hash<std::string_view>{}(line);
+    Shard& shard = shards_[(hash >> 32) % shardCount];
+    {
+        std::lock_guard<std::mutex> guard(shard.lock);
+        if (const std::uint32_t* entry = shard.find(hash, line)) return wordsOf(entry);
+    }
+    // Encoded outside the lock; a thread that kept the same text meanwhile
+    // has kept the same words.
+    uncached = encodeLineView(line);
+    const std::size_t bytes = (line.size() + uncached.size() * 4) + 64;
+    if (line.size() > longestKeptText || keptBytes_.load(std::memory_order_relaxed) + bytes > byteLimit_)
+        return uncached;
+    std::lock_guard<std::mutex> guard(shard.lock);
+    if (const std::uint32_t* entry = shard.find(hash, line)) return wordsOf(entry);
+    keptBytes_.fetch_add(bytes, std::memory_order_relaxed);
+    return wordsOf(shard.add(hash, line, uncached));
+}
+
+namespace {
+
+std::atomic<bool>& sharing() {
+    static std::atomic<bool> shared{false};
+    return shared;
+}
+
+}  // namespace
+
+void shareEncodingCache() { sharing() = true; }
+
 CachedWords encodeLineCached(std::string_view line) {
-    thread_local EncodingCache cache;
-    return cache.encode(line);
+    if (sharing().load(std::memory_order_relaxed)) {
+        static SharedEncodingCache shared;
+        return shared.encode(line);
+    }
+    thread_local EncodingCache own;
+    return own.encode(line);
 }
 
 }  // namespace tpfasm

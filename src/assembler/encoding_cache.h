@@ -5,6 +5,7 @@
 // their own text; only the work of encoding a text twice is saved.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -54,8 +55,36 @@ private:
     TokenList uncached_;  // the words of a text too long to keep
 };
 
-// encodeLineView through this thread's cache: what the check and the
-// rebuild use.
+// One cache for every thread of a run, so that threads that check and
+// rebuild side by side encode each text once between them: the texts are
+// spread over shards that each have a lock of their own, and an entry never
+// moves, so its words stay where they are while the cache lives. Past
+// `byteLimit` new texts are encoded without being kept.
+class SharedEncodingCache {
+public:
+    explicit SharedEncodingCache(std::size_t byteLimit = EncodingCache::defaultByteLimit);
+    ~SharedEncodingCache();
+    SharedEncodingCache(const SharedEncodingCache&) = delete;
+    SharedEncodingCache& operator=(const SharedEncodingCache&) = delete;
+
+    // The words of encodeLineView(line); those of a text that is not kept
+    // stay until the next call on this thread.
+    CachedWords encode(std::string_view line);
+
+    std::size_t size() const;
+
+private:
+    struct Shard;
+    std::vector<Shard> shards_;
+    std::size_t byteLimit_;
+    std::atomic<std::size_t> keptBytes_{0};
+};
+
+// encodeLineView through the run's cache: what the check and the rebuild
+// use. A run on one thread keeps a cache of that thread's own, which needs
+// no lock; a run that checks on several threads says so first, and they
+// share one. Both give the encoder's words.
 CachedWords encodeLineCached(std::string_view line);
+void shareEncodingCache();
 
 }  // namespace tpfasm

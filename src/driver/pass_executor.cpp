@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+#include "assembler/encoding_cache.h"
+
 namespace tpfasm {
 
 namespace {
@@ -53,6 +55,9 @@ void PassExecutor::run(std::size_t count, const FileStep& work, const FileStep& 
         }
         return;
     }
+    // The threads check and rebuild side by side: one encoding cache for
+    // them all, so that each text is encoded once between them.
+    shareEncodingCache();
     Board board(count);
     std::vector<std::thread> pool;
     const std::size_t workers = std::min<std::size_t>(threads_, count);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 #include <thread>
 #include <vector>
@@ -67,8 +68,25 @@ inline void expectEncoderIsPure(const std::vector<std::string>& lines, const std
                 ADD_FAILURE() << where << ": cached in a small cache " << lines[i];
         }
     }
+    // Through one cache shared by threads that ask for the same texts at
+    // once, one that keeps everything and one that soon stops keeping.
+    std::atomic<std::size_t> differingShared{0};
+    for (std::size_t limit : {EncodingCache::defaultByteLimit, std::size_t(4096)}) {
+        SharedEncodingCache shared(limit);
+        std::vector<std::thread> threads;
+        for (int t = 0; t < 4; ++t) {
+            threads.emplace_back([&, t] {
+                for (std::size_t k = 0; k < lines.size(); ++k) {
+                    const std::size_t i = t % 2 ? lines.size() - 1 - k : k;
+                    if (wordsOf(shared.encode(lines[i])) != fresh[i]) ++differingShared;
+                }
+            });
+        }
+        for (std::thread& thread : threads) thread.join();
+    }
     EXPECT_EQ(differing, 0u) << where;
     EXPECT_EQ(differingThere, 0u) << where << ": on another thread";
+    EXPECT_EQ(differingShared.load(), 0u) << where << ": through a shared cache";
     EXPECT_LT(forgetting.size(), 64u);
 }
 
