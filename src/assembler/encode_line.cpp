@@ -10,6 +10,7 @@
 #include "assembler/line_context.h"
 #include "assembler/text_integer.h"
 #include "format/keywords.h"
+#include "format/register_names.h"
 #include "format/opcode_table.h"
 #include "format/declaration_values.h"
 #include "format/opcodes.h"
@@ -281,15 +282,14 @@ TokenList encodeLineView(std::string_view original) {
 
     // A 5.1 range declaration ends in ", space=N": the space is the last
     // word of the declaration, after whatever the rest of the line gives.
-    constexpr std::string_view spacePrefix = "space=";
-    const bool hasSpace = !message && pieces.size() > 1 && pieces.back().starts_with(spacePrefix);
+    const bool hasSpace = !message && pieces.size() > 1 && pieces.back().starts_with(format::registerSpaceKeyword);
     if (hasSpace) context.pieces = context.pieces.first(pieces.size() - 1);
 
     TokenList tokens;
     tokens.reserve(16);
     dispatch(context, saturate, test, tokens);
     if (hasSpace && !tokens.empty()) {
-        tokens.push_back(leadingInteger(pieces.back().substr(spacePrefix.size())));
+        tokens.push_back(leadingInteger(pieces.back().substr(format::registerSpaceKeyword.size())));
         tokens[0] = (tokens[0] & ~(0x7Fu << 24)) | ((((tokens[0] >> 24) + 1) & 0x7Fu) << 24);
     }
     return tokens;

@@ -402,7 +402,6 @@ std::size_t appendOperand(std::string_view text, bool isDestination, TokenList& 
     if (text.empty()) noteReason(text, "missing operand");
     // Notes after the operand: its precision ("{min16f}", "{def32 as min16f}"),
     // then a 5.1 index that may differ between the threads of a wave.
-    constexpr std::string_view nonUniformNote = " {nonuniform}";
     const bool nonUniform = text.ends_with(nonUniformNote);
     if (nonUniform) text.remove_suffix(nonUniformNote.size());
     std::uint32_t precision = 0;

@@ -15,9 +15,6 @@ using namespace format;
 
 constexpr std::size_t npos = std::string_view::npos;
 
-// The last register of a range that reaches to the end of its space ("*").
-constexpr std::uint32_t unboundedRange = 0xFFFFFFFFu;
-
 constexpr std::uint32_t extendedBit = 0x80000000u;
 // Four components selected as x, y, z, w: the form of a range declaration.
 constexpr std::uint32_t identitySwizzle = componentsFour | (selectionSwizzle << 2) | (0xE4u << 4);
@@ -87,7 +84,9 @@ void appendIndex(std::string_view text, unsigned slot, std::uint32_t& token, Tok
     appendOperand(text.substr(0, plus), false, tokens);
 }
 
-std::uint32_t rangeEnd(std::string_view text) { return text == "*" ? unboundedRange : leadingInteger(text); }
+std::uint32_t rangeEnd(std::string_view text) {
+    return text == unboundedRangeText ? unboundedRangeEnd : leadingInteger(text);
+}
 
 }  // namespace
 

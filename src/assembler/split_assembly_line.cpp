@@ -2,6 +2,7 @@
 
 #include "assembler/text_integer.h"
 #include "assembler/text_scan.h"
+#include "format/register_names.h"
 
 namespace tpfasm {
 
@@ -64,8 +65,7 @@ void splitAssemblyLine(std::string_view line, PieceViews& pieces) {
             end = pastPrecisionNote(line, operandEnd(line, pos));
         }
         // A 5.1 operand's " {nonuniform}" note belongs to its piece.
-        constexpr std::string_view nonUniformNote = " {nonuniform}";
-        if (line.substr(end).starts_with(nonUniformNote)) end += nonUniformNote.size();
+        if (line.substr(end).starts_with(format::nonUniformNote)) end += format::nonUniformNote.size();
         if (at(line, end) == ',') ++end;
         pieces.push_back(line.substr(pos, end - pos));
         pos = end;

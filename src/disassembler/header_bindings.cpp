@@ -4,6 +4,8 @@
 
 #include "disassembler/header_text.h"
 #include "format/declaration_values.h"
+#include "format/operand_types.h"
+#include "format/register_names.h"
 #include "format/reflection_values.h"
 
 namespace tpfasm::header {
@@ -104,20 +106,21 @@ void appendDimension(const ReflectionBinding& b, std::string& word) {
     }
 }
 
-std::string_view registerPrefix(std::uint32_t kind) {
-    if (kind == bindCbuffer) return "cb";
-    if (kind == bindSampler) return "s";
-    if (isUav(kind)) return "u";
-    return "t";
+// The register type a binding of `kind` occupies.
+std::uint32_t registerTypeOf(std::uint32_t kind) {
+    if (kind == bindCbuffer) return operandConstantBuffer;
+    if (kind == bindSampler) return operandSampler;
+    if (isUav(kind)) return operandUnorderedAccessView;
+    return operandResource;
 }
 
 // Shader model 5.1: the range ID the program uses ("T0"), the register
 // with its space when that is not 0 ("t3,space1"), and the count, which
 // is 0 for a range without end.
 void appendRangedColumns(const ReflectionBinding& b, std::string& out) {
-    std::string id(b.kind == bindCbuffer ? "CB" : b.kind == bindSampler ? "S" : isUav(b.kind) ? "U" : "T");
+    std::string id(rangedRegisterPrefix(registerTypeOf(b.kind)));
     appendDecimal(id, b.rangeId);
-    std::string bind(registerPrefix(b.kind));
+    std::string bind(registerPrefix(registerTypeOf(b.kind)));
     appendDecimal(bind, b.bindPoint);
     if (b.space != 0) {
         bind.append(",space");
@@ -159,7 +162,8 @@ void printBindings(const std::vector<ReflectionBinding>& bindings, bool slotColu
         } else if (slotColumns) {
             appendCells(out, {Cell::right(b.bindPoint, 4), Cell::right(b.bindCount, 8)});
         } else {
-            bind.assign(registerPrefix(b.kind));
+            bind.clear();
+            bind.append(registerPrefix(registerTypeOf(b.kind)));
             appendDecimal(bind, b.bindPoint);
             appendCells(out, {Cell::rightText(bind, 14), Cell::right(b.bindCount, 6)});
             out.push_back(' ');

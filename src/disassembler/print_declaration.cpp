@@ -38,9 +38,6 @@ void appendUavFlags(TextOut& out, const Instruction& inst) {
 
 std::uint32_t restAt(const Instruction& inst, unsigned i) { return i < inst.restCount ? inst.rest[i] : 0; }
 
-// The last index of a 5.1 range that reaches to the end of its space.
-constexpr std::uint64_t unboundedRange = 0xFFFFFFFFu;
-
 // A 5.1 declaration's range, ID then first and last register: "T0[0:0]",
 // "T1[2:*]" when it is unbounded.
 void appendRange(TextOut& out, const Instruction& inst) {
@@ -51,7 +48,7 @@ void appendRange(TextOut& out, const Instruction& inst) {
     out.push_back('[');
     appendUnsignedDecimal(out, op.index[1].immediate);
     out.push_back(':');
-    if (op.index[2].immediate == unboundedRange) out.push_back('*');
+    if (op.index[2].immediate == unboundedRangeEnd) out.append(unboundedRangeText);
     else appendUnsignedDecimal(out, op.index[2].immediate);
     out.push_back(']');
 }
@@ -70,7 +67,8 @@ void appendBinding(TextOut& out, const Instruction& inst) {
 // `position` after the declaration's other tokens.
 void appendSpace(TextOut& out, const Instruction& inst, unsigned position) {
     if (!isRange(inst)) return;
-    out.append(", space=");
+    out.append(", ");
+    out.append(registerSpaceKeyword);
     appendUnsignedDecimal(out, restAt(inst, position));
 }
 

@@ -91,6 +91,18 @@ constexpr std::string_view rangedRegisterPrefix(std::uint32_t type) {
     return {};
 }
 
+// The last register of a 5.1 range that reaches to the end of its space,
+// and how a range declaration writes it: "T0[4:*]".
+inline constexpr std::uint32_t unboundedRangeEnd = 0xFFFFFFFFu;
+inline constexpr std::string_view unboundedRangeText = "*";
+
+// The register space that ends a 5.1 range declaration: "..., space=1".
+inline constexpr std::string_view registerSpaceKeyword = "space=";
+
+// The note after a 5.1 operand whose index may differ between the threads
+// of a wave: "T0[r1.x + 0].xyzw {nonuniform}".
+inline constexpr std::string_view nonUniformNote = " {nonuniform}";
+
 // The constant-buffer register as dcl_constantbuffer writes it ("CB0[4]");
 // instructions write it in lower case.
 inline constexpr std::string_view constantBufferDeclarationPrefix = "CB";
