@@ -8,6 +8,7 @@
 #include "assembler/encode_line.h"
 #include "check/print_back.h"
 #include "check/read_back.h"
+#include "check/validate_program.h"
 #include "rebuild/assemble_text.h"
 #include "rebuild/program_diff.h"
 #include "rebuild/rebuild.h"
@@ -47,8 +48,11 @@ public:
         if (!modelLineSeen_) {
             modelLineSeen_ = true;
             checkModelLine(text, lineNumber, line.tokens);
+            position_ = line.tokens.size() + 1;  // the length word follows
             return std::move(line.tokens);
         }
+        if (!line.tokens.empty()) lines_.push_back({position_, lineNumber, std::string(text)});
+        position_ += line.tokens.size();
         // "#line 12" markers of debug listings name a source line; no words.
         if (text.substr(firstNonBlank(text)).starts_with("#line")) return std::move(line.tokens);
         for (const EncodeNote& note : line.notes) add(text, lineNumber, note.offset, note.length, note.message);
@@ -64,6 +68,7 @@ public:
 
     std::optional<std::uint32_t> version() const { return version_; }
     std::size_t modelLine() const { return modelLine_; }
+    const std::vector<ProgramLine>& lines() const { return lines_; }
 
 private:
     static std::size_t firstNonBlank(std::string_view text) {
@@ -146,6 +151,8 @@ private:
     bool modelLineSeen_ = false;
     std::optional<std::uint32_t> version_;
     std::size_t modelLine_ = 0;
+    std::size_t position_ = 0;  // of the next line's words in the program
+    std::vector<ProgramLine> lines_;
 };
 
 bool sortedByLine(const Diagnostic& a, const Diagnostic& b) {
@@ -204,24 +211,45 @@ bool CheckedAssembly::hasErrors() const {
                        [](const Diagnostic& d) { return d.severity == Severity::error; });
 }
 
-CheckedAssembly assembleChecked(const ByteBuffer& text, const ByteBuffer& container) {
-    CheckedAssembly result;
-    LineChecker checker(result.diagnostics);
+namespace {
+
+// The walk with every check on the text; `container` (may be null) for
+// the program type and the signatures.
+AssembledText checkWalk(const ByteBuffer& text, const ByteBuffer* container, std::vector<Diagnostic>& out) {
+    LineChecker checker(out);
     AssembledText assembled = assembleTextNumbered(
         text, [&](std::string_view line, std::size_t number) { return checker(line, number); });
 
     if (!assembled.headerSeen) {
-        result.diagnostics.push_back(atLine(1, "missing shader-model line (such as ps_5_0): the text has no program"));
+        out.push_back(atLine(1, "missing shader-model line (such as ps_5_0): the text has no program"));
     }
     if (assembled.openBlockLine != 0) {
-        result.diagnostics.push_back(
-            atLine(assembled.openBlockLine, "this block is never closed by '} }': its lines give no words"));
+        out.push_back(atLine(assembled.openBlockLine, "this block is never closed by '} }': its lines give no words"));
     }
     if (const auto version = checker.version()) {
-        checkProgramType(container, *version, checker.modelLine(), result.diagnostics);
+        if (container) checkProgramType(*container, *version, checker.modelLine(), out);
+        // The validator reads the program as the rebuild will store it.
+        TokenList program = assembled.program;
+        if (assembled.lengthWord < program.size()) program[assembled.lengthWord] = std::uint32_t(program.size());
+        if (assembled.lengthWord == 1) {
+            for (Diagnostic& d : validateProgram(program, checker.lines(), container)) out.push_back(std::move(d));
+        }
     }
-    std::stable_sort(result.diagnostics.begin(), result.diagnostics.end(), sortedByLine);
+    std::stable_sort(out.begin(), out.end(), sortedByLine);
+    return assembled;
+}
 
+}  // namespace
+
+std::vector<Diagnostic> checkText(const ByteBuffer& text, const ByteBuffer* container) {
+    std::vector<Diagnostic> out;
+    checkWalk(text, container, out);
+    return out;
+}
+
+CheckedAssembly assembleChecked(const ByteBuffer& text, const ByteBuffer& container) {
+    CheckedAssembly result;
+    AssembledText assembled = checkWalk(text, &container, result.diagnostics);
     try {
         result.container = rebuildWithAssembled(container, std::move(assembled)).container;
     } catch (const std::exception& e) {

@@ -35,4 +35,8 @@ struct CheckedAssembly {
 // `text` is prepared already (prepareToolText).
 CheckedAssembly assembleChecked(const ByteBuffer& text, const ByteBuffer& container);
 
+// The same checks without the rebuild: the lines, the validator and, with
+// a container (may be null), the program type and the signatures.
+std::vector<Diagnostic> checkText(const ByteBuffer& text, const ByteBuffer* container);
+
 }  // namespace tpfasm

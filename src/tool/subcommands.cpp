@@ -1,10 +1,13 @@
 #include "tool/subcommands.h"
 
+#include "tool/check_command.h"
+
 namespace tpfasm::tool {
 
 const std::vector<Subcommand>& subcommands() {
     static const std::vector<Subcommand> table = {
         assembleSubcommand(),
+        checkSubcommand(),
         disassembleSubcommand(),
         verifySubcommand(),
         roundtripSubcommand(),

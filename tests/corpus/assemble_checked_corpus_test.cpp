@@ -1,8 +1,9 @@
-// The per-file assembler on every platform listing of the corpus: a
-// listing that rebuilds its container (byte for byte, or but for literal
-// values printed with too few digits) gives no error; the others hold line
-// forms the assembler does not encode, which are errors (their count is
-// printed, with the most frequent first messages).
+// The per-file assembler, validator included, on every platform listing of
+// the corpus with its container: a listing that rebuilds its container
+// (byte for byte, or but for literal values printed with too few digits)
+// gives no error; the others hold line forms the assembler does not encode,
+// which are errors (their count is printed, with the most frequent first
+// messages).
 #include <gtest/gtest.h>
 
 #include <algorithm>

@@ -101,15 +101,33 @@ TEST_F(AssembleCommand, PermissiveNamesLinesWithoutEncodingAsWarnings) {
 TEST_F(AssembleCommand, ErrorsWriteNothing) {
     for (const Arguments& extra : {Arguments{}, Arguments{"--strict"}}) {
         write("out.cbo", std::string("previous"));
-        ToolRun r = assemble("ps_5_0\nno_such_instruction\nmov r0.x, r1.q\nret\n", extra);
+        ToolRun r = assemble("ps_5_0\ndcl_temps 2\nno_such_instruction\nmov r0.x, r1.q\nret\n", extra);
         EXPECT_EQ(r.status, 1);
-        EXPECT_NE(r.err.find(path("shader.asm") + ":2:1: error: unknown instruction 'no_such_instruction'\n"),
+        EXPECT_NE(r.err.find(path("shader.asm") + ":3:1: error: unknown instruction 'no_such_instruction'\n"),
                   std::string::npos)
             << r.err;
-        EXPECT_NE(r.err.find(path("shader.asm") + ":3:14: error: bad swizzle 'q'"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find(path("shader.asm") + ":4:14: error: bad swizzle 'q'"), std::string::npos) << r.err;
         EXPECT_NE(r.err.find("2 errors; " + path("out.cbo") + " not written"), std::string::npos) << r.err;
         EXPECT_EQ(read("out.cbo"), ByteBuffer({'p', 'r', 'e', 'v', 'i', 'o', 'u', 's'}));
     }
+}
+
+// check: the same errors, nothing written; a clean text says nothing.
+TEST_F(AssembleCommand, CheckTellsErrorsAndWritesNothing) {
+    write("shader.asm", std::string("ps_5_0\ndcl_temps 1\nmov r1.x, l(1.000000)\nret\n"));
+    ToolRun bad = run({"check", path("shader.asm"), path("shader.bin")});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_EQ(bad.err.find(path("shader.asm") + ":3:5: error: r1 is not declared: dcl_temps 1 declares only r0\n"
+                                                 "mov r1.x, l(1.000000)\n"
+                                                 "    ^~\n"),
+              0u)
+        << bad.err;
+    write("shader.asm", goodText);
+    ToolRun good = run({"check", path("shader.asm")});
+    EXPECT_EQ(good.status, 0) << good.err;
+    EXPECT_EQ(good.err, "");
+    EXPECT_EQ(good.out, "");
+    EXPECT_EQ(run({"check"}).status, 2);
 }
 
 // Without a shader-model line the container would not read back: nothing

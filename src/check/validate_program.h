@@ -1,0 +1,29 @@
+// The validator: a whole program's registers against its declarations,
+// its flow control balanced, and (with its container) its inputs and
+// outputs against the signature chunks. Each finding is an error at the
+// line the instruction came from.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "base/types.h"
+#include "check/diagnostic.h"
+
+namespace tpfasm {
+
+// Where one line's words begin in the program, and the line they came from.
+struct ProgramLine {
+    std::size_t wordOffset = 0;
+    std::size_t line = 0;  // 1-based
+    std::string text;      // the line (a block: its lines joined by line feeds)
+};
+
+// `program` is the assembled program (version word, length word, the
+// instructions); `lines` in program order. `container`, when not null, is
+// the compiled shader whose signatures the inputs and outputs must match.
+std::vector<Diagnostic> validateProgram(const TokenList& program, const std::vector<ProgramLine>& lines,
+                                        const ByteBuffer* container);
+
+}  // namespace tpfasm

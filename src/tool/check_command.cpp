@@ -1,0 +1,67 @@
+#include "tool/check_command.h"
+
+#include <ostream>
+
+#include "base/split_lines.h"
+#include "check/assemble_checked.h"
+#include "tool/diagnostic_text.h"
+#include "tool/tool_files.h"
+
+namespace tpfasm::tool {
+
+namespace {
+
+int runCheckArguments(const CommandArguments& args, const Streams& streams) {
+    if (args.paths.empty() || args.paths.size() > 2) return usageError("check", "needs TEXT and maybe CONTAINER", streams.err);
+    if (standardInputCount(args.paths) > 1)
+        return usageError("check", "only one of TEXT and CONTAINER can be the standard input", streams.err);
+    auto rawText = readInput(args.paths[0], streams, textInput);
+    if (!rawText) return 1;
+    std::optional<ByteBuffer> container;
+    if (args.paths.size() == 2) {
+        container = readInput(args.paths[1], streams, containerInput);
+        if (!container) return 1;
+    }
+    const ByteBuffer text = prepareToolText(*rawText);
+    const std::vector<Diagnostic> diagnostics = checkText(text, container ? &*container : nullptr);
+    const LineList lines = text.empty() ? LineList() : splitLines(text.data(), text.size());
+    std::size_t errors = 0;
+    for (const Diagnostic& d : diagnostics) {
+        streams.err << diagnosticText(inputName(args.paths[0]), d, lines);
+        if (d.severity == Severity::error) ++errors;
+    }
+    if (errors > 0) {
+        streams.err << "tpfasm-tool: " << errors << (errors == 1 ? " error" : " errors") << " in "
+                    << inputName(args.paths[0]) << "\n";
+    }
+    return errors > 0 ? 1 : 0;
+}
+
+}  // namespace
+
+Subcommand checkSubcommand() {
+    return {
+        "check",
+        "check TEXT [CONTAINER]",
+        "Checks an assembly text as assemble does, writing nothing.",
+        "Arguments:\n"
+        "  TEXT       the assembly text (\"-\": standard input)\n"
+        "  CONTAINER  the compiled shader it is meant for (\"-\": standard input): its\n"
+        "             program type and its input and output signatures are checked too\n"
+        "\n"
+        "Every line must read and assemble to what it says; registers must be declared\n"
+        "(dcl_temps, dcl_input, dcl_output, resources, samplers, UAVs, constant buffers\n"
+        "and their sizes, indexable temporaries and theirs), if/else/endif, loop/endloop\n"
+        "and switch/case/endswitch balanced within each phase and subroutine. Each\n"
+        "error is named on stderr as TEXT:LINE:COLUMN: error: with the line and a caret.\n"
+        "\n"
+        "Exit status: 0 no error; 1 an error, or a file that cannot be read; 2 usage error.\n"
+        "\n"
+        "Example:\n"
+        "  tpfasm-tool check edit.txt shader.bin\n",
+        {},
+        runCheckArguments,
+    };
+}
+
+}  // namespace tpfasm::tool
