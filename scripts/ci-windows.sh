@@ -166,4 +166,7 @@ if grep -q $'\r' "${good%bin}txt"; then fail "${good%bin}txt holds carriage retu
 [[ -f ${refused%bin}cbo ]] || fail "pass 2 must still rebuild the refused container"
 echo "library text reached the .txt file ($(wc -l <"${good%bin}txt") lines); the refused container gave an empty .txt"
 
+step "Windows package: the .zip"
+bash scripts/ci-package.sh --windows
+
 step "Windows CI step passed in $((SECONDS - started)) s"
