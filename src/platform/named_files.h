@@ -1,6 +1,7 @@
 // Files named on a command line, read and written the way the user named
-// them: through links, from and to pipes and devices, with the system's
-// reason when that fails. The batch tool's own files go through files.h.
+// them: exactly by that name (on Linux no case is ignored and a backslash
+// is a character of the name), through links, from and to pipes and
+// devices, with the system's reason when that fails. The batch tool's own files go through files.h.
 #pragma once
 
 #include <cstddef>
@@ -35,6 +36,11 @@ struct NamedWrite {
 // nothing new behind; a link keeps pointing where it pointed. A pipe or a
 // device is written directly, and nothing is removed when that fails.
 NamedWrite writeNamedFile(const std::string& path, const void* data, std::size_t size);
+
+// True when both names lead to one existing file: the same device and file
+// number, however the names are spelled and whatever links lie between.
+// False when either does not exist.
+bool sameNamedFile(const std::string& a, const std::string& b);
 
 // The standard input and output as bytes: no line-end translation where
 // the platform would do one.

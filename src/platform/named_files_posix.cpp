@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <cstring>
 
-#include "platform/files.h"
 
 namespace tpfasm::platform {
 
@@ -71,10 +70,16 @@ std::string linkTarget(const std::string& path) {
 
 std::string systemMessage(int code) { return std::strerror(code); }
 
+bool sameNamedFile(const std::string& a, const std::string& b) {
+    struct stat first, second;
+    if (::stat(a.c_str(), &first) != 0 || ::stat(b.c_str(), &second) != 0) return false;
+    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
 void useBinaryStandardStreams() {}
 
 NamedRead readNamedFile(const std::string& path, std::uint64_t maxBytes) {
-    const int fd = ::open(nativePath(path).c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return readFailure(errno);
     struct stat info;
     if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
@@ -109,7 +114,7 @@ NamedRead readNamedFile(const std::string& path, std::uint64_t maxBytes) {
 }
 
 NamedWrite writeNamedFile(const std::string& path, const void* data, std::size_t size) {
-    const std::string native = nativePath(path);
+    const std::string& native = path;  // as named: no case-insensitive match
     struct stat info;
     const bool exists = ::stat(native.c_str(), &info) == 0;
     if (exists && S_ISDIR(info.st_mode)) return writeFailure(EISDIR);

@@ -45,6 +45,7 @@ __declspec(dllimport) std::uint32_t TPFASM_WINAPI GetFileAttributesA(const char*
 __declspec(dllimport) int TPFASM_WINAPI MoveFileExA(const char* from, const char* to, std::uint32_t flags);
 __declspec(dllimport) int TPFASM_WINAPI DeleteFileA(const char* name);
 __declspec(dllimport) std::uint32_t TPFASM_WINAPI GetLastError();
+__declspec(dllimport) int TPFASM_WINAPI GetFileInformationByHandle(void* file, void* information);
 __declspec(dllimport) std::uint32_t TPFASM_WINAPI GetCurrentProcessId();
 __declspec(dllimport) std::uint32_t TPFASM_WINAPI FormatMessageA(std::uint32_t flags, const void* source,
                                                                  std::uint32_t id, std::uint32_t language,
@@ -87,6 +88,41 @@ std::string systemMessage(int code) {
         --length;
     if (length == 0) return "error " + std::to_string(std::uint32_t(code));
     return std::string(buffer, length);
+}
+
+namespace {
+
+// The identity of an open file as GetFileInformationByHandle fills its
+// record: attributes, three times of two words, then the volume's serial
+// number, the size, the link count and the file index (high word first).
+struct FileRecord {
+    std::uint32_t attributes;
+    std::uint32_t times[6];
+    std::uint32_t volumeSerial;
+    std::uint32_t sizeHigh, sizeLow;
+    std::uint32_t links;
+    std::uint32_t indexHigh, indexLow;
+};
+
+constexpr std::uint32_t backupSemantics = 0x02000000;  // opens a folder too
+constexpr std::uint32_t shareDelete = 4;
+
+bool fileRecord(const std::string& path, FileRecord& record) {
+    void* file = CreateFileA(path.c_str(), 0, shareRead | shareWrite | shareDelete, nullptr, openExisting,
+                             backupSemantics, nullptr);
+    if (file == invalidHandle) return false;
+    const bool ok = GetFileInformationByHandle(file, &record) != 0;
+    CloseHandle(file);
+    return ok;
+}
+
+}  // namespace
+
+bool sameNamedFile(const std::string& a, const std::string& b) {
+    FileRecord first{}, second{};
+    if (!fileRecord(a, first) || !fileRecord(b, second)) return false;
+    return first.volumeSerial == second.volumeSerial && first.indexHigh == second.indexHigh &&
+           first.indexLow == second.indexLow;
 }
 
 void useBinaryStandardStreams() {

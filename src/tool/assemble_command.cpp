@@ -38,6 +38,7 @@ int runAssembleArguments(const CommandArguments& args, const Streams& streams) {
 }  // namespace
 
 int runAssemble(const AssembleOptions& options, const Streams& streams) {
+    if (outputIsAnInput(options.output, {options.text, options.container}, streams)) return 1;
     auto rawText = readInput(options.text, streams, textInput);
     if (!rawText) return 1;
     auto container = readInput(options.container, streams, containerInput);
@@ -73,7 +74,7 @@ Subcommand assembleSubcommand() {
         "  TEXT       the assembly text, as disassemble prints it (\"-\": standard input)\n"
         "  CONTAINER  the compiled shader the text came from (\"-\": standard input); every\n"
         "             chunk but the program is kept, sizes, offsets and checksum are fixed\n"
-        "  OUTPUT     the new compiled shader (\"-\": standard output); it may be CONTAINER\n"
+        "  OUTPUT     the new compiled shader (\"-\": standard output); never TEXT or CONTAINER\n"
         "\n"
         "Every line is checked: each piece must read (names, registers, component\n"
         "letters, literals), and what the line assembles to, printed back, must be what\n"

@@ -81,6 +81,7 @@ std::string textNameInFolder(const std::string& container) {
 }
 
 int runDisassemble(const DisassembleOptions& options, const Streams& streams) {
+    if (outputIsAnInput(options.output.empty() ? "-" : options.output, {options.container}, streams)) return 1;
     const auto container = readInput(options.container, streams, containerInput);
     if (!container) return 1;
     std::string text;

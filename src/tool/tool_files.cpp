@@ -74,6 +74,17 @@ int writeOutput(const std::string& path, const void* data, std::size_t size, con
     return 0;
 }
 
+bool outputIsAnInput(const std::string& output, const std::vector<std::string>& inputs, const Streams& streams) {
+    if (output == "-") return false;
+    for (const std::string& input : inputs) {
+        if (input == "-" || !platform::sameNamedFile(output, input)) continue;
+        streams.err << "tpfasm-tool: " << output << " is the input " << input
+                    << " (the same file); an input is never written over, nothing written\n";
+        return true;
+    }
+    return false;
+}
+
 std::size_t standardInputCount(const std::vector<std::string>& paths) {
     return std::size_t(std::count(paths.begin(), paths.end(), "-"));
 }

@@ -43,6 +43,10 @@ std::optional<ByteBuffer> readInput(const std::string& path, const Streams& stre
 // is a file). Returns 0, or 1 after a message.
 int writeOutput(const std::string& path, const void* data, std::size_t size, const Streams& streams);
 
+// True, after a message, when `output` is the same file as one of
+// `inputs` (compared as files, not names): an input is never written over.
+bool outputIsAnInput(const std::string& output, const std::vector<std::string>& inputs, const Streams& streams);
+
 // How many of `paths` are "-"; more than one is a usage error.
 std::size_t standardInputCount(const std::vector<std::string>& paths);
 

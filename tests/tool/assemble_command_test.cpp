@@ -176,6 +176,44 @@ TEST_F(AssembleCommand, UnwritableOutputIsNamed) {
     EXPECT_NE(r.err.find("cannot write " + nowhere), std::string::npos) << r.err;
 }
 
+// An input is never written over: not by its own name, another spelling
+// of it, a hard link or a symbolic link to it.
+TEST_F(AssembleCommand, NeverWritesOverAnInput) {
+    write("shader.asm", goodText);
+    fs::create_hard_link(dir_ / "shader.bin", dir_ / "hard.bin");
+    std::vector<std::string> outputs = {path("shader.asm"), path("shader.bin"), (dir_ / "." / "shader.bin").string(),
+                                        path("hard.bin")};
+    std::error_code noLinks;  // Windows may not allow symbolic links
+    fs::create_symlink(dir_ / "shader.asm", dir_ / "soft.asm", noLinks);
+    if (!noLinks) outputs.push_back(path("soft.asm"));
+    const ByteBuffer text = read("shader.asm");
+    for (const std::string& output : outputs) {
+        ToolRun r = run({"assemble", path("shader.asm"), path("shader.bin"), "-o", output});
+        EXPECT_EQ(r.status, 1) << output;
+        EXPECT_NE(r.err.find("an input is never written over"), std::string::npos) << r.err;
+        EXPECT_EQ(read("shader.asm"), text);
+        EXPECT_EQ(read("shader.bin"), container_);
+    }
+    ToolRun d = run({"disassemble", path("shader.bin"), "-o", path("hard.bin")});
+    EXPECT_EQ(d.status, 1);
+    EXPECT_EQ(read("shader.bin"), container_);
+}
+
+#ifndef _WIN32
+// On Linux a name is taken as given: no other case of it is read or
+// written over.
+TEST_F(AssembleCommand, NamesAreTakenExactly) {
+    write("shader.asm", goodText);
+    ToolRun missing = run({"assemble", path("shader.asm"), path("SHADER.BIN"), "-o", path("out.cbo")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_NE(missing.err.find("cannot read " + path("SHADER.BIN")), std::string::npos) << missing.err;
+    ToolRun other = run({"assemble", path("shader.asm"), path("shader.bin"), "-o", path("SHADER.BIN")});
+    EXPECT_EQ(other.status, 0) << other.err;
+    EXPECT_EQ(read("shader.bin"), container_);
+    EXPECT_TRUE(fs::exists(dir_ / "SHADER.BIN"));
+}
+#endif
+
 // A device that accepts the open and fails every write.
 TEST_F(AssembleCommand, FailedWriteIsNoSuccess) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
