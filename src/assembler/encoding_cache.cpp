@@ -50,9 +50,20 @@ void EncodingCache::grow() {
     }
 }
 
-CachedWords EncodingCache::encode(std::string_view line) {
+CachedWords EncodingCache::encode(std::string_view line) { return encode(line, nullptr); }
+
+CachedWords EncodingCache::encode(std::string_view line, SharedEncodingCache& shared) {
+    return encode(line, &shared);
+}
+
+CachedWords EncodingCache::encode(std::string_view line, SharedEncodingCache* shared) {
+    const auto encoded = [&] {
+        if (!shared) return encodeLineView(line);
+        const CachedWords words = shared->encode(line);
+        return TokenList(words.begin(), words.end());
+    };
     if (line.size() > longestKeptText) {
-        uncached_ = encodeLineView(line);
+        uncached_ = encoded();
         return uncached_;
     }
     if (slots_.empty()) clear();
@@ -65,7 +76,7 @@ CachedWords EncodingCache::encode(std::string_view line) {
         return CachedWords(entry + 2 + wordsFor(line.size()), entry[1]);
     }
 
-    const TokenList words = encodeLineView(line);
+    const TokenList words = encoded();
     const std::size_t size = 2 + wordsFor(line.size()) + words.size();
     const std::size_t bytes = (entries_.size() + size) * 4 + slots_.size() * sizeof(Slot);
     if (bytes > byteLimit_ || entries_.size() + size >= 0xFFFFFFFFu) clear();
@@ -196,11 +207,11 @@ std::atomic<bool>& sharing() {
 void shareEncodingCache() { sharing() = true; }
 
 CachedWords encodeLineCached(std::string_view line) {
+    thread_local EncodingCache own;
     if (sharing().load(std::memory_order_relaxed)) {
         static SharedEncodingCache shared;
-        return shared.encode(line);
+        return own.encode(line, shared);
     }
-    thread_local EncodingCache own;
     return own.encode(line);
 }
 

@@ -20,6 +20,8 @@ namespace tpfasm {
 // gave them.
 using CachedWords = std::span<const std::uint32_t>;
 
+class SharedEncodingCache;
+
 class EncodingCache {
 public:
     // Past `byteLimit` bytes of texts and words the cache starts again empty.
@@ -28,6 +30,11 @@ public:
 
     // The words of encodeLineView(line).
     CachedWords encode(std::string_view line);
+
+    // The same, asking `shared` for a text this cache does not hold, so
+    // that threads share the work of encoding and each looks its own texts
+    // up without a lock.
+    CachedWords encode(std::string_view line, SharedEncodingCache& shared);
 
     std::size_t size() const { return count_; }
 
@@ -44,6 +51,7 @@ private:
         std::uint32_t tag = 0;
         std::uint32_t at = 0;
     };
+    CachedWords encode(std::string_view line, SharedEncodingCache* shared);
     void clear();
     void grow();
     void place(std::uint64_t hash, Slot slot);
@@ -81,9 +89,9 @@ private:
 };
 
 // encodeLineView through the run's cache: what the check and the rebuild
-// use. A run on one thread keeps a cache of that thread's own, which needs
-// no lock; a run that checks on several threads says so first, and they
-// share one. Both give the encoder's words.
+// use. Each thread keeps a cache of its own, which needs no lock; once a
+// run says it checks on several threads, a text new to a thread is asked
+// of one cache they share. Every way gives the encoder's words.
 CachedWords encodeLineCached(std::string_view line);
 void shareEncodingCache();
 

@@ -76,9 +76,11 @@ inline void expectEncoderIsPure(const std::vector<std::string>& lines, const std
         std::vector<std::thread> threads;
         for (int t = 0; t < 4; ++t) {
             threads.emplace_back([&, t] {
+                EncodingCache own(t < 2 ? EncodingCache::defaultByteLimit : 256);
                 for (std::size_t k = 0; k < lines.size(); ++k) {
                     const std::size_t i = t % 2 ? lines.size() - 1 - k : k;
                     if (wordsOf(shared.encode(lines[i])) != fresh[i]) ++differingShared;
+                    if (wordsOf(own.encode(lines[i], shared)) != fresh[i]) ++differingShared;
                 }
             });
         }
