@@ -435,6 +435,17 @@ std::size_t appendOperand(std::string_view text, bool isDestination, TokenList& 
         return tokens.size() - start;
     };
 
+    // The two commonest forms first: no name, register word or prefix below
+    // begins like a temporary ("r12.xyzw") or a literal ("l(1.0)").
+    if (text.size() >= 2 && text[0] == 'r' && text[1] >= '0' && text[1] <= '9') {
+        encodeSingleIndex(text, token, isDestination, tokens);
+        return finish(token);
+    }
+    if (text.size() >= 2 && text[0] == 'l' && text[1] == '(') {
+        encodeLiteral(text.substr(1), token, tokens);
+        return finish(token);
+    }
+
     for (const FixedName& fixed : fixedNames) {
         if (text == fixed.name) return finish(fixed.token);
     }
