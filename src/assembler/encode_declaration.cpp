@@ -95,6 +95,7 @@ constexpr Declaration declarationRows[] = {
     {Rule::keywordControls, opDclGsInputPrimitive, 0, false, inputPrimitives},
     {Rule::maxTessFactor, opDclHsMaxTessFactor},
     {Rule::operand, opDclHsForkPhaseInstanceCount},
+    {Rule::operand, opDclHsJoinPhaseInstanceCount},
     {Rule::functionBody, opDclFunctionBody},
     {Rule::functionTable, opDclFunctionTable},
     {Rule::interface, opDclInterface},

@@ -445,6 +445,11 @@ std::size_t appendOperand(std::string_view text, bool isDestination, TokenList& 
         encodeLiteral(text.substr(1), token, tokens);
         return finish(token);
     }
+    // A subroutine's label: "l3", no components.
+    if (text.size() >= 2 && text[0] == 'l' && text[1] >= '0' && text[1] <= '9') {
+        tokens.push_back(leadingInteger(text.substr(1)));
+        return finish(operandToken(componentsNone, operandLabel, 1));
+    }
 
     for (const FixedName& fixed : fixedNames) {
         if (text == fixed.name) return finish(fixed.token);

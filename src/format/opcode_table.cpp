@@ -59,6 +59,11 @@ constexpr OpcodeInfo phase(const char* name) {
     return info;
 }
 
+constexpr OpcodeInfo noDestinations(OpcodeInfo info) {
+    info.destinations = 0;
+    return info;
+}
+
 constexpr OpcodeInfo twoDestinations(OpcodeInfo info) {
     info.destinations = 2;
     return info;
@@ -98,8 +103,9 @@ constexpr std::array<OpcodeInfo, opcodeCount> makeTable() {
     t[opAnd] = plain(op("and", 3, "u"));
     t[opBreak] = plain(op("break", 0, "i"));
     t[opBreakc] = plain(tested("breakc", 1, "u"));
-    t[opCall] = op("call", 1, "u");
-    t[opCallc] = tested("callc", 2, "u");
+    // Subroutine calls name their label (l0); callc tests its first operand.
+    t[opCall] = plain(op("call", 1, "u"));
+    t[opCallc] = plain(noDestinations(tested("callc", 2, "u")));
     t[opCase] = assembledAs(plain(op("case", 1, "i")), 1);
     t[opContinue] = plain(op("continue", 0, "i"));
     t[opContinuec] = plain(tested("continuec", 1, "u"));
@@ -181,7 +187,7 @@ constexpr std::array<OpcodeInfo, opcodeCount> makeTable() {
     t[opUlt] = plain(op("ult", 3, "u"));
     t[opUge] = plain(op("uge", 3, "u"));
     t[opUmul] = plain(twoDestinations(op("umul", 4, "u")));
-    t[opUmad] = op("umad", 4, "u");
+    t[opUmad] = plain(op("umad", 4, "u"));
     t[opUmax] = plain(op("umax", 3, "u"));
     t[opUmin] = plain(op("umin", 3, "u"));
     t[opUshr] = plain(op("ushr", 3, "u"));
@@ -258,7 +264,7 @@ constexpr std::array<OpcodeInfo, opcodeCount> makeTable() {
     t[opDclTessOutputPrimitive] = rule(decl("dcl_tessellator_output_primitive", Layout::raw, 0, 0));
     t[opDclHsMaxTessFactor] = rule(decl("dcl_hs_max_tessfactor", Layout::raw, 0, 1, "f"));
     t[opDclHsForkPhaseInstanceCount] = rule(decl("dcl_hs_fork_phase_instance_count", Layout::raw, 0, 1));
-    t[opDclHsJoinPhaseInstanceCount] = decl("dcl_hs_join_phase_instance_count", Layout::raw, 0, 1);
+    t[opDclHsJoinPhaseInstanceCount] = rule(decl("dcl_hs_join_phase_instance_count", Layout::raw, 0, 1));
     t[opDclThreadGroup] = assembledAs(plain(decl("dcl_thread_group", Layout::raw, 0, 3)), 1);
     t[opDclUavTyped] = rule(decl("dcl_uav_typed", Layout::operandsThenRaw, 1, 1));
     t[opDclUavRaw] = plain(decl("dcl_uav_raw", Layout::operands, 1, 0));
@@ -314,7 +320,7 @@ constexpr std::array<OpcodeInfo, opcodeCount> makeTable() {
     t[opEvalCentroid] = plain(op("eval_centroid", 2, "f"));
     t[opDclGsInstanceCount] = assembledAs(plain(decl("dcl_gsinstances", Layout::raw, 0, 1)), 1);
     t[opAbort] = plain(op("abort", 0, "i"));
-    t[opDebugBreak] = op("debug_break", 0, "i");
+    t[opDebugBreak] = plain(op("debug_break", 0, "i"));
     t[opDdiv] = plain(op("ddiv", 3, "d"));
     t[opDfma] = plain(op("dfma", 4, "d"));
     t[opDrcp] = plain(op("drcp", 2, "d"));

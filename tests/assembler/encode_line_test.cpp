@@ -90,6 +90,9 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"ld_s_indexable(texture2d)(float,float,float,float) r0.xyzw, r1.x, r0.xyzw, t0.xyzw",
                  {0x8B0000DF, 0x800000C2, 0x00155543, 0x001000F2, 0, 0x00100012, 1, 0x00100E46, 0, 0x00107E46, 0}},
         LineCase{"label fb0", {0x0300002C, 0x00111000, 0}},
+        // Subroutines: the label is the call's operand, after callc's test.
+        LineCase{"call l0", {0x03000004, 0x0010A000, 0}},
+        LineCase{"callc_nz r0.x, l1", {0x05040005, 0x0010000A, 0, 0x0010A000, 1}},
         LineCase{"ADD r0.x, r1.x, r2.x", {}}, LineCase{"// comment", {}}, LineCase{"", {}}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -169,7 +172,7 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"dcl_function_body fb0", {0x02000090, 0}}));
 
 TEST(InstructionTables, HoldTheirEntries) {
-    EXPECT_EQ(instructionTableSize(), 189u);
+    EXPECT_EQ(instructionTableSize(), 194u);
     EXPECT_EQ(variantTableSize(), 72u);
     EXPECT_EQ(fixedLineTableSize(), 1u);
     ASSERT_NE(lookupInstruction("sincos"), nullptr);

@@ -69,6 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
         OperandCase{"cb[r1.y + 0][r1.x + 4].xyzw", source, {0x06A08E46, 0x0010001A, 1, 4, 0x0010000A, 1}},
         OperandCase{"t[r0.w + 0].xyzw", source, {0x00907E46, 0x0010003A, 0}},
         OperandCase{"fb3", source, {0x00111000, 3}}, OperandCase{"fp2[1]", source, {0x00213000, 2, 1}},
+        OperandCase{"l3", source, {0x0010A000, 3}},
         // Doubles, low word first; a value in full reads back exactly.
         OperandCase{"d(1.500000l, 0.000000l)", source, {0x00005002, 0, 0x3FF80000, 0, 0}},
         OperandCase{"d(1.0000002433080226l)", source, {0x00005001, 0x41500000, 0x3FF00000}}));

@@ -308,6 +308,7 @@ std::vector<Sample> ruleSamples(std::uint32_t opcode) {
             s.push_back({"", instruction(opcode, 0, {{0x42800000}})});
             break;
         case opDclHsForkPhaseInstanceCount:
+        case opDclHsJoinPhaseInstanceCount:
             s.push_back({"", instruction(opcode, 0, {{2}})});
             break;
         case opSync:
