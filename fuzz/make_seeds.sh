@@ -16,7 +16,7 @@ rm -rf "$work/seeds" "$work/run"
 mkdir -p "$work/artifacts"
 names=(encode_line check_line immediate_roundtrip split_lines rebuild disassemble_and_check
        disassemble_shader disassembly_walk level9_program
-       program_roundtrip)
+       program_roundtrip assemble_checked)
 for n in "${names[@]}"; do mkdir -p "$work/seeds/$n" "$work/run/$n"; done
 # The float debug file cannot be created where a folder has its name, so
 # the formatter's misfit records are dropped (the fuzzers meet millions).
@@ -97,6 +97,7 @@ for a in "${asms[@]}"; do
   [[ -f "$b" ]] || continue
   { word "$(stat -c %s "$a")"; cat "$a" "$b"; } > "$work/seeds/rebuild/p$i"
   cp "$work/seeds/rebuild/p$i" "$work/seeds/disassembly_walk/p$i"
+  cp "$work/seeds/rebuild/p$i" "$work/seeds/assemble_checked/p$i"
   if [[ $i -lt 40 ]]; then cp "$a" "$work/seeds/split_lines/t$i"; fi
   i=$((i + 1))
 done
