@@ -24,6 +24,9 @@ struct Board {
     std::condition_variable finished;
     std::vector<bool> done;  // guarded by lock
     std::vector<std::exception_ptr> errors;
+    // The file the committing thread waits for (guarded by lock): only its
+    // end wakes it, not every file's.
+    std::size_t awaited = 0;
 };
 
 void workLoop(Board& board, std::size_t count, const FileStep& work) {
@@ -36,12 +39,14 @@ void workLoop(Board& board, std::size_t count, const FileStep& work) {
         } catch (...) {
             error = std::current_exception();
         }
+        bool wake = false;
         {
             std::lock_guard<std::mutex> guard(board.lock);
             board.errors[i] = error;
             board.done[i] = true;
+            wake = i == board.awaited;
         }
-        board.finished.notify_all();
+        if (wake) board.finished.notify_one();
     }
 }
 
@@ -67,6 +72,7 @@ void PassExecutor::run(std::size_t count, const FileStep& work, const FileStep& 
         std::exception_ptr error;
         {
             std::unique_lock<std::mutex> guard(board.lock);
+            board.awaited = i;
             board.finished.wait(guard, [&] { return bool(board.done[i]); });
             error = board.errors[i];
         }
