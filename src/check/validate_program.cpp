@@ -14,6 +14,7 @@
 #include "format/fields.h"
 #include "format/opcodes.h"
 #include "format/operand_types.h"
+#include "format/register_names.h"
 
 namespace tpfasm {
 
@@ -32,6 +33,11 @@ struct Declarations {
     std::map<std::uint32_t, std::uint32_t> indexableSizes;       // x register, elements
     std::optional<std::uint32_t> immediateRows;
     std::vector<std::uint32_t> inputsToSign, outputsToSign;  // registers the signatures must hold
+    std::vector<std::uint8_t> inputMasks, outputMasks;        // their declared components (0: none)
+    // Ranged registers (shader model 5.1): first and last register by
+    // operand type and range ID; constant buffers' sizes by range ID.
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::pair<std::uint32_t, std::uint32_t>> ranges;
+    std::map<std::uint32_t, std::uint32_t> rangedBufferSizes;
 };
 
 struct Block {
@@ -91,9 +97,21 @@ bool immediate(const Operand& op, unsigned i) {
 
 std::string named(const char* prefix, std::uint64_t n) { return prefix + std::to_string(n); }
 
+std::uint8_t declaredMask(const Operand& op) {
+    return op.components == componentsFour && op.selectionMode == selectionMask ? std::uint8_t(op.selection & 0xF) : 0;
+}
+
 void collectDeclaration(const Instruction& inst, Declarations& d) {
     const Operand& op = inst.operands[0];
     const bool hasOperand = inst.operandCount > 0;
+    // A range: ID, first and last register; a constant buffer's size follows.
+    if (hasOperand && inst.ranged && op.indexDimension == 3 && !rangedRegisterPrefix(op.type).empty() &&
+        immediate(op, 0) && immediate(op, 1) && immediate(op, 2)) {
+        const auto id = std::uint32_t(op.index[0].immediate);
+        d.ranges[{op.type, id}] = {std::uint32_t(op.index[1].immediate), std::uint32_t(op.index[2].immediate)};
+        if (op.type == operandConstantBuffer && inst.restCount > 0) d.rangedBufferSizes[id] = inst.rest[0];
+        return;
+    }
     const std::uint32_t reg = hasOperand && op.indexDimension > 0 ? std::uint32_t(op.index[op.indexDimension - 1].immediate) : 0;
     switch (inst.opcode) {
         case opDclInput:
@@ -105,7 +123,10 @@ void collectDeclaration(const Instruction& inst, Declarations& d) {
             if (hasOperand && op.type == operandInput) {
                 d.inputs.insert(reg);
                 const bool systemGenerated = inst.opcode == opDclInputSgv || inst.opcode == opDclInputPsSgv;
-                if (op.indexDimension == 1 && !systemGenerated) d.inputsToSign.push_back(reg);
+                if (op.indexDimension == 1 && !systemGenerated) {
+                    d.inputsToSign.push_back(reg);
+                    d.inputMasks.push_back(declaredMask(op));
+                }
             }
             return;
         case opDclOutput:
@@ -113,7 +134,10 @@ void collectDeclaration(const Instruction& inst, Declarations& d) {
         case opDclOutputSiv:
             if (hasOperand && op.type == operandOutput) {
                 d.outputs.insert(reg);
-                if (inst.opcode != opDclOutputSgv) d.outputsToSign.push_back(reg);
+                if (inst.opcode != opDclOutputSgv) {
+                    d.outputsToSign.push_back(reg);
+                    d.outputMasks.push_back(declaredMask(op));
+                }
             }
             return;
         case opDclIndexRange:
@@ -164,6 +188,37 @@ struct Registers {
     bool ranged;                          // 5.1 ranges: slots are range IDs
 };
 
+// A ranged register (shader model 5.1): its range ID declared, the
+// register within the range, a constant buffer's element within its size.
+void checkRanged(const Operand& op, const Declarations& d, std::size_t position, Validator& v) {
+    const std::string_view prefix = rangedRegisterPrefix(op.type);
+    if (prefix.empty() || op.type == operandThreadGroupSharedMemory || !immediate(op, 0)) return;
+    const std::string name = std::string(prefix) + std::to_string(op.index[0].immediate);
+    const auto range = d.ranges.find({op.type, std::uint32_t(op.index[0].immediate)});
+    if (range == d.ranges.end()) {
+        const char* declaration = op.type == operandResource     ? "dcl_resource"
+                                  : op.type == operandSampler    ? "dcl_sampler"
+                                  : op.type == operandConstantBuffer ? "dcl_constantbuffer"
+                                                                 : "dcl_uav";
+        v.error(position, name, name + " is not declared by a " + declaration);
+        return;
+    }
+    const auto [first, last] = range->second;
+    if (immediate(op, 1) && (op.index[1].immediate < first || op.index[1].immediate > last)) {
+        v.error(position, name, name + "[" + std::to_string(op.index[1].immediate) + "] is outside its range: " + name +
+                                    "[" + std::to_string(first) + ":" + std::to_string(last) + "] declares registers " +
+                                    std::to_string(first) + " to " + std::to_string(last));
+        return;
+    }
+    if (op.type != operandConstantBuffer || !immediate(op, 2)) return;
+    const auto size = d.rangedBufferSizes.find(std::uint32_t(op.index[0].immediate));
+    if (size != d.rangedBufferSizes.end() && op.index[2].immediate >= size->second) {
+        v.error(position, name, name + "[" + std::to_string(op.index[1].immediate) + "][" +
+                                    std::to_string(op.index[2].immediate) + "] is past the end of " + name +
+                                    ", declared with " + std::to_string(size->second) + " elements");
+    }
+}
+
 void checkOperand(const Operand& op, const Registers& r, std::size_t position, Validator& v) {
     const Declarations& d = r.declared;
     switch (op.type) {
@@ -207,7 +262,7 @@ void checkOperand(const Operand& op, const Registers& r, std::size_t position, V
         default:
             break;
     }
-    if (r.ranged) return;
+    if (r.ranged) return checkRanged(op, d, position, v);
     struct Slot {
         std::uint32_t type;
         const char* prefix;
@@ -336,8 +391,39 @@ bool isPhaseMarker(std::uint32_t opcode) {
     return opcode == opHsDecls || opcode == opHsControlPointPhase || opcode == opHsForkPhase || opcode == opHsJoinPhase;
 }
 
-// The register numbers of a signature chunk, when the container has one.
-std::optional<std::set<std::uint32_t>> signatureRegisters(const ByteBuffer& container, std::uint32_t tag,
+// A hull shader's phases in order: hs_decls, at most one control-point
+// phase, then fork phases, then join phases.
+class HullPhases {
+public:
+    explicit HullPhases(Validator& v) : v_(v) {}
+
+    void marker(const Instruction& inst) {
+        const int rank = inst.opcode == opHsDecls ? 0 : inst.opcode == opHsControlPointPhase ? 1 : inst.opcode == opHsForkPhase ? 2 : 3;
+        const std::string here(disasm::opcodeInfo(inst.opcode).name);
+        if (rank < rank_ || (rank == rank_ && rank <= 1)) {
+            const ProgramLine* before = v_.lineAt(position_);
+            v_.error(inst.position, here,
+                     here + " after the " + std::string(disasm::opcodeInfo(opcode_).name) +
+                         (before ? " of line " + std::to_string(before->line) : std::string()) +
+                         ": a hull shader has hs_decls, one control-point phase, then fork phases, then join phases");
+        }
+        if (rank >= rank_) {
+            rank_ = rank;
+            opcode_ = inst.opcode;
+            position_ = inst.position;
+        }
+    }
+
+private:
+    Validator& v_;
+    int rank_ = -1;
+    std::uint32_t opcode_ = 0;
+    std::size_t position_ = 0;
+};
+
+// The registers of a signature chunk with the components its elements give
+// them, when the container has one.
+std::optional<std::map<std::uint32_t, std::uint8_t>> signatureRegisters(const ByteBuffer& container, std::uint32_t tag,
                                                           std::uint32_t otherTag, std::uint32_t thirdTag = 0) {
     for (std::uint32_t t : {tag, otherTag, thirdTag}) {
         if (t == 0) continue;
@@ -345,34 +431,55 @@ std::optional<std::set<std::uint32_t>> signatureRegisters(const ByteBuffer& cont
         if (!chunk) continue;
         std::vector<SignatureElement> elements;
         if (!readSignature(ChunkBytes::of(container.data(), *chunk), t, elements)) return std::nullopt;
-        std::set<std::uint32_t> registers;
-        for (const SignatureElement& e : elements) registers.insert(e.registerIndex);
+        std::map<std::uint32_t, std::uint8_t> registers;
+        for (const SignatureElement& e : elements) registers[e.registerIndex] |= e.mask;
         return registers;
     }
     return std::nullopt;
 }
 
-void checkSignatures(const ByteBuffer& container, std::uint32_t programType, const Declarations& d,
-                     const std::vector<std::pair<std::uint32_t, std::size_t>>& inputLines,
-                     const std::vector<std::pair<std::uint32_t, std::size_t>>& outputLines, Validator& v) {
+// A declared input or output with the components it declares.
+struct SignedRegister {
+    std::uint32_t reg;
+    std::uint8_t mask;  // 0: the declaration names no components
+    std::size_t position;
+};
+
+std::string componentLetters(std::uint8_t mask) {
+    std::string out;
+    for (unsigned k = 0; k < 4; ++k)
+        if (mask & (1u << k)) out += "xyzw"[k];
+    return out;
+}
+
+// Each declared register in the signature, with every component it declares.
+void checkAgainst(const std::map<std::uint32_t, std::uint8_t>& signature, const std::vector<SignedRegister>& declared,
+                  const char* prefix, const char* role, Validator& v) {
+    for (const SignedRegister& r : declared) {
+        const auto given = signature.find(r.reg);
+        if (given == signature.end()) {
+            v.error(r.position, named(prefix, r.reg),
+                    named(prefix, r.reg) + " is not in the container's " + role + " signature");
+        } else if ((r.mask & ~given->second) != 0) {
+            v.error(r.position, named(prefix, r.reg),
+                    named(prefix, r.reg) + "." + componentLetters(r.mask) + " is declared, but the container's " + role +
+                        " signature gives register " + std::to_string(r.reg) + " only ." +
+                        componentLetters(given->second));
+        }
+    }
+}
+
+void checkSignatures(const ByteBuffer& container, std::uint32_t programType, const std::vector<SignedRegister>& inputs,
+                     const std::vector<SignedRegister>& outputs, Validator& v) {
     // Hull and domain shaders split their registers between the control
     // point and the patch constant signatures.
     if (programType == 3 || programType == 4) return;
-    if (const auto inputs = signatureRegisters(container, tagIsgn, tagIsg1)) {
-        for (const auto& [reg, at] : inputLines) {
-            if (!inputs->count(reg)) {
-                v.error(at, named("v", reg), named("v", reg) + " is not in the container's input signature");
-            }
-        }
+    if (const auto signature = signatureRegisters(container, tagIsgn, tagIsg1)) {
+        checkAgainst(*signature, inputs, "v", "input", v);
     }
-    if (const auto outputs = signatureRegisters(container, tagOsgn, tagOsg1, tagOsg5)) {
-        for (const auto& [reg, at] : outputLines) {
-            if (!outputs->count(reg)) {
-                v.error(at, named("o", reg), named("o", reg) + " is not in the container's output signature");
-            }
-        }
+    if (const auto signature = signatureRegisters(container, tagOsgn, tagOsg1, tagOsg5)) {
+        checkAgainst(*signature, outputs, "o", "output", v);
     }
-    (void)d;
 }
 
 }  // namespace
@@ -387,26 +494,31 @@ std::vector<Diagnostic> validateProgram(const TokenList& program, const std::vec
     // The declarations first: a register may be declared after a use (in
     // a later phase, or after a subroutine's label).
     Declarations declared;
-    std::vector<std::pair<std::uint32_t, std::size_t>> inputLines, outputLines;
+    std::vector<SignedRegister> inputLines, outputLines;
     std::vector<Instruction> instructions;
     Instruction inst;
+    inst.ranged = disasm::rangedRegisters(program[0]);
     for (std::size_t pos = 2; pos < program.size(); pos += inst.length) {
         if (disasm::decodeInstruction(program.data(), program.size(), pos, inst) != disasm::DecodeStatus::ok) break;
         if (disasm::opcodeInfo(inst.opcode).kind == disasm::PrintKind::unknown) break;
         const std::size_t inputsBefore = declared.inputsToSign.size(), outputsBefore = declared.outputsToSign.size();
         collectDeclaration(inst, declared);
-        if (declared.inputsToSign.size() > inputsBefore) inputLines.emplace_back(declared.inputsToSign.back(), pos);
-        if (declared.outputsToSign.size() > outputsBefore) outputLines.emplace_back(declared.outputsToSign.back(), pos);
+        if (declared.inputsToSign.size() > inputsBefore)
+            inputLines.push_back({declared.inputsToSign.back(), declared.inputMasks.back(), pos});
+        if (declared.outputsToSign.size() > outputsBefore)
+            outputLines.push_back({declared.outputsToSign.back(), declared.outputMasks.back(), pos});
         instructions.push_back(inst);
         if (inst.length == 0) break;
     }
 
     Registers registers{declared, std::nullopt, disasm::rangedRegisters(program[0])};
     FlowControl flow(v);
+    HullPhases phases(v);
     for (const Instruction& i : instructions) {
         const disasm::OpcodeInfo& info = disasm::opcodeInfo(i.opcode);
         if (isPhaseMarker(i.opcode)) {
             if (programType != hullProgram) v.error(i.position, std::string(info.name), std::string(info.name) + " outside a hull shader");
+            else phases.marker(i);
             registers.temps.reset();  // each phase declares its own
         }
         if (i.opcode == opDclTemps && i.rawCount > 0) registers.temps = i.raw[0];
@@ -416,7 +528,7 @@ std::vector<Diagnostic> validateProgram(const TokenList& program, const std::vec
         for (unsigned k = 0; k < i.indexOperandCount; ++k) checkOperand(i.indexOperands[k], registers, i.position, v);
     }
     flow.finish();
-    if (container) checkSignatures(*container, programType, declared, inputLines, outputLines, v);
+    if (container) checkSignatures(*container, programType, inputLines, outputLines, v);
     std::stable_sort(out.begin(), out.end(), [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
     return out;
 }

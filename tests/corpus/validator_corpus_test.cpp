@@ -1,6 +1,6 @@
 // The validator on real shaders: each fault of the mutation table, put
-// into a corpus listing that checks clean, is found (in the first three
-// listings it applies to), with its container for the signature faults.
+// into a corpus listing that checks clean (shader model 5.0 or 5.1), is
+// found (in the first three listings it applies to), with its container for the signature faults.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -24,11 +24,17 @@ TEST(ValidatorCorpus, FindsEveryMutatedFault) {
         ByteBuffer container;
     };
     std::vector<Pair> pairs;
-    for (const auto& entry : testing::readManifest(*root)) {
-        const auto asmPath = *root / (entry.name + ".asm");
-        if (!std::filesystem::is_regular_file(asmPath)) continue;
-        pairs.push_back({entry.name, testing::readFileText(asmPath),
-                         toBytes(testing::readFileText(*root / (entry.name + ".bin")))});
+    // The shader model 5.1 listings too, for the faults of ranged registers.
+    const auto sm51Root = testing::corpusRoot(testing::sm51Corpus);
+    if (!sm51Root) std::printf("validator corpus: %s\n", testing::corpusMissingMessage(testing::sm51Corpus).c_str());
+    for (const auto& folder : {root, sm51Root}) {
+        if (!folder) continue;
+        for (const auto& entry : testing::readManifest(*folder)) {
+            const auto asmPath = *folder / (entry.name + ".asm");
+            if (!std::filesystem::is_regular_file(asmPath)) continue;
+            pairs.push_back({entry.name, testing::readFileText(asmPath),
+                             toBytes(testing::readFileText(*folder / (entry.name + ".bin")))});
+        }
     }
     for (const testing::TextMutation& mutation : testing::textMutations()) {
         std::size_t found = 0;

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <functional>
+#include <map>
 #include <optional>
 #include <regex>
 #include <sstream>
@@ -146,6 +147,51 @@ inline std::optional<std::string> renameRegister(const std::string& text, const 
     return joinedLines(lines);
 }
 
+// The first input declaration whose register the listing's input
+// signature table gives fewer than four components, widened to .xyzw.
+inline std::optional<std::string> widenInputPastSignature(const std::string& text) {
+    std::map<std::string, std::string> given;  // register, components
+    bool table = false;
+    const std::regex row("^// \\S+\\s+\\d+\\s+([xyzw ]+?)\\s+(\\d+)\\s+\\S+\\s+\\S+");
+    std::smatch m;
+    for (const std::string& line : textLines(text)) {
+        if (line == "// Input signature:") table = true;
+        else if (table && (line.empty() || line[0] != '/' || line.find("signature:") != std::string::npos)) break;
+        else if (table && std::regex_search(line, m, row)) given[m[2]] += m[1];
+    }
+    for (const auto& [reg, components] : given) {
+        if (components.find_first_not_of(" ") == std::string::npos || components.size() >= 4) continue;
+        const std::regex declaration("^dcl_input(?:_ps)? (?:linear )?v" + reg + "\\.[xyzw]+$");
+        auto widened = changeFirstLine(
+            text, [&](const std::string& l) { return std::regex_search(l, declaration); },
+            [](const std::string& l) -> std::optional<std::string> { return l.substr(0, l.rfind('.')) + ".xyzw"; });
+        if (widened) return widened;
+    }
+    return std::nullopt;
+}
+
+// The first use of a ranged register (shader model 5.1) found by `use`
+// (group 1: the text before the index to change, group 2: that index),
+// the index set to `index` of the declaration matched by `declaration`.
+inline std::optional<std::string> rangedIndexChanged(const std::string& text, const std::string& declaration,
+                                                     const std::function<std::string(const std::smatch&)>& use,
+                                                     const std::function<std::string(const std::smatch&)>& index) {
+    const std::regex declared(declaration);
+    std::smatch d;
+    for (const std::string& line : textLines(text)) {
+        if (!std::regex_search(line, d, declared)) continue;
+        const std::regex pattern(use(d));
+        const std::string value = index(d);
+        auto changed = changeFirstLine(
+            text, [&](const std::string& l) { return l.rfind("dcl_", 0) != 0 && std::regex_search(l, pattern); },
+            [&](const std::string& l) -> std::optional<std::string> {
+                return std::regex_replace(l, pattern, "$01" + value + "]", std::regex_constants::format_first_only);
+            });
+        if (changed) return changed;
+    }
+    return std::nullopt;
+}
+
 inline std::vector<TextMutation> textMutations() {
     auto lineIs = [](const char* what) {
         return [what](const std::string& line) { return trimmed(line) == what; };
@@ -248,6 +294,34 @@ inline std::vector<TextMutation> textMutations() {
              return renameRegister(t, "v0", "v15", "dcl_input");
          },
          "not in the container's input signature"},
+        {"InputComponentsNotInSignature", widenInputPastSignature, "signature gives register"},
+        {"RangeIdUndeclared",
+         [](const std::string& t) { return removeDeclarationOfUsed(t, "^dcl_resource_\\w+ .*(T[0-9]+)\\[[0-9]+:", "\\["); },
+         "is not declared by a dcl_resource"},
+        {"RangedRegisterOutsideRange",
+         [](const std::string& t) {
+             return rangedIndexChanged(
+                 t, "^dcl_\\w+ .*([TSU][0-9]+)\\[([0-9]+):([0-9]+)\\]",
+                 [](const std::smatch& d) { return "([ ,]" + d[1].str() + "\\[)([0-9]+)\\]"; },
+                 [](const std::smatch& d) { return std::to_string(std::stoul(d[3].str()) + 1); });
+         },
+         "is outside its range"},
+        {"RangedBufferPastItsSize",
+         [](const std::string& t) {
+             return rangedIndexChanged(
+                 t, "^dcl_constantbuffer (CB[0-9]+)\\[[0-9]+:[0-9]+\\]\\[([0-9]+)\\], immediateIndexed",
+                 [](const std::smatch& d) { return "([ ,]" + d[1].str() + "\\[[0-9]+\\]\\[)([0-9]+)\\]"; },
+                 [](const std::smatch& d) { return d[2].str(); });
+         },
+         "is past the end of CB"},
+        {"HullPhaseOutOfOrder",
+         [](const std::string& t) -> std::optional<std::string> {
+             if (!programIs(t, "hs_")) return std::nullopt;
+             return changeFirstLine(
+                 t, [](const std::string& l) { return trimmed(l) == "hs_fork_phase"; },
+                 [](const std::string& l) -> std::optional<std::string> { return trimmed(l) + "\nhs_control_point_phase"; });
+         },
+         "hs_control_point_phase after the hs_fork_phase"},
     };
 }
 
