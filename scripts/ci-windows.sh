@@ -138,7 +138,8 @@ step "library path: wine's d3dcompiler_47.dll"
 # Wine's library prints its own text, not the platform's, so only the
 # mechanics are checked: its text reaches the .txt file (the lines as the
 # library returned them, line ends and trailing blanks cleaned), and a
-# container it refuses gives an empty .txt file.
+# container it refuses gives an empty .txt file, whose rebuilt container
+# would not read back: that .cbo is not written, it is named, status 3.
 lib="$work/library"
 mkdir -p "$lib/ShaderCache"
 good="$lib/ShaderCache/0000000000000001-00.bin"
@@ -156,15 +157,18 @@ for ((i = 0; i < chunks; i++)); do
     printf '\100\000\011\000' | dd of="$refused" bs=1 seek=$((offset + 8)) conv=notrunc 2>/dev/null
   fi
 done
-run_windows "$lib" >"$work/library.out"
+status=0
+run_windows "$lib" >"$work/library.out" 2>"$work/library.err" || status=$?
+[[ $status == 3 ]] || fail "a .cbo left unwritten must end the run with status 3 (status $status)"
+grep -q "0000000000000002-00.cbo: not written" "$work/library.err" || fail "the unwritten .cbo is not named"
 (cd "$lib" && wine "$win_tool" disassemble --raw "$good" -o "$work/library.raw")
 [[ -s $work/library.raw ]] || fail "the library gave no text for $good"
 sed -e $'s/\r$//' -e 's/ *$//' "$work/library.raw" >"$work/library.expected"
 diff -u "$work/library.expected" "${good%bin}txt" || fail "the library's text did not reach the .txt file"
 if grep -q $'\r' "${good%bin}txt"; then fail "${good%bin}txt holds carriage returns"; fi
 [[ -f ${refused%bin}txt && ! -s ${refused%bin}txt ]] || fail "a refused container must give an empty .txt"
-[[ -f ${refused%bin}cbo ]] || fail "pass 2 must still rebuild the refused container"
-echo "library text reached the .txt file ($(wc -l <"${good%bin}txt") lines); the refused container gave an empty .txt"
+[[ ! -e ${refused%bin}cbo ]] || fail "a rebuilt container that would not read back must not be written"
+echo "library text reached the .txt file ($(wc -l <"${good%bin}txt") lines); the refused container gave an empty .txt and no .cbo"
 
 step "Windows package: the .zip"
 bash scripts/ci-package.sh --windows
