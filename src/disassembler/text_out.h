@@ -43,6 +43,15 @@ public:
         return data_ + length_;
     }
     void endWrite(const char* end) { length_ = std::size_t(end - data_); }
+    // `n` characters from `text`, which may be read up to `n` rounded up
+    // to a multiple of 16: copied in blocks of 16, without a call.
+    void appendBlocks(const char* text, std::size_t n) {
+        const std::size_t rounded = (n + 15) & ~std::size_t(15);
+        if (capacity_ - length_ < rounded) grow(rounded);
+        char* to = data_ + length_;
+        for (std::size_t i = 0; i < rounded; i += 16) std::memcpy(to + i, text + i, 16);
+        length_ += n;
+    }
     // A string_view lets the compiler count the characters of a literal.
     void append(std::string_view text) { append(text.data(), text.size()); }
     void append(std::size_t n, char c) {
@@ -51,6 +60,9 @@ public:
         length_ += n;
     }
     std::size_t size() const { return length_; }
+    // What was written after `mark` (a mark taken with size()); valid
+    // until the next write.
+    std::string_view since(std::size_t mark) const { return {data_ + mark, length_ - mark}; }
     // Drops what was written after `length` (a mark taken with size()).
     void resize(std::size_t length) {
         if (length < length_) length_ = length;

@@ -1,0 +1,63 @@
+// The texts of instructions already printed, by their tokens. The line of
+// an ordinary instruction or declaration depends on nothing but its own
+// words and on whether the program names ranged registers, and a game's
+// shaders repeat the same instructions over and over: a listing looks each
+// one up here before it decodes and prints it.
+//
+// A memo belongs to one thread (threadInstructionMemo), is bounded in
+// memory, and starts afresh when full.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tpfasm::disasm {
+
+class InstructionMemo {
+public:
+    // What the memo may hold before it starts afresh.
+    static constexpr std::size_t maxEntries = std::size_t(1) << 17;
+    static constexpr std::size_t maxTextBytes = std::size_t(8) << 20;
+    static constexpr std::size_t maxWords = std::size_t(2) << 20;
+    // Longer instructions are not kept (their length field has 7 bits).
+    static constexpr std::size_t maxInstructionWords = 127;
+
+    static std::uint32_t hashOf(const std::uint32_t* words, std::size_t count, bool ranged);
+
+    // The text kept for the `count` words of one instruction, or false.
+    // The memory after the text may be read up to its length rounded up
+    // to a multiple of 16 (TextOut::appendBlocks).
+    bool find(const std::uint32_t* words, std::size_t count, bool ranged, std::uint32_t hash,
+              std::string_view& text) const;
+
+    // Keeps `text` for those words (not already kept).
+    void insert(const std::uint32_t* words, std::size_t count, bool ranged, std::uint32_t hash,
+                std::string_view text);
+
+    std::size_t size() const { return entries_; }
+    void clear();
+
+private:
+    struct Slot {
+        std::uint32_t hash = 0;  // 0: empty
+        std::uint32_t wordsAt = 0;
+        std::uint32_t textAt = 0;
+        std::uint16_t textLength = 0;
+        std::uint8_t wordCount = 0;
+        std::uint8_t ranged = 0;
+    };
+    void grow();
+
+    std::vector<Slot> slots_;
+    std::vector<std::uint32_t> words_;
+    std::string texts_;
+    std::size_t entries_ = 0;
+};
+
+// This thread's memo.
+InstructionMemo& threadInstructionMemo();
+
+}  // namespace tpfasm::disasm
