@@ -1,6 +1,7 @@
 #include "disassembler/instruction_memo.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace tpfasm::disasm {
 
@@ -29,9 +30,13 @@ bool InstructionMemo::find(const std::uint32_t* words, std::size_t count, bool r
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& s = slots_[i];
         if (s.hash == 0) return false;
-        if (s.hash == hash && s.wordCount == count && s.ranged == std::uint8_t(ranged) &&
-            std::equal(words, words + count, words_.data() + s.wordsAt)) {
-            text = std::string_view(texts_.data() + s.textAt, s.textLength);
+        if (s.hash != hash || s.wordCount != count || s.ranged != std::uint8_t(ranged)) continue;
+        // Instructions are a few words: a loop, not a call.
+        const std::uint32_t* kept = words_.get() + s.wordsAt;
+        std::size_t k = 0;
+        while (k < count && kept[k] == words[k]) ++k;
+        if (k == count) {
+            text = std::string_view(texts_.get() + s.textAt, s.textLength);
             return true;
         }
     }
@@ -39,8 +44,7 @@ bool InstructionMemo::find(const std::uint32_t* words, std::size_t count, bool r
 
 void InstructionMemo::clear() {
     std::fill(slots_.begin(), slots_.end(), Slot{});
-    words_.clear();
-    texts_.clear();
+    wordsUsed_ = textUsed_ = 0;
     entries_ = 0;
 }
 
@@ -59,8 +63,12 @@ void InstructionMemo::grow() {
 void InstructionMemo::insert(const std::uint32_t* words, std::size_t count, bool ranged, std::uint32_t hash,
                              std::string_view text) {
     if (count == 0 || count > maxInstructionWords || text.size() > 0xFFFF) return;
-    if (entries_ + 1 > maxEntries || words_.size() + count > maxWords || texts_.size() + text.size() + 15 > maxTextBytes)
-        clear();
+    const std::size_t rounded = (text.size() + 15) & ~std::size_t(15);
+    if (entries_ + 1 > maxEntries || wordsUsed_ + count > maxWords || textUsed_ + rounded > maxTextBytes) clear();
+    if (!words_) {
+        words_ = std::make_unique_for_overwrite<std::uint32_t[]>(maxWords);
+        texts_ = std::make_unique_for_overwrite<char[]>(maxTextBytes);
+    }
     // At most half the slots are used, so a search always meets an empty one.
     if ((entries_ + 1) * 2 > slots_.size()) grow();
     const std::size_t mask = slots_.size() - 1;
@@ -68,14 +76,20 @@ void InstructionMemo::insert(const std::uint32_t* words, std::size_t count, bool
     while (slots_[i].hash != 0) i = (i + 1) & mask;
     Slot& s = slots_[i];
     s.hash = hash;
-    s.wordsAt = std::uint32_t(words_.size());
-    s.textAt = std::uint32_t(texts_.size());
+    s.wordsAt = std::uint32_t(wordsUsed_);
+    s.textAt = std::uint32_t(textUsed_);
     s.textLength = std::uint16_t(text.size());
     s.wordCount = std::uint8_t(count);
     s.ranged = std::uint8_t(ranged);
-    words_.insert(words_.end(), words, words + count);
-    texts_.append(text);
-    texts_.append(((text.size() + 15) & ~std::size_t(15)) - text.size(), '\0');
+    std::uint32_t* toWords = words_.get() + wordsUsed_;
+    for (std::size_t k = 0; k < count; ++k) toWords[k] = words[k];
+    wordsUsed_ += count;
+    // Kept in whole blocks of 16, so that a reader may copy them whole.
+    char* toText = texts_.get() + textUsed_;
+    std::size_t k = 0;
+    for (; k + 8 <= text.size(); k += 8) std::memcpy(toText + k, text.data() + k, 8);
+    for (; k < text.size(); ++k) toText[k] = text[k];
+    textUsed_ += rounded;
     ++entries_;
 }
 

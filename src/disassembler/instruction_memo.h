@@ -10,7 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
+#include <memory>
 #include <string_view>
 #include <vector>
 
@@ -52,8 +52,12 @@ private:
     void grow();
 
     std::vector<Slot> slots_;
-    std::vector<std::uint32_t> words_;
-    std::string texts_;
+    // Arenas of their largest size, allocated at the first text and
+    // touched only as far as they are used.
+    std::unique_ptr<std::uint32_t[]> words_;
+    std::unique_ptr<char[]> texts_;
+    std::size_t wordsUsed_ = 0;
+    std::size_t textUsed_ = 0;
     std::size_t entries_ = 0;
 };
 
