@@ -14,6 +14,7 @@
 #include "disassembler/header_signatures.h"
 #include "disassembler/header_style.h"
 #include "disassembler/header_text.h"
+#include "disassembler/text_out.h"
 #include "disassembler/header_tessellation.h"
 #include "disassembler/reflection_chunks.h"
 #include "disassembler/reflection_interfaces.h"
@@ -29,6 +30,7 @@ namespace tpfasm {
 namespace {
 
 using namespace format;
+using disasm::TextOut;
 
 // The generator line of containers that carry no creator string.
 constexpr std::string_view noCreator = "Microsoft (R) D3D Shader Disassembler";
@@ -58,7 +60,7 @@ bool readSignatures(const ContainerChunks& chunks, Signatures& s) {
 }
 
 void printReflection(const ResourceDefinitions& rdef, std::uint32_t flags, const HeaderStyle& style,
-                     std::string& out) {
+                     TextOut& out) {
     const bool defaults = (flags & disassembleEnableDefaultValuePrints) != 0;
     if (!rdef.buffers.empty()) {
         out.append("// Buffer Definitions: \n//\n");
@@ -74,7 +76,7 @@ void printReflection(const ResourceDefinitions& rdef, std::uint32_t flags, const
 }
 
 void printSignatures(const Signatures& s, const ProgramFacts& program, const HeaderStyle& style,
-                     std::string& out) {
+                     TextOut& out) {
     header::SignatureStyle sig;
     sig.narrowFormat = style.narrowSignatureFormat;
     sig.pixelShader = program.programType == programPixel;
@@ -116,7 +118,7 @@ constexpr Level9Chunk level9Chunks[] = {
     {tagXnas, "XNA"},
 };
 
-bool printLevel9Parts(const ContainerChunks& chunks, std::string& out) {
+bool printLevel9Parts(const ContainerChunks& chunks, TextOut& out) {
     for (const Level9Chunk& chunk : level9Chunks) {
         const auto bytes = chunks.find(chunk.tag);
         if (!bytes) continue;
@@ -175,7 +177,7 @@ private:
 };
 
 HeaderStatus printHeader(const std::uint8_t* data, std::size_t size, std::uint32_t flags, const HeaderStyle& style,
-                         std::string& out) {
+                         TextOut& out) {
     // A damaged chunk table could hide a chunk and print a wrong header.
     ContainerChunks chunks;
     if (!chunks.read(data, size)) return HeaderStatus::unreadable;
@@ -235,9 +237,10 @@ std::size_t listingLimit(std::size_t containerSize) {
 
 HeaderStatus printCommentHeaderChecked(const std::uint8_t* data, std::size_t size, std::uint32_t flags,
                                        const HeaderStyle& style, std::string& out) {
-    const std::size_t start = out.size();
-    const HeaderStatus status = printHeader(data, size, flags, style, out);
-    if (status != HeaderStatus::ok) out.resize(start);
+    TextOut text(out);
+    const std::size_t start = text.size();
+    const HeaderStatus status = printHeader(data, size, flags, style, text);
+    if (status != HeaderStatus::ok) text.resize(start);
     return status;
 }
 

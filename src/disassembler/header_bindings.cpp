@@ -10,6 +10,8 @@
 
 namespace tpfasm::header {
 
+using disasm::TextOut;
+
 namespace {
 
 using namespace format;
@@ -117,7 +119,7 @@ std::uint32_t registerTypeOf(std::uint32_t kind) {
 // Shader model 5.1: the range ID the program uses ("T0"), the register
 // with its space when that is not 0 ("t3,space1"), and the count, which
 // is 0 for a range without end.
-void appendRangedColumns(const ReflectionBinding& b, std::string& out) {
+void appendRangedColumns(const ReflectionBinding& b, TextOut& out) {
     std::string id(rangedRegisterPrefix(registerTypeOf(b.kind)));
     appendDecimal(id, b.rangeId);
     std::string bind(registerPrefix(registerTypeOf(b.kind)));
@@ -136,7 +138,7 @@ void appendRangedColumns(const ReflectionBinding& b, std::string& out) {
 }  // namespace
 
 void printBindings(const std::vector<ReflectionBinding>& bindings, bool slotColumns, bool ranged,
-                   std::string& out) {
+                   TextOut& out) {
     if (ranged) {
         out.append("// Name                                 Type  Format         Dim      ID      HLSL Bind  Count\n"
                    "// ------------------------------ ---------- ------- ----------- ------- -------------- ------\n");

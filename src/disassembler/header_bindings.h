@@ -2,6 +2,8 @@
 #pragma once
 
 #include <string>
+
+#include "disassembler/text_out.h"
 #include <vector>
 
 #include "disassembler/reflection_rdef.h"
@@ -12,6 +14,13 @@ namespace tpfasm::header {
 // "Slot Elements" form instead of "HLSL Bind  Count"; ranged (shader
 // model 5.1) adds the "ID" column and register spaces.
 void printBindings(const std::vector<ReflectionBinding>& bindings, bool slotColumns, bool ranged,
-                   std::string& out);
+                   disasm::TextOut& out);
+
+// The same appended to a string.
+inline void printBindings(const std::vector<ReflectionBinding>& bindings, bool slotColumns, bool ranged,
+                          std::string& out) {
+    disasm::TextOut text(out);
+    printBindings(bindings, slotColumns, ranged, text);
+}
 
 }  // namespace tpfasm::header

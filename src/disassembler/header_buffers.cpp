@@ -7,6 +7,8 @@
 
 namespace tpfasm::header {
 
+using disasm::TextOut;
+
 namespace {
 
 using namespace format;
@@ -38,7 +40,7 @@ std::string_view baseTypeName(std::uint16_t baseType) {
 
 // The name of a scalar, vector or matrix type, from its base type and
 // dimensions.
-void appendBuiltName(const ReflectionType& type, std::string& out) {
+void appendBuiltName(const ReflectionType& type, TextOut& out) {
     out.append(baseTypeName(type.baseType));
     if (type.typeClass == classVector) {
         appendDecimal(out, type.columns);
@@ -50,7 +52,7 @@ void appendBuiltName(const ReflectionType& type, std::string& out) {
 }
 
 struct Printer {
-    std::string& out;
+    TextOut& out;
     bool printDefaults;
 
     void beginLine(std::size_t indent) {
@@ -149,7 +151,7 @@ std::string_view bufferKeyword(std::uint32_t kind) {
 
 }  // namespace
 
-void appendTypeName(const ReflectionType& type, std::string& out) {
+void appendTypeName(const ReflectionType& type, TextOut& out) {
     switch (type.typeClass) {
         case classStruct:
             out.append("struct");
@@ -173,7 +175,7 @@ void appendTypeName(const ReflectionType& type, std::string& out) {
     appendBuiltName(type, out);
 }
 
-void printBuffer(const ReflectionBuffer& buffer, bool printDefaults, std::string& out) {
+void printBuffer(const ReflectionBuffer& buffer, bool printDefaults, TextOut& out) {
     out.append(bufferKeyword(buffer.kind));
     out.append(buffer.name);
     out.append("\n// {\n//\n");

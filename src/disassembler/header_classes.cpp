@@ -4,6 +4,8 @@
 
 namespace tpfasm::header {
 
+using disasm::TextOut;
+
 namespace {
 
 constexpr std::string_view slotRule = "// +----------+---------+---------------------------------------\n";
@@ -15,7 +17,7 @@ Cell optionalCell(std::uint16_t value, std::size_t width) {
 
 // Values each left-justified in 5 columns; longer ones keep one blank.
 template <typename Value>
-void appendIdRow(std::string& out, const std::vector<Value>& values) {
+void appendIdRow(TextOut& out, const std::vector<Value>& values) {
     char buffer[20];
     for (Value v : values) {
         const std::string_view text = decimal(v, buffer);
@@ -25,7 +27,7 @@ void appendIdRow(std::string& out, const std::vector<Value>& values) {
     out.push_back('\n');
 }
 
-void printTypes(const ClassLinkage& linkage, std::string& out) {
+void printTypes(const ClassLinkage& linkage, TextOut& out) {
     out.append("// Available Class Types:\n//\n"
                "// Name                             ID CB Stride Texture Sampler\n"
                "// ------------------------------ ---- --------- ------- -------\n");
@@ -39,7 +41,7 @@ void printTypes(const ClassLinkage& linkage, std::string& out) {
     out.append("//\n");
 }
 
-void printInstances(const ClassLinkage& linkage, std::string& out) {
+void printInstances(const ClassLinkage& linkage, TextOut& out) {
     out.append("// Available Class Instances:\n//\n"
                "// Name                        Type CB CB Offset Texture Sampler\n"
                "// --------------------------- ---- -- --------- ------- -------\n");
@@ -53,7 +55,7 @@ void printInstances(const ClassLinkage& linkage, std::string& out) {
     out.append("//\n");
 }
 
-void printSlots(const ClassLinkage& linkage, std::string& out) {
+void printSlots(const ClassLinkage& linkage, TextOut& out) {
     out.append("// Interface slots, ");
     appendDecimal(out, linkage.slotTotal);
     out.append(" total:\n//\n//             Slots\n");
@@ -79,7 +81,7 @@ void printSlots(const ClassLinkage& linkage, std::string& out) {
 
 }  // namespace
 
-void printClassLinkage(const ClassLinkage& linkage, std::string& out) {
+void printClassLinkage(const ClassLinkage& linkage, TextOut& out) {
     if (!linkage.types.empty()) printTypes(linkage, out);
     if (!linkage.instances.empty()) printInstances(linkage, out);
     if (!linkage.slots.empty()) printSlots(linkage, out);

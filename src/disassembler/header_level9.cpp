@@ -6,6 +6,8 @@
 
 namespace tpfasm::header {
 
+using disasm::TextOut;
+
 namespace {
 
 using namespace format;
@@ -33,7 +35,7 @@ std::string_view registerName(std::string_view prefix, std::uint32_t index, std:
     return buffer;
 }
 
-void printConstants(const Level9Part& part, std::string& out) {
+void printConstants(const Level9Part& part, TextOut& out) {
     if (part.constants.empty() && part.loops.empty()) return;
     std::string target, buffer;
     out.append("// Constant buffer to DX9 shader constant mappings:\n//\n");
@@ -69,7 +71,7 @@ void printConstants(const Level9Part& part, std::string& out) {
     out.append("//\n");
 }
 
-void printRuntime(const Level9Part& part, std::string& out) {
+void printRuntime(const Level9Part& part, TextOut& out) {
     if (part.runtime.empty()) return;
     out.append("// Runtime generated constant mappings:\n//\n"
                "// Target Reg                               Constant Description\n"
@@ -84,7 +86,7 @@ void printRuntime(const Level9Part& part, std::string& out) {
     out.append("//\n//\n");
 }
 
-void printSamplers(const Level9Part& part, std::string& out) {
+void printSamplers(const Level9Part& part, TextOut& out) {
     if (part.samplers.empty()) return;
     out.append("// Sampler/Resource to DX9 shader sampler mappings:\n//\n"
                "// Target Sampler Source Sampler  Source Resource\n"
@@ -102,7 +104,7 @@ void printSamplers(const Level9Part& part, std::string& out) {
 
 }  // namespace
 
-void printLevel9(const Level9Part& part, std::string_view title, std::string& out) {
+void printLevel9(const Level9Part& part, std::string_view title, TextOut& out) {
     printConstants(part, out);
     printRuntime(part, out);
     printSamplers(part, out);

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+
+#include "disassembler/text_out.h"
 #include <string_view>
 
 #include "disassembler/reflection_level9.h"
@@ -12,6 +14,12 @@ namespace tpfasm::header {
 
 // From the first mapping table through the "// approximately ..." line;
 // title is "Level9", "XNA Prepass" or "XNA".
-void printLevel9(const Level9Part& part, std::string_view title, std::string& out);
+void printLevel9(const Level9Part& part, std::string_view title, disasm::TextOut& out);
+
+// The same appended to a string.
+inline void printLevel9(const Level9Part& part, std::string_view title, std::string& out) {
+    disasm::TextOut text(out);
+    printLevel9(part, title, text);
+}
 
 }  // namespace tpfasm::header

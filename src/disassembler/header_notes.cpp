@@ -10,6 +10,8 @@
 
 namespace tpfasm::header {
 
+using disasm::TextOut;
+
 namespace {
 
 using namespace format;
@@ -68,7 +70,7 @@ bool checksumMatches(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 void printNotes(const std::uint8_t* data, std::size_t size, const std::optional<ChunkBytes>& chunk,
-                const ProgramFacts& program, bool featureNotes, std::string& out) {
+                const ProgramFacts& program, bool featureNotes, TextOut& out) {
     if (!checksumMatches(data, size)) {
         out.append("// Note: SHADER WILL ONLY WORK WITH THE DEBUG SDK LAYER ENABLED.\n//\n//\n");
     }

@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+#include "disassembler/text_out.h"
+
 #include "disassembler/reflection_bytes.h"
 #include "disassembler/reflection_program.h"
 
@@ -17,6 +19,6 @@ namespace tpfasm::header {
 // SFI0 chunk (when present) and the program. featureNotes false leaves
 // out the list of required features.
 void printNotes(const std::uint8_t* data, std::size_t size, const std::optional<ChunkBytes>& features,
-                const ProgramFacts& program, bool featureNotes, std::string& out);
+                const ProgramFacts& program, bool featureNotes, disasm::TextOut& out);
 
 }  // namespace tpfasm::header

@@ -7,6 +7,8 @@
 
 namespace tpfasm::header {
 
+using disasm::TextOut;
+
 namespace {
 
 using namespace format;
@@ -95,7 +97,7 @@ std::string_view formatWord(const SignatureElement& e) {
 }
 
 // Each component letter in its own column, blanks for absent ones.
-void appendPositionalMask(std::string& out, std::uint32_t mask) {
+void appendPositionalMask(TextOut& out, std::uint32_t mask) {
     static constexpr char letters[] = "xyzw";
     for (int k = 0; k < 4; ++k) out.push_back((mask >> k) & 1 ? letters[k] : ' ');
 }
@@ -103,7 +105,7 @@ void appendPositionalMask(std::string& out, std::uint32_t mask) {
 }  // namespace
 
 void printSignature(const std::vector<SignatureElement>& elements, const SignatureStyle& style,
-                    std::string& out) {
+                    TextOut& out) {
     if (style.narrowFormat) {
         out.append("// Name                 Index   Mask Register SysValue Format   Used\n"
                    "// -------------------- ----- ------ -------- -------- ------ ------\n");

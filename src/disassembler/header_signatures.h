@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+
+#include "disassembler/text_out.h"
 #include <vector>
 
 #include "disassembler/reflection_signature.h"
@@ -18,6 +20,13 @@ struct SignatureStyle {
 // Column header, rule and rows; an empty signature prints "// no Input" or
 // "// no Output" after the rule.
 void printSignature(const std::vector<SignatureElement>& elements, const SignatureStyle& style,
-                    std::string& out);
+                    disasm::TextOut& out);
+
+// The same appended to a string.
+inline void printSignature(const std::vector<SignatureElement>& elements, const SignatureStyle& style,
+                           std::string& out) {
+    disasm::TextOut text(out);
+    printSignature(elements, style, text);
+}
 
 }  // namespace tpfasm::header

@@ -8,6 +8,8 @@
 
 namespace tpfasm::header {
 
+using disasm::TextOut;
+
 namespace {
 
 using namespace format;
@@ -43,7 +45,7 @@ std::string_view partitioningWord(std::uint32_t partitioning) {
 
 }  // namespace
 
-void printTessellation(const ProgramFacts& program, std::string& out) {
+void printTessellation(const ProgramFacts& program, TextOut& out) {
     const bool hull = program.programType == programHull;
     if (!hull && program.programType != programDomain) return;
     out.append("// Tessellation Domain   # of control points\n"

@@ -5,11 +5,13 @@
 
 #include <string>
 
+#include "disassembler/text_out.h"
+
 #include "disassembler/reflection_program.h"
 
 namespace tpfasm::header {
 
 // Prints nothing for programs other than hull and domain shaders.
-void printTessellation(const ProgramFacts& program, std::string& out);
+void printTessellation(const ProgramFacts& program, disasm::TextOut& out);
 
 }  // namespace tpfasm::header

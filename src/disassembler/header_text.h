@@ -1,6 +1,6 @@
 // Small appenders for the fixed-column comment tables: text padded to a
 // width on either side, and decimal numbers, written straight into the
-// output string.
+// output: the listing's TextOut, or a string for a short word.
 #pragma once
 
 #include <cstddef>
@@ -11,16 +11,19 @@
 
 namespace tpfasm::header {
 
-inline void appendBlanks(std::string& out, std::size_t count) { out.append(count, ' '); }
+template <typename Out>
+inline void appendBlanks(Out& out, std::size_t count) { out.append(count, ' '); }
 
 // Text first, blanks after it up to width; longer text is kept whole.
-inline void appendLeft(std::string& out, std::string_view text, std::size_t width) {
+template <typename Out>
+inline void appendLeft(Out& out, std::string_view text, std::size_t width) {
     out.append(text);
     if (text.size() < width) appendBlanks(out, width - text.size());
 }
 
 // Blanks first, then the text, right-justified in width.
-inline void appendRight(std::string& out, std::string_view text, std::size_t width) {
+template <typename Out>
+inline void appendRight(Out& out, std::string_view text, std::size_t width) {
     if (text.size() < width) appendBlanks(out, width - text.size());
     out.append(text);
 }
@@ -36,18 +39,21 @@ inline std::string_view decimal(std::uint64_t value, char* buffer) {
     return std::string_view(p, std::size_t(end - p));
 }
 
-inline void appendDecimal(std::string& out, std::uint64_t value) {
+template <typename Out>
+inline void appendDecimal(Out& out, std::uint64_t value) {
     char buffer[20];
     out.append(decimal(value, buffer));
 }
 
-inline void appendRight(std::string& out, std::uint64_t value, std::size_t width) {
+template <typename Out>
+inline void appendRight(Out& out, std::uint64_t value, std::size_t width) {
     char buffer[20];
     appendRight(out, decimal(value, buffer), width);
 }
 
 // "0x" and eight lower-case hex digits.
-inline void appendHex32(std::string& out, std::uint32_t value) {
+template <typename Out>
+inline void appendHex32(Out& out, std::uint32_t value) {
     static constexpr char digits[] = "0123456789abcdef";
     char text[10] = {'0', 'x'};
     for (int k = 0; k < 8; ++k) text[2 + k] = digits[(value >> (28 - 4 * k)) & 0xF];
@@ -69,7 +75,8 @@ struct Cell {
 
 // The cells of a row, one blank between them; the caller starts and ends
 // the line.
-inline void appendCells(std::string& out, std::initializer_list<Cell> cells) {
+template <typename Out>
+inline void appendCells(Out& out, std::initializer_list<Cell> cells) {
     bool first = true;
     char buffer[20];
     for (const Cell& c : cells) {
@@ -82,7 +89,8 @@ inline void appendCells(std::string& out, std::initializer_list<Cell> cells) {
 }
 
 // A comment line "//" followed by text and the line feed.
-inline void appendLine(std::string& out, std::string_view text) {
+template <typename Out>
+inline void appendLine(Out& out, std::string_view text) {
     out.append("//");
     out.append(text);
     out.push_back('\n');

@@ -9,11 +9,13 @@
 
 namespace tpfasm::header {
 
+using disasm::TextOut;
+
 namespace {
 
 using namespace format;
 
-void appendVersion(std::uint32_t version, std::string& out) {
+void appendVersion(std::uint32_t version, TextOut& out) {
     out.append(sm2KindOf(version) == sm2PixelKind ? "ps_" : "vs_");
     appendDecimal(out, sm2MajorOf(version));
     out.push_back('_');
@@ -23,7 +25,7 @@ void appendVersion(std::uint32_t version, std::string& out) {
     else appendDecimal(out, minor);
 }
 
-void appendRegister(const Level9Program& program, std::uint32_t type, std::uint32_t number, std::string& out) {
+void appendRegister(const Level9Program& program, std::uint32_t type, std::uint32_t number, TextOut& out) {
     if (const Sm2NamedRegister* named = findSm2NamedRegister(type, number)) {
         out.append(named->name);
         return;
@@ -38,7 +40,7 @@ void appendRegister(const Level9Program& program, std::uint32_t type, std::uint3
     if (row->numbered) appendDecimal(out, number);
 }
 
-void appendMask(std::uint32_t mask, std::string& out) {
+void appendMask(std::uint32_t mask, TextOut& out) {
     if (mask == 0xF) return;
     out.push_back('.');
     for (int j = 0; j < 4; ++j) {
@@ -47,7 +49,7 @@ void appendMask(std::uint32_t mask, std::string& out) {
 }
 
 // All four selectors, or one when they are all the same.
-void appendSwizzle(std::uint32_t swizzle, std::string& out) {
+void appendSwizzle(std::uint32_t swizzle, TextOut& out) {
     if (swizzle == sm2IdentitySwizzle) return;
     out.push_back('.');
     const std::uint32_t first = swizzle & 3;
@@ -58,7 +60,7 @@ void appendSwizzle(std::uint32_t swizzle, std::string& out) {
     for (int j = 0; j < 4; ++j) out.push_back(sm2Components[(swizzle >> (2 * j)) & 3]);
 }
 
-void appendRelative(const Level9Program& program, const Level9Operand& op, std::string& out) {
+void appendRelative(const Level9Program& program, const Level9Operand& op, TextOut& out) {
     if (!op.relative) return;
     out.push_back('[');
     appendRegister(program, op.relativeType, op.relativeNumber, out);
@@ -69,13 +71,13 @@ void appendRelative(const Level9Program& program, const Level9Operand& op, std::
     out.push_back(']');
 }
 
-void appendDestination(const Level9Program& program, const Level9Operand& op, std::string& out) {
+void appendDestination(const Level9Program& program, const Level9Operand& op, TextOut& out) {
     appendRegister(program, op.type, op.number, out);
     appendRelative(program, op, out);
     appendMask(op.select, out);
 }
 
-void appendSource(const Level9Program& program, const Level9Operand& op, std::string& out) {
+void appendSource(const Level9Program& program, const Level9Operand& op, TextOut& out) {
     const Sm2SourceModifier* modifier = findSm2SourceModifier(op.modifier);
     if (modifier) out.append(modifier->prefix);
     appendRegister(program, op.type, op.number, out);
@@ -85,7 +87,7 @@ void appendSource(const Level9Program& program, const Level9Operand& op, std::st
 }
 
 // The result modifiers of the destination, as suffixes of the name.
-void appendResultModifiers(const Level9Operand& destination, std::string& out) {
+void appendResultModifiers(const Level9Operand& destination, TextOut& out) {
     out.append(sm2WordOf(sm2Shifts(), destination.shift));
     if (destination.modifier & sm2Saturate) out.append("_sat");
     if (destination.modifier & sm2PartialPrecision) out.append("_pp");
@@ -94,7 +96,7 @@ void appendResultModifiers(const Level9Operand& destination, std::string& out) {
 
 // dcl_texcoord1, dcl_2d; pixel shaders before model 3 declare their
 // inputs without a usage.
-void appendDeclarationName(const Level9Program& program, const Level9Instruction& ins, std::string& out) {
+void appendDeclarationName(const Level9Program& program, const Level9Instruction& ins, TextOut& out) {
     out.append("dcl");
     const Level9Operand& destination = ins.operands[0];
     if (destination.type == sm2Sampler) {
@@ -107,7 +109,7 @@ void appendDeclarationName(const Level9Program& program, const Level9Instruction
     }
 }
 
-void appendName(const Level9Program& program, const Level9Instruction& ins, std::string& out) {
+void appendName(const Level9Program& program, const Level9Instruction& ins, TextOut& out) {
     if (ins.row->form == Sm2Form::declaration) {
         appendDeclarationName(program, ins, out);
     } else {
@@ -124,7 +126,7 @@ void appendName(const Level9Program& program, const Level9Instruction& ins, std:
 
 // Floats as the shortest text of nine significant digits, with the
 // platform's three-digit exponent (9.99999975e-005).
-void appendDefinitionFloat(std::uint32_t bits, std::string& out) {
+void appendDefinitionFloat(std::uint32_t bits, TextOut& out) {
     float value = 0;
     std::memcpy(&value, &bits, 4);
     char text[40];
@@ -140,7 +142,7 @@ void appendDefinitionFloat(std::uint32_t bits, std::string& out) {
     out.append(written.substr(e + 2));
 }
 
-void appendValues(const Level9Instruction& ins, std::string& out) {
+void appendValues(const Level9Instruction& ins, TextOut& out) {
     for (std::uint8_t k = 0; k < ins.valueCount; ++k) {
         out.append(", ");
         const std::uint32_t v = ins.values[k];
@@ -157,7 +159,7 @@ void appendValues(const Level9Instruction& ins, std::string& out) {
     }
 }
 
-void appendOperands(const Level9Program& program, const Level9Instruction& ins, std::string& out) {
+void appendOperands(const Level9Program& program, const Level9Instruction& ins, TextOut& out) {
     const char* separator = " ";
     for (std::uint8_t k = 0; k < ins.operandCount; ++k) {
         if (ins.predicated && k == (ins.hasDestination ? 1 : 0)) continue;  // printed before the name
@@ -175,7 +177,7 @@ class LineMarkers {
 public:
     explicit LineMarkers(const Level9Debug& debug) : debug_(debug) {}
 
-    void before(std::size_t instruction, std::string& out) {
+    void before(std::size_t instruction, TextOut& out) {
         if (instruction >= debug_.lines.size()) return;
         const Level9SourceLine at = debug_.lines[instruction];
         if (at.file == Level9SourceLine::noFile || at.file >= debug_.files.size()) return;
@@ -204,7 +206,7 @@ private:
     std::uint16_t printedFileIndex_ = 0;
 };
 
-void appendVariable(const Level9Debug& debug, const Level9VariableNote& note, std::string& out) {
+void appendVariable(const Level9Debug& debug, const Level9VariableNote& note, TextOut& out) {
     if (note.variable >= debug.variables.size()) return;
     const Level9Variable& v = debug.variables[note.variable];
     // The entry point's own parameters go without their function's name.
@@ -226,7 +228,7 @@ void appendVariable(const Level9Debug& debug, const Level9VariableNote& note, st
 
 }  // namespace
 
-void appendLevel9Instruction(const Level9Program& program, const Level9Instruction& ins, std::string& out) {
+void appendLevel9Instruction(const Level9Program& program, const Level9Instruction& ins, TextOut& out) {
     if (ins.coissued) out.push_back('+');
     if (ins.predicated) {
         out.push_back('(');
@@ -237,7 +239,7 @@ void appendLevel9Instruction(const Level9Program& program, const Level9Instructi
     appendOperands(program, ins, out);
 }
 
-void printLevel9Program(const Level9Program& program, const Level9Debug* debug, std::string& out) {
+void printLevel9Program(const Level9Program& program, const Level9Debug* debug, TextOut& out) {
     if (program.version == 0) return;  // nothing decoded
     out.append("    ");
     appendVersion(program.version, out);
