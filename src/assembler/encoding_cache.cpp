@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cstring>
 #include <functional>
 #include <memory>
 #include <mutex>
 
 #include "assembler/encode_line.h"
+#include "base/text_words.h"
 
 namespace tpfasm {
 
@@ -22,6 +24,52 @@ constexpr std::size_t firstSlots = 1 << 12;
 std::size_t wordsFor(std::size_t bytes) { return (bytes + 3) / 4; }
 
 std::uint32_t tagOf(std::uint64_t hash) { return std::uint32_t(hash >> 32); }
+
+// Odd factors with their bits spread over the whole word.
+constexpr std::uint64_t wordFactor = 0xDFACE47CB44342E1u;
+constexpr std::uint64_t finalFactor = 0xA8E233D474706B1Fu;
+
+constexpr std::uint64_t mixWord(std::uint64_t hash, std::uint64_t word) {
+    return (std::rotl(hash, 23) ^ word) * wordFactor;
+}
+
+// The text's hash, a word of eight bytes per step: the words that start
+// every eight bytes, the last one ending where the text does (so that it
+// overlaps the one before), and the length to tell apart texts whose words
+// agree. Shorter texts are read as one word made of their bytes. The end
+// brings the high bits down into the low ones that choose a slot.
+std::uint64_t textHash(std::string_view text) {
+    const char* p = text.data();
+    const std::size_t size = text.size();
+    std::uint64_t hash = size;
+    if (size >= 8) {
+        for (std::size_t i = 0; i + 8 < size; i += 8) hash = mixWord(hash, words::load(p + i));
+        hash = mixWord(hash, words::load(p + size - 8));
+    } else if (size >= 4) {
+        std::uint32_t first, last;
+        std::memcpy(&first, p, 4);
+        std::memcpy(&last, p + size - 4, 4);
+        hash = mixWord(hash, first | std::uint64_t(last) << 32);
+    } else if (size > 0) {
+        hash = mixWord(hash, std::uint64_t(std::uint8_t(p[0])) | std::uint64_t(std::uint8_t(p[size / 2])) << 8 |
+                                 std::uint64_t(std::uint8_t(p[size - 1])) << 16);
+    }
+    hash ^= hash >> 32;
+    hash *= finalFactor;
+    return hash ^ hash >> 29;
+}
+
+// The text an entry keeps against `text` of the same length, a word at a
+// time as the hash reads it.
+bool sameText(const char* kept, std::string_view text) {
+    const char* p = text.data();
+    const std::size_t size = text.size();
+    if (size < 8) return std::memcmp(kept, p, size) == 0;
+    for (std::size_t i = 0; i + 8 < size; i += 8) {
+        if (words::load(kept + i) != words::load(p + i)) return false;
+    }
+    return words::load(kept + size - 8) == words::load(p + size - 8);
+}
 
 }  // namespace
 
@@ -46,7 +94,7 @@ void EncodingCache::grow() {
         if (slot.at == 0) continue;
         const std::uint32_t* entry = entries_.data() + (slot.at - 1);
         const std::string_view text(reinterpret_cast<const char*>(entry + 2), entry[0]);
-        place(std::hash<std::string_view>{}(text), slot);
+        place(textHash(text), slot);
     }
 }
 
@@ -57,30 +105,36 @@ CachedWords EncodingCache::encode(std::string_view line, SharedEncodingCache& sh
 }
 
 CachedWords EncodingCache::encode(std::string_view line, SharedEncodingCache* shared) {
-    const auto encoded = [&] {
-        if (!shared) return encodeLineView(line);
-        const CachedWords words = shared->encode(line);
-        return TokenList(words.begin(), words.end());
-    };
     if (line.size() > longestKeptText) {
-        uncached_ = encoded();
+        uncached_ = encodedWords(line, shared);
         return uncached_;
     }
     if (slots_.empty()) clear();
-    const std::uint64_t hash = std::hash<std::string_view>{}(line);
+    const std::uint64_t hash = textHash(line);
+    const std::uint32_t tag = tagOf(hash);
     const std::size_t mask = slots_.size() - 1;
-    for (std::size_t i = std::size_t(hash) & mask; slots_[i].at != 0; i = (i + 1) & mask) {
-        if (slots_[i].tag != tagOf(hash)) continue;
-        const std::uint32_t* entry = entries_.data() + (slots_[i].at - 1);
-        if (entry[0] != line.size() || std::memcmp(entry + 2, line.data(), line.size()) != 0) continue;
-        return CachedWords(entry + 2 + wordsFor(line.size()), entry[1]);
+    for (std::size_t i = std::size_t(hash) & mask;; i = (i + 1) & mask) {
+        const Slot slot = slots_[i];
+        if (slot.at == 0) break;
+        if (slot.tag != tag) continue;
+        const std::uint32_t* entry = entries_.data() + (slot.at - 1);
+        if (entry[0] == line.size() && sameText(reinterpret_cast<const char*>(entry + 2), line))
+            return CachedWords(entry + 2 + wordsFor(line.size()), entry[1]);
     }
+    return add(hash, line, encodedWords(line, shared));
+}
 
-    const TokenList words = encoded();
+TokenList EncodingCache::encodedWords(std::string_view line, SharedEncodingCache* shared) {
+    if (!shared) return encodeLineView(line);
+    const CachedWords words = shared->encode(line);
+    return TokenList(words.begin(), words.end());
+}
+
+CachedWords EncodingCache::add(std::uint64_t hash, std::string_view line, const TokenList& words) {
     const std::size_t size = 2 + wordsFor(line.size()) + words.size();
     const std::size_t bytes = (entries_.size() + size) * 4 + slots_.size() * sizeof(Slot);
     if (bytes > byteLimit_ || entries_.size() + size >= 0xFFFFFFFFu) clear();
-    if ((count_ + 1) * 4 > slots_.size() * 3) grow();
+    if ((count_ + 1) * 2 > slots_.size()) grow();
     const std::size_t at = entries_.size();
     entries_.resize(at + size, 0);
     std::uint32_t* entry = entries_.data() + at;

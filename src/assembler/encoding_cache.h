@@ -52,6 +52,8 @@ private:
         std::uint32_t at = 0;
     };
     CachedWords encode(std::string_view line, SharedEncodingCache* shared);
+    static TokenList encodedWords(std::string_view line, SharedEncodingCache* shared);
+    CachedWords add(std::uint64_t hash, std::string_view line, const TokenList& words);
     void clear();
     void grow();
     void place(std::uint64_t hash, Slot slot);

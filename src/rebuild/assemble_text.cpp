@@ -1,25 +1,88 @@
 #include "rebuild/assemble_text.h"
 
+#include <bit>
 #include <cstring>
 #include <string_view>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "assembler/encode_line.h"
 #include "assembler/encoding_cache.h"
+#include "base/text_words.h"
 #include "rebuild/listing_lines.h"
 
 namespace tpfasm {
 
 namespace {
 
-// Tabs become blanks and a "//" cuts the line, up to the first zero byte.
-void cleanInPlace(std::string& line) {
-    for (std::size_t i = 0; i < line.size() && line[i] != '\0'; ++i) {
-        if (line[i] == '\t') line[i] = ' ';
-        if (line[i] == '/' && i + 1 < line.size() && line[i + 1] == '/') {
-            line.resize(i);
-            break;
+// The position of the first tab, slash or zero byte of `text` at or after
+// `from`, or the text's size: sixteen or eight bytes per step, the last
+// step read where it ends the text (its bytes before `from` not counted).
+std::size_t findCleaningByte(std::string_view text, std::size_t from) {
+    const std::size_t size = text.size();
+#if defined(__SSE2__)
+    if (size >= 16) {
+        const auto marks = [](const char* at) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+            const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')),
+                                                            _mm_cmpeq_epi8(bytes, _mm_set1_epi8('/'))),
+                                               _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
+            return unsigned(_mm_movemask_epi8(found));
+        };
+        for (; from + 16 <= size; from += 16) {
+            if (const unsigned found = marks(text.data() + from)) return from + std::size_t(std::countr_zero(found));
         }
+        if (from == size) return size;
+        const unsigned found = marks(text.data() + size - 16) >> (from - (size - 16));
+        return found ? from + std::size_t(std::countr_zero(found)) : size;
     }
+#endif
+    const auto marks = [](std::uint64_t word) {
+        return words::zeroBytes(word) | words::bytesEqual(word, '\t') | words::bytesEqual(word, '/');
+    };
+    if (size >= 8) {
+        for (; from + 8 <= size; from += 8) {
+            if (const std::uint64_t found = marks(words::load(text.data() + from))) return from + words::firstMarked(found);
+        }
+        if (from == size) return size;
+        // The last word overlaps the one before: its first bytes were seen
+        // and may hold a mark, so they are shifted out (before the marks are
+        // taken, as a mark may spill into the byte after it) and bytes of
+        // all ones, which mark nothing, shifted in.
+        const unsigned seen = unsigned(from - (size - 8)) * 8;
+        const std::uint64_t rest = words::load(text.data() + size - 8) >> seen | ~std::uint64_t(0) << (64 - seen);
+        const std::uint64_t found = marks(rest);
+        return found ? from + words::firstMarked(found) : size;
+    }
+    for (; from < size; ++from) {
+        const char c = text[from];
+        if (c == '\t' || c == '/' || c == '\0') return from;
+    }
+    return size;
+}
+
+// Tabs become blanks and a "//" cuts the line, up to the first zero byte;
+// bytes after a zero byte stay as they are. A line without a tab before
+// its end, its cut or its zero byte comes back as a part of `raw`; only a
+// tab makes a copy, into `scratch`.
+std::string_view cleanLine(std::string_view raw, std::string& scratch) {
+    bool copied = false;
+    for (std::size_t i = findCleaningByte(raw, 0); i < raw.size(); i = findCleaningByte(raw, i + 1)) {
+        const char c = raw[i];
+        if (c == '\0') break;
+        if (c == '/') {
+            if (i + 1 < raw.size() && raw[i + 1] == '/') return copied ? std::string_view(scratch).substr(0, i) : raw.substr(0, i);
+            continue;
+        }
+        if (!copied) {
+            scratch.assign(raw);
+            copied = true;
+        }
+        scratch[i] = ' ';
+    }
+    return copied ? std::string_view(scratch) : raw;
 }
 
 // The lines of the text as views, in the same division as splitLines: a
@@ -58,8 +121,9 @@ void appendEncoded(AssembledText& out, const Encode& encode, std::string_view so
     out.program.insert(out.program.end(), words.begin(), words.end());
 }
 
-// The walk with any callable that encodes a text given as a view. Each
-// line is cleaned in one buffer kept for the whole text, so a line costs
+// The walk with any callable that encodes a text given as a view. A line
+// is a view of the text itself unless a tab made it a copy, in a buffer
+// kept for the whole text, as is the block being gathered, so a line costs
 // no allocation of its own.
 template <typename Encode>
 AssembledText walkText(const ByteBuffer& text, const Encode& encode) {
@@ -71,10 +135,9 @@ AssembledText walkText(const ByteBuffer& text, const Encode& encode) {
 
     LineReader reader(text);
     std::string_view raw;
-    std::string line;
+    std::string scratch;  // a line whose tabs became blanks
     for (std::size_t lineNumber = 1; reader.next(raw); ++lineNumber) {
-        line.assign(raw);
-        cleanInPlace(line);
+        const std::string_view line = cleanLine(raw, scratch);
         if (listing::isLineMarker(line)) continue;
 
         if (!out.headerSeen) {
@@ -88,15 +151,17 @@ AssembledText walkText(const ByteBuffer& text, const Encode& encode) {
             continue;
         }
 
-        if (listing::isWholeBlock(line)) {
-            // A one-row block is whole on its line; a block left open
-            // before it is dropped, as the next opening line drops it.
-            inBlock = false;
-            appendEncoded(out, encode, line, lineNumber);
-        } else if (listing::opensBlock(line)) {
-            pendingBlock = line;
-            inBlock = true;
-            blockLine = lineNumber;
+        if (listing::opensBlock(line)) {
+            if (listing::isWholeBlock(line)) {
+                // A one-row block is whole on its line; a block left open
+                // before it is dropped, as the next opening line drops it.
+                inBlock = false;
+                appendEncoded(out, encode, line, lineNumber);
+            } else {
+                pendingBlock = line;
+                inBlock = true;
+                blockLine = lineNumber;
+            }
         } else if (listing::closesBlock(line)) {
             // A closing line without an open block is encoded alone: the
             // block before it has had its words, and gathering every such
@@ -123,8 +188,8 @@ AssembledText walkText(const ByteBuffer& text, const Encode& encode) {
 }  // namespace
 
 std::string cleanAssemblyLine(std::string line) {
-    cleanInPlace(line);
-    return line;
+    std::string scratch;
+    return std::string(cleanLine(line, scratch));
 }
 
 AssembledText assembleText(const ByteBuffer& text, const LineEncoder& encode) {

@@ -119,5 +119,40 @@ TEST(TextWalk, ModelLineWithoutWordsLeavesOnlyThePlaceholder) {
     EXPECT_EQ(walk("none\n", seen).program, (TokenList{0}));
 }
 
+// The cleaning reads eight bytes at a time, so a tab, a slash, a "//" or
+// a zero byte is put at every position of lines of every length around
+// that size, beside the bytes that a wrongly read word would take for them
+// ('.' after '/', 0x08 after a tab, 0x01 after a zero byte), and the
+// result is held against the rule taken a byte at a time.
+TEST(LineCleaning, AgreesWithTheByteRuleAtEveryPosition) {
+    const auto byTheRule = [](std::string line) {
+        for (std::size_t i = 0; i < line.size() && line[i] != '\0'; ++i) {
+            if (line[i] == '\t') line[i] = ' ';
+            if (line[i] == '/' && i + 1 < line.size() && line[i + 1] == '/') {
+                line.resize(i);
+                break;
+            }
+        }
+        return line;
+    };
+    const std::vector<std::string> marks = {"\t", "/", "//", "\0"s, "/.", "\t\x08", "\0\x01"s, "\t/", "/\t/", "\t\0//"s};
+    std::size_t checked = 0;
+    for (std::size_t length = 0; length <= 26; ++length) {
+        const std::string plain = std::string("mov r0.xyzw, l(1.0, 2.0, 3.0)").substr(0, length);
+        for (const std::string& mark : marks) {
+            for (std::size_t at = 0; at + mark.size() <= length; ++at) {
+                for (const std::string& second : {""s, "\t"s, "/"s}) {
+                    std::string line = plain;
+                    line.replace(at, mark.size(), mark);
+                    if (!second.empty() && length > 0) line[(at * 7 + 5) % length] = second[0];
+                    EXPECT_EQ(cleanAssemblyLine(line), byTheRule(line)) << ::testing::PrintToString(line);
+                    ++checked;
+                }
+            }
+        }
+    }
+    EXPECT_GT(checked, 1000u);
+}
+
 }  // namespace
 }  // namespace tpfasm
