@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "assembler/encode_line.h"
+#include "assembler/encoding_cache.h"
 #include "rebuild/assemble_text.h"
 #include "rebuild/rebuild.h"
 #include "support/corpus.h"
@@ -78,6 +79,14 @@ void BM_EncodeLineView(benchmark::State& state) {
     encodeCorpusLines(state, [](const std::string& line) { return tpfasm::encodeLineView(line); });
 }
 BENCHMARK(BM_EncodeLineView)->Unit(benchmark::kMillisecond);
+
+// The cache's lookup of a text it holds: every corpus line, met before.
+void BM_EncodingCacheHit(benchmark::State& state) {
+    tpfasm::EncodingCache cache;
+    for (const std::string& line : corpusLines()) cache.encode(line);
+    encodeCorpusLines(state, [&](const std::string& line) { return cache.encode(line).size(); });
+}
+BENCHMARK(BM_EncodingCacheHit)->Unit(benchmark::kMillisecond);
 
 void BM_RebuildShaderChunk(benchmark::State& state) {
     const auto& pairs = corpusPairs();
