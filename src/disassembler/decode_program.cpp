@@ -11,65 +11,69 @@ namespace {
 
 using namespace tpfasm::format;
 
-// Reads within [pos, end) of one instruction; every take is checked.
-struct Cursor {
-    const std::uint32_t* tokens;
-    std::size_t pos;
-    std::size_t end;
-    bool take(std::uint32_t& value) {
-        if (pos >= end) return false;
-        value = tokens[pos++];
-        return true;
-    }
-};
+// The operand decoders walk a pointer between the instruction's next
+// token and its end, and hand back where they stopped: nullptr when a
+// token they need lies at or past the end. Kept in registers, the pointer
+// is not stored and reloaded around every field the decoders write.
+using Tokens = const std::uint32_t*;
 
-bool decodeOperand(Cursor& in, Operand& op, Instruction& owner, unsigned depth);
+// The depth of nesting is a template argument, so that no decoder calls
+// itself: the operand decoder of the outer level is inlined where the
+// instruction's operands are taken, and only the rare relative index
+// calls out.
+template <unsigned depth>
+Tokens decodeOperand(Tokens p, Tokens end, Operand& op, Instruction& owner);
 
-bool decodeIndex(Cursor& in, OperandIndex& index, Instruction& owner, unsigned depth) {
-    std::uint32_t word = 0;
+// The index's words and, for a relative index, its operand.
+template <unsigned depth>
+[[gnu::noinline]] Tokens decodeIndex(Tokens p, Tokens end, OperandIndex& index, Instruction& owner) {
     switch (index.representation) {
         case indexImmediate32:
-            if (!in.take(word)) return false;
-            index.immediate = word;
-            return true;
-        case indexImmediate64: {
-            std::uint32_t low = 0;
-            if (!in.take(word) || !in.take(low)) return false;
-            index.immediate = (std::uint64_t(word) << 32) | low;
-            return true;
-        }
+            if (p == end) return nullptr;
+            index.immediate = *p;
+            return p + 1;
+        case indexImmediate64:
+            if (end - p < 2) return nullptr;
+            index.immediate = (std::uint64_t(p[0]) << 32) | p[1];
+            return p + 2;
         case indexImmediate32PlusRelative:
-            if (!in.take(word)) return false;
-            index.immediate = word;
+            if (p == end) return nullptr;
+            index.immediate = *p++;
             break;
-        case indexImmediate64PlusRelative: {
-            std::uint32_t low = 0;
-            if (!in.take(word) || !in.take(low)) return false;
-            index.immediate = (std::uint64_t(word) << 32) | low;
+        case indexImmediate64PlusRelative:
+            if (end - p < 2) return nullptr;
+            index.immediate = (std::uint64_t(p[0]) << 32) | p[1];
+            p += 2;
             break;
-        }
         case indexRelative:
             break;
         default:
-            return false;
+            return nullptr;
     }
     // A relative index is an operand of its own; two levels of nesting are
     // all a program can meaningfully hold.
-    if (depth >= 2 || owner.indexOperandCount >= maxIndexOperands) return false;
-    const unsigned slot = owner.indexOperandCount++;
-    index.relative = std::int16_t(slot);
-    return decodeOperand(in, owner.indexOperands[slot], owner, depth + 1);
+    if constexpr (depth >= 2) {
+        return nullptr;
+    } else {
+        if (owner.indexOperandCount >= maxIndexOperands) return nullptr;
+        const unsigned slot = owner.indexOperandCount++;
+        index.relative = std::int16_t(slot);
+        return decodeOperand<depth + 1>(p, end, owner.indexOperands[slot], owner);
+    }
 }
 
-bool decodeOperand(Cursor& in, Operand& op, Instruction& owner, unsigned depth) {
-    std::uint32_t t = 0;
-    if (!in.take(t)) return false;
+template <unsigned depth>
+inline Tokens decodeOperand(Tokens p, Tokens end, Operand& op, Instruction& owner) {
+    if (p == end) return nullptr;
+    const std::uint32_t t = *p++;
     // Every field is set here: records are reused from one instruction to
     // the next, and clearing a whole record per operand costs more than
     // the rest of the decoding.
+    const std::uint32_t components = operandComponentsOf(t);
+    const std::uint32_t type = operandTypeOf(t);
     op.token = t;
-    op.components = std::uint16_t(operandComponentsOf(t));
-    op.type = operandTypeOf(t);
+    op.components = std::uint16_t(components);
+    op.type = type;
     op.indexDimension = std::uint16_t(indexDimensionOf(t));
     op.selectionMode = 0;
     op.selection = 0;
@@ -77,46 +81,58 @@ bool decodeOperand(Cursor& in, Operand& op, Instruction& owner, unsigned depth) 
     op.minPrecision = 0;
     op.nonUniform = false;
     op.valueCount = 0;
-    if (op.components == componentsFour) {
-        op.selectionMode = std::uint16_t(selectionModeOf(t));
+    if (components == componentsFour) {
+        const std::uint32_t mode = selectionModeOf(t);
         const std::uint32_t sel = componentSelectionOf(t);
-        op.selection = std::uint16_t(op.selectionMode == selectionMask     ? (sel & 0xF)
-                                    : op.selectionMode == selectionSelect1 ? (sel & 3)
-                                                                           : sel);
+        op.selectionMode = std::uint16_t(mode);
+        op.selection = std::uint16_t(mode == selectionMask ? (sel & 0xF) : mode == selectionSelect1 ? (sel & 3) : sel);
     }
-    std::uint32_t ext = t;
-    while (isExtended(ext)) {
-        if (!in.take(ext)) return false;
-        if (bits(ext, 0, 6) == extendedOperandModifier) {
-            op.modifier = std::uint16_t(bits(ext, 6, 8));
-            op.minPrecision = std::uint16_t(bits(ext, 14, 3));
-            op.nonUniform = bits(ext, 17, 1) != 0;
-        }
+    if (isExtended(t)) {
+        std::uint32_t ext = t;
+        do {
+            if (p == end) return nullptr;
+            ext = *p++;
+            if (bits(ext, 0, 6) == extendedOperandModifier) {
+                op.modifier = std::uint16_t(bits(ext, 6, 8));
+                op.minPrecision = std::uint16_t(bits(ext, 14, 3));
+                op.nonUniform = bits(ext, 17, 1) != 0;
+            }
+        } while (isExtended(ext));
     }
-    if (op.type == operandImmediate32 || op.type == operandImmediate64) {
-        unsigned words = op.components == componentsOne ? 1 : op.components == componentsFour ? 4 : 0;
-        if (op.type == operandImmediate64 && op.components == componentsOne) words = 2;
-        for (unsigned i = 0; i < words; ++i)
-            if (!in.take(op.values[i])) return false;
+    if (type == operandImmediate32 || type == operandImmediate64) {
+        unsigned words = components == componentsOne ? 1 : components == componentsFour ? 4 : 0;
+        if (type == operandImmediate64 && components == componentsOne) words = 2;
+        if (std::size_t(end - p) < words) return nullptr;
+        for (unsigned i = 0; i < words; ++i) op.values[i] = p[i];
         op.valueCount = std::uint16_t(words);
-        return true;
+        return p + words;
     }
-    for (unsigned i = 0; i < op.indexDimension; ++i) {
-        op.index[i].representation = std::uint16_t(indexRepresentationOf(t, i));
-        op.index[i].relative = -1;
-        op.index[i].immediate = 0;
-        if (!decodeIndex(in, op.index[i], owner, depth)) return false;
+    const unsigned dimension = op.indexDimension;
+    for (unsigned i = 0; i < dimension; ++i) {
+        OperandIndex& index = op.index[i];
+        const std::uint32_t representation = indexRepresentationOf(t, i);
+        index.representation = std::uint16_t(representation);
+        index.relative = -1;
+        if (representation == indexImmediate32) {
+            // Nearly every index: one word, no operand of its own.
+            if (p == end) return nullptr;
+            index.immediate = *p++;
+            continue;
+        }
+        index.immediate = 0;
+        p = decodeIndex<depth>(p, end, index, owner);
+        if (!p) return nullptr;
     }
-    return true;
+    return p;
 }
 
-void decodeExtendedOpcodes(Cursor& in, Instruction& out, bool& ok) {
+// The extended opcode tokens after the opcode token; nullptr when the
+// chain runs past the instruction's end.
+Tokens decodeExtendedOpcodes(Tokens p, Tokens end, Instruction& out) {
     std::uint32_t ext = out.token;
     while (isExtended(ext)) {
-        if (!in.take(ext)) {
-            ok = false;
-            return;
-        }
+        if (p == end) return nullptr;
+        ext = *p++;
         switch (bits(ext, 0, 6)) {
             case extendedOpcodeSampleControls:
                 out.hasOffsets = true;
@@ -139,16 +155,39 @@ void decodeExtendedOpcodes(Cursor& in, Instruction& out, bool& ok) {
                 break;
         }
     }
+    return p;
+}
+
+// `n` plain tokens (at most maxRawTokens of them).
+Tokens takeRaw(Tokens p, Tokens end, unsigned n, Instruction& out) {
+    for (unsigned i = 0; i < n && i < maxRawTokens; ++i) {
+        if (p == end) return nullptr;
+        out.raw[out.rawCount++] = *p++;
+    }
+    return p;
+}
+
+// `n` operands (at most maxOperands of them).
+Tokens takeOperands(Tokens p, Tokens end, unsigned n, Instruction& out) {
+    bool anyMinPrecision = false;
+    for (unsigned i = 0; i < n && i < maxOperands; ++i) {
+        p = decodeOperand<0>(p, end, out.operands[i], out);
+        if (!p) break;
+        out.operandCount = std::uint16_t(i + 1);
+        anyMinPrecision = anyMinPrecision || out.operands[i].minPrecision != 0;
+    }
+    out.anyMinPrecision = anyMinPrecision;
+    return p;
 }
 
 }  // namespace
 
 std::size_t decodeOperandInto(const std::uint32_t* tokens, std::size_t count, Instruction& owner) {
     if (owner.operandCount >= maxOperands) return 0;
-    Cursor in{tokens, 0, count};
-    if (!decodeOperand(in, owner.operands[owner.operandCount], owner, 0)) return 0;
+    const Tokens end = decodeOperand<0>(tokens, tokens + count, owner.operands[owner.operandCount], owner);
+    if (!end) return 0;
     ++owner.operandCount;
-    return in.pos;
+    return std::size_t(end - tokens);
 }
 
 DecodeStatus decodeInstruction(const std::uint32_t* program, std::size_t count, std::size_t position,
@@ -163,13 +202,13 @@ DecodeStatus decodeInstruction(const std::uint32_t* program, std::size_t count, 
     out.hasOffsets = out.hasResourceDimension = out.hasReturnType = false;
     if (position >= count) return DecodeStatus::truncated;
     const std::uint32_t token = program[position];
+    const std::uint32_t opcode = opcodeOf(token);
     out.token = token;
-    out.opcode = opcodeOf(token);
+    out.opcode = opcode;
     out.controls = controlsOf(token);
 
     std::size_t length = lengthOf(token);
-    const OpcodeInfo& info = opcodeInfo(out.opcode);
-    if (out.opcode == opCustomData) {
+    if (opcode == opCustomData) {
         // The block's length, both leading tokens included, follows.
         if (position + 1 >= count) return DecodeStatus::truncated;
         length = program[position + 1];
@@ -182,43 +221,36 @@ DecodeStatus decodeInstruction(const std::uint32_t* program, std::size_t count, 
     }
     out.length = std::uint32_t(length);
 
-    Cursor in{program, position + 1, position + length};
-    if (out.opcode == opCustomData) {
-        in.pos = position + 2;
-    } else {
-        bool ok = true;
-        decodeExtendedOpcodes(in, out, ok);
-        if (!ok) return DecodeStatus::malformed;
+    const Tokens end = program + position + length;
+    Tokens p = program + position + 1;
+    if (opcode == opCustomData) {
+        p = program + position + 2;
+    } else if (isExtended(token)) {
+        p = decodeExtendedOpcodes(p, end, out);
+        if (!p) return DecodeStatus::malformed;
     }
 
-    auto takeRaw = [&](unsigned n) {
-        for (unsigned i = 0; i < n && i < maxRawTokens; ++i)
-            if (!in.take(out.raw[out.rawCount++])) return false;
-        return true;
-    };
-    auto takeOperands = [&](unsigned n) {
-        for (unsigned i = 0; i < n && i < maxOperands; ++i) {
-            if (!decodeOperand(in, out.operands[i], out, 0)) return false;
-            out.operandCount = std::uint16_t(i + 1);
-            out.anyMinPrecision = out.anyMinPrecision || out.operands[i].minPrecision != 0;
-        }
-        return true;
-    };
-
-    bool ok = true;
+    const OpcodeInfo& info = opcodeInfo(opcode);
     switch (info.layout) {
-        case Layout::operands: ok = takeOperands(info.operandCount); break;
-        case Layout::operandsThenRaw: ok = takeOperands(info.operandCount) && takeRaw(info.rawCount); break;
-        case Layout::rawThenOperands: ok = takeRaw(info.rawCount) && takeOperands(info.operandCount); break;
-        case Layout::raw: ok = takeRaw(info.rawCount); break;
+        case Layout::operands: p = takeOperands(p, end, info.operandCount, out); break;
+        case Layout::operandsThenRaw:
+            p = takeOperands(p, end, info.operandCount, out);
+            if (p) p = takeRaw(p, end, info.rawCount, out);
+            break;
+        case Layout::rawThenOperands:
+            p = takeRaw(p, end, info.rawCount, out);
+            if (p) p = takeOperands(p, end, info.operandCount, out);
+            break;
+        case Layout::raw: p = takeRaw(p, end, info.rawCount, out); break;
         case Layout::rest:
         case Layout::customData: break;
     }
-    if (in.pos < in.end) {
-        out.rest = program + in.pos;
-        out.restCount = in.end - in.pos;
+    if (!p) return DecodeStatus::malformed;
+    if (p < end) {
+        out.rest = p;
+        out.restCount = std::size_t(end - p);
     }
-    return ok ? DecodeStatus::ok : DecodeStatus::malformed;
+    return DecodeStatus::ok;
 }
 
 }  // namespace tpfasm::disasm

@@ -20,8 +20,8 @@ constexpr unsigned maxRawTokens = 4;
 constexpr unsigned maxIndexOperands = 12;
 
 struct OperandIndex {
-    std::uint16_t representation = 0;  // format::IndexRepresentation
     std::uint64_t immediate = 0;
+    std::uint16_t representation = 0;  // format::IndexRepresentation
     std::int16_t relative = -1;         // entry of Instruction::indexOperands, or -1
 };
 
