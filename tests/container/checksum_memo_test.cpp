@@ -46,5 +46,31 @@ TEST(ChecksumMemo, OnlyTheSameBytesCountAsVerified) {
     EXPECT_FALSE(checksumVerified(longer.data(), longer.size()));
 }
 
+TEST(ChecksumMemo, PastItsBoundTheOldestGo) {
+    // Containers of the largest size kept, each its own: the last ones
+    // noted stay, as many as the bound holds, and the first go.
+    const std::size_t size = checksumMemoByteLimit / 16;
+    const std::size_t count = 20;
+    ByteBuffer container(size, 0x5A);
+    const auto variant = [&](std::size_t i) {
+        container[4] = std::uint8_t(i);  // the checksum field
+        container[size - 1] = std::uint8_t(i);
+    };
+    for (std::size_t i = 0; i < count; ++i) {
+        variant(i);
+        noteChecksumVerified(container.data(), container.size());
+    }
+    for (std::size_t i = 0; i < count; ++i) {
+        variant(i);
+        EXPECT_EQ(checksumVerified(container.data(), container.size()), i >= count - 16) << i;
+    }
+    // One noted again after it went is kept again.
+    variant(0);
+    noteChecksumVerified(container.data(), container.size());
+    EXPECT_TRUE(checksumVerified(container.data(), container.size()));
+    variant(4);
+    EXPECT_FALSE(checksumVerified(container.data(), container.size()));
+}
+
 }  // namespace
 }  // namespace tpfasm
