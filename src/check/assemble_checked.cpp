@@ -250,13 +250,16 @@ std::vector<Diagnostic> checkText(const ByteBuffer& text, const ByteBuffer* cont
 CheckedAssembly assembleChecked(const ByteBuffer& text, const ByteBuffer& container) {
     CheckedAssembly result;
     AssembledText assembled = checkWalk(text, &container, result.diagnostics);
+    bool checksumStored = false;
     try {
-        result.container = rebuildWithAssembled(container, std::move(assembled)).container;
+        RebuildResult rebuilt = rebuildWithAssembled(container, std::move(assembled));
+        result.container = std::move(rebuilt.container);
+        checksumStored = rebuilt.checksumStored;
     } catch (const std::exception& e) {
         result.containerProblem = e.what();
         return result;
     }
-    if (auto problem = containerReadBackProblem(result.container)) result.readBackProblem = *problem;
+    if (auto problem = containerReadBackProblem(result.container, checksumStored)) result.readBackProblem = *problem;
     return result;
 }
 

@@ -11,6 +11,8 @@
 namespace tpfasm {
 
 // nullopt when the container reads back whole; otherwise what is wrong.
-std::optional<std::string> containerReadBackProblem(const ByteBuffer& container);
+// `checksumStored`: the caller has just stored the checksum over these very
+// bytes (a rebuild's checksumStored), so it is not summed a second time.
+std::optional<std::string> containerReadBackProblem(const ByteBuffer& container, bool checksumStored = false);
 
 }  // namespace tpfasm

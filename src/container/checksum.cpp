@@ -172,15 +172,16 @@ std::array<std::uint32_t, 4> computeContainerChecksum(const std::uint8_t* data, 
     return {state[0], state[1], state[2], state[3]};
 }
 
-void storeContainerChecksum(ByteBuffer& container) {
-    if (container.size() < checksumCoveredFrom) return;
+bool storeContainerChecksum(ByteBuffer& container) {
+    if (container.size() < checksumCoveredFrom) return false;
     const std::size_t covered = container.size() - checksumCoveredFrom;
-    if (covered > 0xFFFFFFFFu) return;
+    if (covered > 0xFFFFFFFFu) return false;
     // A container this run has already found holding its checksum holds it
     // still when it comes back unchanged.
-    if (checksumVerified(container.data(), container.size())) return;
+    if (checksumVerified(container.data(), container.size())) return true;
     auto sum = computeContainerChecksum(container.data() + checksumCoveredFrom, std::uint32_t(covered));
     for (int i = 0; i < 4; ++i) format::writeLe32(container.data() + format::containerChecksumOffset + 4 * i, sum[i]);
+    return true;
 }
 
 }  // namespace tpfasm

@@ -20,7 +20,8 @@ std::array<std::uint32_t, 4> computeContainerChecksum(const std::uint8_t* data, 
 
 // Computes the checksum of bytes 20 to the end and stores it in bytes
 // 4-19, each word little-endian. A buffer shorter than 20 bytes, or one
-// whose covered length does not fit in 32 bits, is left as it is.
-void storeContainerChecksum(ByteBuffer& container);
+// whose covered length does not fit in 32 bits, is left as it is. True
+// when the container holds its own checksum afterwards.
+bool storeContainerChecksum(ByteBuffer& container);
 
 }  // namespace tpfasm

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "container/container_view.h"
@@ -18,6 +19,11 @@ std::optional<ChunkSpan> findShaderChunkSpan(const std::uint8_t* data, std::size
 inline std::optional<ChunkSpan> findShaderChunkSpan(const ByteBuffer& container) {
     return findShaderChunkSpan(container.data(), container.size());
 }
+
+// The chunk's data as little-endian words, chunk.dataSize / 4 of them (the
+// data need not be 4-byte aligned; a last partial word is left out).
+// Every word is written, so the buffer is not cleared first.
+std::unique_ptr<std::uint32_t[]> chunkWords(const std::uint8_t* data, const ChunkSpan& chunk);
 
 // The table index of the shader chunk; 0 when no chunk qualifies, which is
 // where a walk from the last entry down ends (callers that must tell the

@@ -20,12 +20,8 @@ std::int32_t disassembleShader(const std::uint8_t* data, std::size_t size, std::
     const std::optional<ChunkSpan> shader = findShaderChunkSpan(data, size);
     if (!shader) return disassembleFail;
 
-    // The payload as words (the chunk's data need not be 4-byte aligned);
-    // every word is written, so the buffer is not cleared first.
     const std::size_t count = shader->dataSize / 4;
-    const auto program = std::make_unique_for_overwrite<std::uint32_t[]>(count);
-    const std::uint8_t* bytes = data + shader->dataOffset;
-    for (std::size_t i = 0; i < count; ++i) program[i] = format::readLe32(bytes + 4 * i);
+    const auto program = chunkWords(data, *shader);
 
     // An empty text is written in place, so that a caller reusing its
     // string reuses its memory; other text is kept until success.

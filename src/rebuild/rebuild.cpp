@@ -28,8 +28,8 @@ RebuildResult finishRebuild(ByteBuffer container, const ChunkSpan& shader, Assem
     // The length word is the one the walk put after the model line's
     // words; a text without a model line has none (and no program).
     if (assembled.headerSeen) assembled.program[assembled.lengthWord] = std::uint32_t(assembled.program.size());
-    replaceChunkProgram(container, shader, assembled.program);
     RebuildResult result;
+    result.checksumStored = replaceChunkProgram(container, shader, assembled.program);
     result.container = std::move(container);
     result.headerSeen = assembled.headerSeen;
     result.linesWithoutWords = std::move(assembled.linesWithoutWords);
@@ -38,7 +38,7 @@ RebuildResult finishRebuild(ByteBuffer container, const ChunkSpan& shader, Assem
 
 }  // namespace
 
-void replaceChunkProgram(ByteBuffer& container, const ChunkSpan& shader, const TokenList& program) {
+bool replaceChunkProgram(ByteBuffer& container, const ChunkSpan& shader, const TokenList& program) {
     // Sizes and offsets are 32-bit words: a result that does not fit them
     // is refused before anything is moved.
     const std::uint64_t oldBytes = shader.dataSize;
@@ -72,7 +72,7 @@ void replaceChunkProgram(ByteBuffer& container, const ChunkSpan& shader, const T
         if (offset > shader.headerOffset) format::writeLe32(entry, offset + delta);
     }
     format::writeLe32(container.data() + format::containerTotalSizeOffset, std::uint32_t(container.size()));
-    storeContainerChecksum(container);
+    return storeContainerChecksum(container);
 }
 
 RebuildResult rebuildShaderChunkReporting(const ByteBuffer& text, ByteBuffer container,

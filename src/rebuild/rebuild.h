@@ -18,6 +18,9 @@ ByteBuffer rebuildShaderChunk(const ByteBuffer& text, ByteBuffer container);
 
 struct RebuildResult {
     ByteBuffer container;
+    // The checksum was the last thing stored in `container`, computed over
+    // its bytes as they are returned: a read-back need not sum them again.
+    bool checksumStored = false;
     // What the text walk saw, for callers that tell the user about it.
     bool headerSeen = false;
     std::vector<std::size_t> linesWithoutWords;
@@ -39,7 +42,8 @@ RebuildResult rebuildWithAssembled(ByteBuffer container, AssembledText assembled
 // Puts `program` in place of the data of the chunk `shader` (a chunk of
 // `container` that chunksInsideBuffer has accepted): the chunk size, the
 // offsets of the chunks that lie behind it, totalSize and the checksum
-// follow. The program goes in as it is.
-void replaceChunkProgram(ByteBuffer& container, const ChunkSpan& shader, const TokenList& program);
+// follow. The program goes in as it is. True when the container holds its
+// checksum afterwards (see storeContainerChecksum).
+bool replaceChunkProgram(ByteBuffer& container, const ChunkSpan& shader, const TokenList& program);
 
 }  // namespace tpfasm

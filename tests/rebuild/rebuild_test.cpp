@@ -190,6 +190,9 @@ TEST(Rebuild, ShortPrograms) {
         EXPECT_EQ(wordAt(r.container, 24), r.container.size());
         auto sum = computeContainerChecksum(r.container.data() + 20, std::uint32_t(r.container.size() - 20));
         EXPECT_EQ(wordAt(r.container, 4), sum[0]);
+        // A read-back trusts this flag instead of summing the bytes again.
+        EXPECT_TRUE(r.checksumStored);
+        for (unsigned i = 1; i < 4; ++i) EXPECT_EQ(wordAt(r.container, 4 + 4 * i), sum[i]);
     }
 }
 
