@@ -4,15 +4,43 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "base/types.h"
 
 namespace tpfasm {
 
-// Lines end at line feeds; a line that starts with a zero byte ends the
-// text; each line then loses one trailing carriage return and all trailing
-// blanks. A range of zero bytes gives no line.
+// The lines of a byte range as views into it, one after the other, without
+// a copy. Lines end at line feeds; a line that starts with a zero byte ends
+// the text; each line then loses one trailing carriage return and all
+// trailing blanks. A range of zero bytes gives no line.
+class LineViews {
+public:
+    LineViews(const std::uint8_t* data, std::size_t length)
+        : data_(reinterpret_cast<const char*>(data)), length_(length) {}
+    explicit LineViews(std::string_view text) : data_(text.data()), length_(text.size()) {}
+
+    // The next line into `line`; false (and `line` untouched) past the last.
+    bool next(std::string_view& line) {
+        if (start_ >= length_ || data_[start_] == 0) return false;
+        const void* found = std::memchr(data_ + start_, '\n', length_ - start_);
+        const std::size_t end = found ? std::size_t(static_cast<const char*>(found) - data_) : length_;
+        std::size_t trimmed = end;
+        if (trimmed > start_ && data_[trimmed - 1] == '\r') --trimmed;
+        while (trimmed > start_ && data_[trimmed - 1] == ' ') --trimmed;
+        line = std::string_view(data_ + start_, trimmed - start_);
+        start_ = end + 1;
+        return true;
+    }
+
+private:
+    const char* data_;
+    std::size_t length_;
+    std::size_t start_ = 0;
+};
+
+// The same lines, each copied into a string of its own.
 LineList splitLines(const std::uint8_t* data, std::size_t length);
 
 inline LineList splitLines(std::string_view text) {

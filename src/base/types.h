@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tpfasm {
@@ -12,6 +14,14 @@ using TokenList = std::vector<std::uint32_t>;
 
 // A whole file or a whole container image.
 using ByteBuffer = std::vector<std::uint8_t>;
+
+// Appends the bytes of `text` to `out`, as one copy.
+inline void appendText(ByteBuffer& out, std::string_view text) {
+    if (text.empty()) return;
+    const std::size_t at = out.size();
+    out.resize(at + text.size());
+    std::memcpy(out.data() + at, text.data(), text.size());
+}
 
 // Text lines without their line feeds; a line may hold any other byte.
 using LineList = std::vector<std::string>;

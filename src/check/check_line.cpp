@@ -27,7 +27,7 @@ constexpr std::uint32_t emptyModifierExtension = format::extendedOperandModifier
 // The extra compiled token must be that extension: one left over at the end
 // would be a token the assembler does not make, and the rebuilt program
 // would differ where the check had said it matches.
-bool matchesWithEmptyExtension(const TokenList& reference, std::span<const std::uint32_t> encoded) {
+bool matchesWithEmptyExtension(std::span<const std::uint32_t> reference, std::span<const std::uint32_t> encoded) {
     if (reference.size() != encoded.size() + 1) return false;
     std::size_t shift = 0;
     for (std::size_t k = 1; k < encoded.size(); ++k) {
@@ -43,25 +43,34 @@ bool matchesWithEmptyExtension(const TokenList& reference, std::span<const std::
 }
 
 // An entry of the log, or of the file's records while they are captured.
-void recordEncoding(std::string key, const TokenList& tokens) {
+void recordEncoding(std::string key, std::span<const std::uint32_t> tokens) {
     if (CheckRecords* captured = capturedChecks()) {
-        captured->logEntries.emplace_back(std::move(key), tokens);
+        captured->logEntries.emplace_back(std::move(key), TokenList(tokens.begin(), tokens.end()));
         return;
     }
-    encodingLog()[std::move(key)] = tokens;
+    encodingLog()[std::move(key)].assign(tokens.begin(), tokens.end());
 }
 
 // The check itself, with any callable that encodes a line given as a
-// view. The text keeps the line as it came until the end, so the log
-// entries are made from it; only the working copy is repaired.
+// view. The text keeps the line as it came, so the log entries are made
+// from it; only the working copy is repaired, and then written to `out`
+// after the text's leading blanks.
 template <typename Encode>
-std::string checkLine(std::string text, const TokenList& reference, const Encode& encode) {
+void checkLine(std::string_view text, std::span<const std::uint32_t> reference, const Encode& encode,
+               ByteBuffer& out) {
     const std::size_t lead = std::min(text.find_first_not_of(' '), text.size());
-    const std::string_view line = std::string_view(text).substr(lead);
+    const std::string_view line = text.substr(lead);
     const auto& encoded = encode(line);
     if (encoded.empty()) {
         if (line != undecipherable) recordEncoding("!missing " + std::string(line), reference);
-        return text;
+        appendText(out, text);
+        return;
+    }
+    // Words that are the compiled ones leave nothing to repair: the text
+    // goes as it came (what the literal walk would find too).
+    if (std::ranges::equal(encoded, reference)) {
+        appendText(out, text);
+        return;
     }
     // The working copy is kept from line to line on this thread, so that a
     // line costs no allocation for it once it has grown to the longest.
@@ -72,11 +81,13 @@ std::string checkLine(std::string text, const TokenList& reference, const Encode
     if (!passes) passes = matchesWithEmptyExtension(reference, encoded);
     if (!passes) {
         recordEncoding(std::string(line) + " orig", reference);
-        recordEncoding(std::string(line) + " fail", TokenList(encoded.begin(), encoded.end()));
+        recordEncoding(std::string(line) + " fail", encoded);
     }
-    text.replace(lead, std::string::npos, working);
-    return text;
+    appendText(out, text.substr(0, lead));
+    appendText(out, working);
 }
+
+std::string asString(const ByteBuffer& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
 }  // namespace
 
@@ -85,12 +96,20 @@ EncodingLog& encodingLog() {
     return log;
 }
 
+void appendCheckedLine(std::string_view text, std::span<const std::uint32_t> reference, ByteBuffer& out) {
+    checkLine(text, reference, encodeLineCached, out);
+}
+
 std::string checkAndRepairLine(std::string text, TokenList reference) {
-    return checkLine(std::move(text), reference, encodeLineCached);
+    ByteBuffer out;
+    appendCheckedLine(text, reference, out);
+    return asString(out);
 }
 
 std::string checkAndRepairLine(std::string text, TokenList reference, const LineEncoding& encode) {
-    return checkLine(std::move(text), reference, [&](std::string_view line) { return encode(std::string(line)); });
+    ByteBuffer out;
+    checkLine(text, reference, [&](std::string_view line) { return encode(std::string(line)); }, out);
+    return asString(out);
 }
 
 }  // namespace tpfasm

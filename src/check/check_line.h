@@ -3,7 +3,9 @@
 
 #include <functional>
 #include <map>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "base/types.h"
 
@@ -17,7 +19,11 @@ using EncodingLog = std::map<std::string, TokenList>;
 EncodingLog& encodingLog();
 
 // Assembles `text`, compares with `reference`, repairs literal values
-// that do not give the reference bits, records failures; returns the text.
+// that do not give the reference bits, records failures, and appends the
+// text (repaired where it was) to `out`.
+void appendCheckedLine(std::string_view text, std::span<const std::uint32_t> reference, ByteBuffer& out);
+
+// The same check, returning the text.
 std::string checkAndRepairLine(std::string text, TokenList reference);
 
 // The same check with another line encoder in place of the assembler's.

@@ -1,7 +1,6 @@
 #include "check/disassemble_and_check.h"
 
 #include <string>
-#include <utility>
 
 #include "check/check_line.h"
 #include "check/line_walk.h"
@@ -14,12 +13,12 @@ namespace tpfasm {
 
 namespace {
 
-// The words of a chunk's data; a trailing part-word is not a token.
-TokenList chunkWords(const ByteBuffer& container, const ChunkSpan& chunk) {
-    TokenList words(chunk.dataSize / 4);
+// The words of a chunk's data into `words`; a trailing part-word is not a
+// token.
+void readChunkWords(const ByteBuffer& container, const ChunkSpan& chunk, TokenList& words) {
+    words.resize(chunk.dataSize / 4);
     const std::uint8_t* data = container.data() + chunk.dataOffset;
     for (std::size_t k = 0; k < words.size(); ++k) words[k] = format::readLe32(data + 4 * k);
-    return words;
 }
 
 }  // namespace
@@ -32,21 +31,24 @@ std::int32_t disassembleAndCheck(const ByteBuffer& container, ByteBuffer& out) {
     const std::int32_t status =
         platform::disassemble(container.data(), container.size(), disassembleFlags, text);
     if (status < 0) return status;
-    LineList lines = splitLines(text);
+    out.clear();
+    // Room for the text and the longer literals of repaired lines.
+    out.reserve(text.size() + text.size() / 8 + 64);
     // Without a shader chunk inside the buffer there are no tokens to
     // check against: the text is given as split and cleaned, unchecked.
-    if (const auto shader = findShaderChunkSpan(container))
-        checkLines(lines, chunkWords(container, *shader), [](std::string line, TokenList reference) {
-            return checkAndRepairLine(std::move(line), std::move(reference));
-        });
-    out.clear();
-    std::size_t total = 0;
-    for (const std::string& line : lines) total += line.size() + 1;
-    out.reserve(total);
-    for (const std::string& line : lines) {
-        out.insert(out.end(), line.begin(), line.end());
-        out.push_back('\n');
+    const auto shader = findShaderChunkSpan(container);
+    if (!shader) {
+        LineViews lines(text);
+        for (std::string_view line; lines.next(line);) {
+            appendText(out, line);
+            out.push_back('\n');
+        }
+        return 0;
     }
+    // Kept from file to file on this thread.
+    thread_local TokenList words;
+    readChunkWords(container, *shader, words);
+    checkText(text, words, &appendCheckedLine, out);
     return 0;
 }
 

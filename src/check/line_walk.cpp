@@ -16,10 +16,12 @@ namespace {
 
 constexpr std::string_view undecipherable = format::undecipherableCustomData;
 
+using Words = std::span<const std::uint32_t>;
+
 // A position in the program that never passes its end.
 class ProgramCursor {
 public:
-    explicit ProgramCursor(const TokenList& program) : program_(program) {}
+    explicit ProgramCursor(Words program) : program_(program) {}
 
     bool atEnd() const { return pos_ >= program_.size(); }
 
@@ -29,10 +31,8 @@ public:
     }
 
     // Up to `count` words from the cursor, fewer where the program ends.
-    TokenList take(std::uint64_t count) const {
-        const std::size_t n = std::size_t(std::min<std::uint64_t>(count, program_.size() - pos_));
-        return TokenList(program_.begin() + std::ptrdiff_t(pos_),
-                         program_.begin() + std::ptrdiff_t(pos_ + n));
+    Words take(std::uint64_t count) const {
+        return program_.subspan(pos_, std::size_t(std::min<std::uint64_t>(count, program_.size() - pos_)));
     }
 
     void advance(std::uint64_t count) {
@@ -40,7 +40,7 @@ public:
     }
 
 private:
-    const TokenList& program_;
+    Words program_;
     std::size_t pos_ = 0;
 };
 
@@ -65,76 +65,139 @@ void skipUndecipherable(ProgramCursor& cursor) {
     while (!cursor.atEnd() && format::lengthOf(cursor.peek(0)) == 0) cursor.advance(1);
 }
 
+// The walk's output: every line written so far, each followed by a line
+// feed, and where each starts, so that a checked block can go back over
+// lines already written.
+class CheckedLines {
+public:
+    CheckedLines(ByteBuffer& bytes, std::vector<std::size_t>& starts) : bytes_(bytes), starts_(starts) {}
+
+    std::size_t count() const { return starts_.size(); }
+
+    void keep(std::string_view line) {
+        starts_.push_back(bytes_.size());
+        appendText(bytes_, line);
+        bytes_.push_back('\n');
+    }
+
+    // A line that `write` appends to the bytes.
+    template <typename Write>
+    void put(const Write& write) {
+        starts_.push_back(bytes_.size());
+        write(bytes_);
+        bytes_.push_back('\n');
+    }
+
+    // Line k as written, without its line feed.
+    std::string_view line(std::size_t k) const { return lineAt(bytes_, starts_, k, 0); }
+
+    // Writes the lines from `first` to the last again, each as
+    // `replacement(k, line as written)` gives it.
+    template <typename Replace>
+    void rewriteFrom(std::size_t first, const Replace& replacement) {
+        const std::size_t end = count();
+        const std::size_t base = starts_[first];
+        const ByteBuffer tail(bytes_.begin() + std::ptrdiff_t(base), bytes_.end());
+        const std::vector<std::size_t> tailStarts(starts_.begin() + std::ptrdiff_t(first), starts_.end());
+        bytes_.resize(base);
+        starts_.resize(first);
+        for (std::size_t k = first; k < end; ++k) keep(replacement(k, lineAt(tail, tailStarts, k - first, base)));
+    }
+
+private:
+    // Line k of `bytes`, where the lines start at `starts` less `base`.
+    static std::string_view lineAt(const ByteBuffer& bytes, const std::vector<std::size_t>& starts, std::size_t k,
+                                   std::size_t base) {
+        const std::size_t from = starts[k] - base;
+        const std::size_t to = (k + 1 < starts.size() ? starts[k + 1] - base : bytes.size()) - 1;
+        return std::string_view(reinterpret_cast<const char*>(bytes.data()) + from, to - from);
+    }
+
+    ByteBuffer& bytes_;
+    std::vector<std::size_t>& starts_;
+};
+
 // The checked block comes back as lines that replace the lines it was
-// gathered from. Comment lines inside a block are not gathered, so the
-// result goes back line by line to where each came from; a result with
-// another number of lines ends at the closing line.
-void putBack(LineList& lines, const std::vector<std::size_t>& from, const std::string& checked) {
-    const LineList result = splitLines(checked);
+// gathered from, the last of which is the last line written. Comment lines
+// inside a block are not gathered, so the result goes back line by line to
+// where each came from; a result with another number of lines ends at the
+// closing line.
+void putBack(CheckedLines& out, const std::vector<std::size_t>& from, std::string_view checked) {
+    std::vector<std::string_view> result;
+    LineViews views(checked);
+    for (std::string_view line; views.next(line);) result.push_back(line);
     const std::size_t n = result.size();
     if (n == from.size()) {
-        for (std::size_t j = 0; j < n; ++j) lines[from[j]] = result[j];
+        std::size_t j = 0;
+        out.rewriteFrom(from[0], [&](std::size_t k, std::string_view line) {
+            return j < n && from[j] == k ? result[j++] : line;
+        });
         return;
     }
+    if (n == 0) return;
     const std::size_t last = from.back();
-    for (std::size_t j = 0; j < n; ++j) {
-        if (last + 1 + j < n) continue;  // more lines than the text above holds
-        lines[last + 1 + j - n] = result[j];
-    }
+    const std::size_t first = n > last + 1 ? 0 : last + 1 - n;
+    out.rewriteFrom(first, [&](std::size_t k, std::string_view) { return result[k + n - last - 1]; });
 }
 
-// Checks an instruction line; a comment after the instruction is not part
-// of its text and goes back after the checked text as it stood.
-std::string checkInstruction(std::string line, TokenList reference, const LineCheck& check) {
-    const std::size_t end = listing::codeEnd(line);
-    if (end == line.size()) return check(std::move(line), std::move(reference));
-    std::string comment = line.substr(end);
-    line.resize(end);
-    return check(std::move(line), std::move(reference)) + comment;
-}
-
-}  // namespace
-
-void checkLines(LineList& lines, const TokenList& program, const LineCheck& check) {
+// The walk itself, over any source of lines and with any check.
+template <typename Source, typename Check>
+void walk(Source& source, Words program, const Check& check, CheckedLines& out) {
     ProgramCursor cursor(program);
     bool body = false;
     bool blockOpen = false;
     std::string block;
     std::vector<std::size_t> blockLines;  // where the block's lines stand
-    // The custom-data instruction at the cursor, with the block's text.
+    ByteBuffer checkedBlock;
+    const auto startBlock = [&](std::string_view line) {
+        block.assign(line);
+        blockLines.assign(1, out.count());
+    };
+    const auto joinBlock = [&](std::string_view line) {
+        block += '\n';
+        block += line;
+        blockLines.push_back(out.count());
+    };
+    // The custom-data instruction at the cursor, with the block's text; the
+    // block's last line has been written.
     const auto checkBlock = [&]() {
         const std::uint64_t length = std::max<std::uint64_t>(cursor.peek(1), 2);
-        TokenList reference = cursor.take(length);
+        const Words reference = cursor.take(length);
         cursor.advance(length);
-        putBack(lines, blockLines, check(std::move(block), std::move(reference)));
+        checkedBlock.clear();
+        check(std::string_view(block), reference, checkedBlock);
+        putBack(out, blockLines,
+                std::string_view(reinterpret_cast<const char*>(checkedBlock.data()), checkedBlock.size()));
         block.clear();
         blockOpen = false;
     };
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        // A reference is safe: a checked line is moved into the check, and
-        // not looked at again, before its replacement is stored.
-        const std::string& line = lines[i];
-        if (line.starts_with("//") || listing::isLineMarker(line)) continue;
+    for (std::string_view line; source.next(line);) {
+        if (line.starts_with("//") || listing::isLineMarker(line)) {
+            out.keep(line);
+            continue;
+        }
         if (!body) {
             // The shader-model line holds the version word; the length word
             // after it has no text.
             if (!line.empty() && line[0] != ' ') {
-                TokenList reference = cursor.take(1);
+                const Words reference = cursor.take(1);
                 cursor.advance(2);
-                lines[i] = check(std::move(lines[i]), std::move(reference));
+                out.put([&](ByteBuffer& bytes) { check(line, reference, bytes); });
                 body = true;
+            } else {
+                out.keep(line);
             }
             continue;
         }
         if (listing::isWholeBlock(line)) {
-            block = line;
-            blockLines = {i};
+            startBlock(line);
+            out.keep(line);
             checkBlock();
             continue;
         }
         if (listing::opensBlock(line)) {
-            block = line;
-            blockLines = {i};
+            startBlock(line);
+            out.keep(line);
             blockOpen = true;
             continue;
         }
@@ -142,34 +205,79 @@ void checkLines(LineList& lines, const TokenList& program, const LineCheck& chec
             // A closing line without an open block is checked alone: joined
             // to the text of an earlier block, its result would overwrite
             // lines above it that belong to other instructions.
-            if (blockOpen) {
-                block += '\n';
-                block += line;
-                blockLines.push_back(i);
-            } else {
-                block = line;
-                blockLines = {i};
-            }
+            if (blockOpen) joinBlock(line);
+            else startBlock(line);
+            out.keep(line);
             checkBlock();
             continue;
         }
         if (blockOpen) {
-            block += '\n';
-            block += line;
-            blockLines.push_back(i);
+            joinBlock(line);
+            out.keep(line);
             continue;
         }
-        if (line.empty()) continue;
+        if (line.empty()) {
+            out.keep(line);
+            continue;
+        }
         const std::uint64_t length = instructionLength(cursor);
-        TokenList reference = cursor.take(length);
+        const Words reference = cursor.take(length);
         cursor.advance(length);
         if (line == undecipherable) {
-            lines[i].clear();
+            out.keep({});
             if (reference.size() == 1) skipUndecipherable(cursor);
             continue;
         }
-        lines[i] = checkInstruction(std::move(lines[i]), std::move(reference), check);
+        // A comment after the instruction is not part of its text and goes
+        // back after the checked text as it stood.
+        const std::size_t end = listing::codeEnd(line);
+        out.put([&](ByteBuffer& bytes) {
+            check(line.substr(0, end), reference, bytes);
+            appendText(bytes, line.substr(end));
+        });
     }
+}
+
+// Lines held one per string, as a source of views.
+class ListSource {
+public:
+    explicit ListSource(const LineList& lines) : lines_(lines) {}
+
+    bool next(std::string_view& line) {
+        if (at_ == lines_.size()) return false;
+        line = lines_[at_++];
+        return true;
+    }
+
+private:
+    const LineList& lines_;
+    std::size_t at_ = 0;
+};
+
+}  // namespace
+
+void checkText(std::string_view text, std::span<const std::uint32_t> program, AppendCheckedText* check,
+               ByteBuffer& out) {
+    // Kept from text to text on this thread: a text costs no allocation for
+    // it once it has grown to the longest.
+    thread_local std::vector<std::size_t> starts;
+    starts.clear();
+    CheckedLines lines(out, starts);
+    LineViews source(text);
+    walk(source, program, check, lines);
+}
+
+void checkLines(LineList& lines, const TokenList& program, const LineCheck& check) {
+    ByteBuffer bytes;
+    std::vector<std::size_t> starts;
+    CheckedLines out(bytes, starts);
+    ListSource source(lines);
+    walk(source, program,
+         [&](std::string_view text, Words reference, ByteBuffer& into) {
+             appendText(into, check(std::string(text), TokenList(reference.begin(), reference.end())));
+         },
+         out);
+    for (std::size_t k = 0; k < lines.size(); ++k) lines[k] = out.line(k);
 }
 
 }  // namespace tpfasm

@@ -3,25 +3,35 @@
 // goes back.
 #pragma once
 
+#include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "base/types.h"
 
 namespace tpfasm {
 
-// Checks one line, or one joined constant-buffer block, against its
-// compiled tokens and returns the text to put in its place.
-using LineCheck = std::function<std::string(std::string text, TokenList reference)>;
+// Checks one line, or one joined constant-buffer block (its lines joined
+// by line feeds), against its compiled tokens and appends the text to put
+// in its place to `out`.
+using AppendCheckedText = void(std::string_view text, std::span<const std::uint32_t> reference, ByteBuffer& out);
 
-// Walks `lines` (the platform's text after line splitting) beside
+// Walks the lines of `text` (divided and trimmed as splitLines does) beside
 // `program`, the words of the shader chunk from the version token on, and
-// replaces every checked line by what `check` returns. Comment lines,
-// "#line" markers and empty lines stay as they are; a comment after an
-// instruction is not handed to `check` and stays after its result.
-// The walk never takes a word past the end of `program`: a line whose
-// instruction would run past it gets the words that are left (possibly
-// none), and so fails its check.
+// appends to `out` every line followed by a line feed, each checked line
+// as `check` gives it. Comment lines, "#line" markers and empty lines stay
+// as they are; a comment after an instruction is not handed to `check` and
+// stays after its result. The walk never takes a word past the end of
+// `program`: a line whose instruction would run past it gets the words
+// that are left (possibly none), and so fails its check.
+void checkText(std::string_view text, std::span<const std::uint32_t> program, AppendCheckedText* check,
+               ByteBuffer& out);
+
+// The same walk over lines held one per string, replacing every checked
+// line by what `check` returns.
+using LineCheck = std::function<std::string(std::string text, TokenList reference)>;
 void checkLines(LineList& lines, const TokenList& program, const LineCheck& check);
 
 }  // namespace tpfasm

@@ -1,10 +1,13 @@
 // Which lines of a disassembly text are checked, with which tokens.
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "base/split_lines.h"
 #include "check/line_walk.h"
 #include "check/small_random.h"
 
@@ -210,6 +213,83 @@ TEST(LineWalk, ShaderMessageBlockIsTakenWhole) {
                                {"printf \"%d\", r0.x", message},
                                {"mov r0.x, l(1.000000)", {0x04000036, 0x00100012, 0x00004001, 0x3F800000}},
                                {"ret", {0x0100003E}}}));
+}
+
+// Checks for the walk over a whole text, which takes a plain function.
+void markText(std::string_view text, std::span<const std::uint32_t>, ByteBuffer& out) {
+    appendText(out, "<");
+    appendText(out, text);
+    appendText(out, ">");
+}
+
+// A block comes back with more lines than it was gathered from, a line
+// with trailing blanks.
+void growBlocks(std::string_view text, std::span<const std::uint32_t> reference, ByteBuffer& out) {
+    if (text.find('\n') == std::string_view::npos) return markText(text, reference, out);
+    appendText(out, "A\nB  \nC\r\nD\nE");
+}
+
+// A block comes back as one line.
+void shrinkBlocks(std::string_view text, std::span<const std::uint32_t> reference, ByteBuffer& out) {
+    if (text.find('\n') == std::string_view::npos) return markText(text, reference, out);
+    appendText(out, "X");
+}
+
+std::string checkedText(std::string_view text, const TokenList& program, AppendCheckedText* check) {
+    ByteBuffer out;
+    checkText(text, program, check, out);
+    return std::string(out.begin(), out.end());
+}
+
+// The same check through the walk over lines held one per string.
+std::string checkedLines(std::string_view text, const TokenList& program, AppendCheckedText* check) {
+    LineList lines = splitLines(text);
+    checkLines(lines, program, [&](std::string line, TokenList reference) {
+        ByteBuffer out;
+        check(line, reference, out);
+        return std::string(out.begin(), out.end());
+    });
+    std::string joined;
+    for (const std::string& line : lines) joined += line + "\n";
+    return joined;
+}
+
+// The walk over a text writes the lines as splitLines divides and trims
+// them, each checked one where the check put it; a block whose result has
+// another number of lines goes back over lines already written, up to
+// lines above the block.
+TEST(LineWalk, TextWalkWritesTheLinesInPlace) {
+    const std::string text =
+        "// head \r\nps_4_0\r\n\n  #line 2\ndcl_immediateConstantBuffer { { 1, 2, 3, 4},\n// in\n"
+        "{ 5, 6, 7, 8} }  \nmov r0.x, r1.x  // r0 \nundecipherable custom data\nret\n\0tail";
+    const TokenList program{0x40, 20, 0x00001835, 10, 1, 2, 3, 4, 5, 6, 7, 8, 0x03000036, 1, 2, 0x00000035,
+                            0x01000000, 0x0100003E};
+    EXPECT_EQ(checkedText(text, program, markText),
+              "// head\n<ps_4_0>\n\n  #line 2\n<dcl_immediateConstantBuffer { { 1, 2, 3, 4},\n// in\n"
+              "{ 5, 6, 7, 8} }>\n<mov r0.x, r1.x>  // r0\n\n<ret>\n");
+    EXPECT_EQ(checkedText(text, program, growBlocks),
+              "// head\n<ps_4_0>\nA\nB\nC\nD\nE\n<mov r0.x, r1.x>  // r0\n\n<ret>\n");
+    EXPECT_EQ(checkedText(text, program, shrinkBlocks),
+              "// head\n<ps_4_0>\n\n  #line 2\ndcl_immediateConstantBuffer { { 1, 2, 3, 4},\n// in\n"
+              "X\n<mov r0.x, r1.x>  // r0\n\n<ret>\n");
+}
+
+// Texts and programs that have nothing to do with each other: the walk
+// over the text writes what the walk over its lines leaves, whatever the
+// check gives back for a block.
+TEST(LineWalk, TextWalkMatchesTheLineWalk) {
+    testing::SmallRandom next(4242);
+    const std::string kinds[] = {"", "//", "ps_5_0", " x", "{ {", "} }", "{ { } }", "undecipherable custom data",
+                                 "mov r0.x, r1.x", "#line 3", "add r0.x, r0.x  // c", "x \r", "  "};
+    AppendCheckedText* const checks[] = {markText, growBlocks, shrinkBlocks};
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        for (std::uint32_t n = next(14); n > 0; --n) text += kinds[next(13)] + "\n";
+        TokenList program;
+        for (std::uint32_t n = next(14); n > 0; --n) program.push_back(next(2) ? next(4) << 24 : next(0x7FFFFFFF));
+        AppendCheckedText* const check = checks[next(3)];
+        ASSERT_EQ(checkedText(text, program, check), checkedLines(text, program, check)) << text;
+    }
 }
 
 TEST(LineWalk, NoLines) {
