@@ -23,20 +23,30 @@ std::uint32_t InstructionMemo::hashOf(const std::uint32_t* words, std::size_t co
     return std::uint32_t(h >> 32) | usedBit;
 }
 
+namespace {
+
+constexpr std::uint32_t header(std::size_t textLength, std::size_t count, bool ranged) {
+    return std::uint32_t(textLength) | std::uint32_t(count) << 16 | (ranged ? 1u << 23 : 0u);
+}
+
+}  // namespace
+
 bool InstructionMemo::find(const std::uint32_t* words, std::size_t count, bool ranged, std::uint32_t hash,
                            std::string_view& text) const {
     if (slots_.empty()) return false;
     const std::size_t mask = slots_.size() - 1;
+    const std::uint32_t shape = header(0, count, ranged);
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        const Slot& s = slots_[i];
+        const Slot s = slots_[i];
         if (s.hash == 0) return false;
-        if (s.hash != hash || s.wordCount != count || s.ranged != std::uint8_t(ranged)) continue;
+        if (s.hash != hash) continue;
+        const std::uint32_t* entry = arena_.get() + s.entryAt;
+        if ((entry[0] & 0xFFFF0000u) != shape) continue;
         // Instructions are a few words: a loop, not a call.
-        const std::uint32_t* kept = words_.get() + s.wordsAt;
         std::size_t k = 0;
-        while (k < count && kept[k] == words[k]) ++k;
+        while (k < count && entry[1 + k] == words[k]) ++k;
         if (k == count) {
-            text = std::string_view(texts_.get() + s.textAt, s.textLength);
+            text = std::string_view(reinterpret_cast<const char*>(entry + 1 + count), entry[0] & 0xFFFF);
             return true;
         }
     }
@@ -44,7 +54,7 @@ bool InstructionMemo::find(const std::uint32_t* words, std::size_t count, bool r
 
 void InstructionMemo::clear() {
     std::fill(slots_.begin(), slots_.end(), Slot{});
-    wordsUsed_ = textUsed_ = 0;
+    arenaUsed_ = 0;
     entries_ = 0;
 }
 
@@ -63,33 +73,27 @@ void InstructionMemo::grow() {
 void InstructionMemo::insert(const std::uint32_t* words, std::size_t count, bool ranged, std::uint32_t hash,
                              std::string_view text) {
     if (count == 0 || count > maxInstructionWords || text.size() > 0xFFFF) return;
-    const std::size_t rounded = (text.size() + 15) & ~std::size_t(15);
-    if (entries_ + 1 > maxEntries || wordsUsed_ + count > maxWords || textUsed_ + rounded > maxTextBytes) clear();
-    if (!words_) {
-        words_ = std::make_unique_for_overwrite<std::uint32_t[]>(maxWords);
-        texts_ = std::make_unique_for_overwrite<char[]>(maxTextBytes);
-    }
+    const std::size_t textWords = ((text.size() + 15) & ~std::size_t(15)) / 4;
+    const std::size_t entryWords = 1 + count + textWords;
+    if (entries_ + 1 > maxEntries || arenaUsed_ + entryWords > maxArenaWords) clear();
+    if (!arena_) arena_ = std::make_unique_for_overwrite<std::uint32_t[]>(maxArenaWords);
     // At most half the slots are used, so a search always meets an empty one.
     if ((entries_ + 1) * 2 > slots_.size()) grow();
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = hash & mask;
     while (slots_[i].hash != 0) i = (i + 1) & mask;
-    Slot& s = slots_[i];
-    s.hash = hash;
-    s.wordsAt = std::uint32_t(wordsUsed_);
-    s.textAt = std::uint32_t(textUsed_);
-    s.textLength = std::uint16_t(text.size());
-    s.wordCount = std::uint8_t(count);
-    s.ranged = std::uint8_t(ranged);
-    std::uint32_t* toWords = words_.get() + wordsUsed_;
-    for (std::size_t k = 0; k < count; ++k) toWords[k] = words[k];
-    wordsUsed_ += count;
-    // Kept in whole blocks of 16, so that a reader may copy them whole.
-    char* toText = texts_.get() + textUsed_;
+    slots_[i] = Slot{hash, std::uint32_t(arenaUsed_)};
+    std::uint32_t* entry = arena_.get() + arenaUsed_;
+    entry[0] = header(text.size(), count, ranged);
+    for (std::size_t k = 0; k < count; ++k) entry[1 + k] = words[k];
+    // The padding is written too, so that a reader copying whole blocks
+    // reads only what was written.
+    char* to = reinterpret_cast<char*>(entry + 1 + count);
+    if (textWords != 0) std::memset(to + textWords * 4 - 16, 0, 16);
     std::size_t k = 0;
-    for (; k + 8 <= text.size(); k += 8) std::memcpy(toText + k, text.data() + k, 8);
-    for (; k < text.size(); ++k) toText[k] = text[k];
-    textUsed_ += rounded;
+    for (; k + 8 <= text.size(); k += 8) std::memcpy(to + k, text.data() + k, 8);
+    for (; k < text.size(); ++k) to[k] = text[k];
+    arenaUsed_ += entryWords;
     ++entries_;
 }
 

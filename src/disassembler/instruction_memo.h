@@ -20,8 +20,7 @@ class InstructionMemo {
 public:
     // What the memo may hold before it starts afresh.
     static constexpr std::size_t maxEntries = std::size_t(1) << 17;
-    static constexpr std::size_t maxTextBytes = std::size_t(8) << 20;
-    static constexpr std::size_t maxWords = std::size_t(2) << 20;
+    static constexpr std::size_t maxArenaWords = std::size_t(3) << 20;
     // Longer instructions are not kept (their length field has 7 bits).
     static constexpr std::size_t maxInstructionWords = 127;
 
@@ -42,22 +41,19 @@ public:
 
 private:
     struct Slot {
-        std::uint32_t hash = 0;  // 0: empty
-        std::uint32_t wordsAt = 0;
-        std::uint32_t textAt = 0;
-        std::uint16_t textLength = 0;
-        std::uint8_t wordCount = 0;
-        std::uint8_t ranged = 0;
+        std::uint32_t hash = 0;     // 0: empty
+        std::uint32_t entryAt = 0;  // in the arena
     };
     void grow();
 
     std::vector<Slot> slots_;
-    // Arenas of their largest size, allocated at the first text and
-    // touched only as far as they are used.
-    std::unique_ptr<std::uint32_t[]> words_;
-    std::unique_ptr<char[]> texts_;
-    std::size_t wordsUsed_ = 0;
-    std::size_t textUsed_ = 0;
+    // The entries one after another, each a header word (text length,
+    // word count, register naming), the instruction's words and its text
+    // padded to 16 bytes: a lookup that finds its slot reads one place.
+    // Allocated at its largest size at the first entry and touched only as
+    // far as it is used.
+    std::unique_ptr<std::uint32_t[]> arena_;
+    std::size_t arenaUsed_ = 0;
     std::size_t entries_ = 0;
 };
 
