@@ -9,10 +9,12 @@
 #include <string>
 #include <string_view>
 
+#include "disassembler/text_out.h"
+
 namespace tpfasm::header {
 
-template <typename Out>
-inline void appendBlanks(Out& out, std::size_t count) { out.append(count, ' '); }
+inline void appendBlanks(disasm::TextOut& out, std::size_t count) { out.appendBlanks(count); }
+inline void appendBlanks(std::string& out, std::size_t count) { out.append(count, ' '); }
 
 // Text first, blanks after it up to width; longer text is kept whole.
 template <typename Out>

@@ -253,7 +253,7 @@ void printLevel9Program(const Level9Program& program, const Level9Debug* debug, 
         if (markers) markers->before(k, out);
         const Sm2Block block = ins.row->block;
         if ((block == Sm2Block::closes || block == Sm2Block::middle) && depth > 0) --depth;
-        out.append(4 + 2 * depth, ' ');
+        out.appendBlanks(4 + 2 * depth);
         appendLevel9Instruction(program, ins, out);
         if (debug) {
             while (note < debug->notes.size() && debug->notes[note].instruction < k) ++note;

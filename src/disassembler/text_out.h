@@ -59,6 +59,18 @@ public:
         std::memset(data_ + length_, c, n);
         length_ += n;
     }
+    // `n` blanks: indentation and table padding are short, and are copied
+    // as one block of 32 rather than set by a call.
+    void appendBlanks(std::size_t n) {
+        if (n > 32) {
+            append(n, ' ');
+            return;
+        }
+        static constexpr char blanks[33] = "                                ";
+        if (capacity_ - length_ < 32) grow(32);
+        std::memcpy(data_ + length_, blanks, 32);
+        length_ += n;
+    }
     std::size_t size() const { return length_; }
     // What was written after `mark` (a mark taken with size()); valid
     // until the next write.
