@@ -27,27 +27,38 @@ std::uint64_t keyOf(const std::uint8_t* data) {
     return key;
 }
 
+// What the run has found about one container.
+enum Fact : unsigned {
+    checksumHolds = 1,
+    programReadsBack = 2,
+};
+
+struct Entry {
+    ByteBuffer bytes;
+    unsigned facts = 0;
+};
+
 struct Kept {
     std::mutex lock;
     // Oldest first; entry i has the serial number frontSerial + i.
-    std::deque<ByteBuffer> order;
+    std::deque<Entry> order;
     std::uint64_t frontSerial = 0;
     // Serial numbers by key; containers that share one (a copied field)
     // are all kept.
     std::unordered_multimap<std::uint64_t, std::uint64_t> byKey;
     std::size_t bytes = 0;
 
-    bool holds(std::uint64_t key, const std::uint8_t* data, std::size_t size) const {
+    Entry* find(std::uint64_t key, const std::uint8_t* data, std::size_t size) {
         const auto [first, last] = byKey.equal_range(key);
         for (auto it = first; it != last; ++it) {
-            const ByteBuffer& kept = order[it->second - frontSerial];
-            if (kept.size() == size && std::memcmp(kept.data(), data, size) == 0) return true;
+            Entry& kept = order[it->second - frontSerial];
+            if (kept.bytes.size() == size && std::memcmp(kept.bytes.data(), data, size) == 0) return &kept;
         }
-        return false;
+        return nullptr;
     }
 
     void dropOldest() {
-        const ByteBuffer& oldest = order.front();
+        const ByteBuffer& oldest = order.front().bytes;
         const auto [first, last] = byKey.equal_range(keyOf(oldest.data()));
         for (auto it = first; it != last; ++it) {
             if (it->second == frontSerial) {
@@ -66,27 +77,40 @@ Kept& kept() {
     return instance;
 }
 
-}  // namespace
-
-void noteChecksumVerified(const std::uint8_t* data, std::size_t size) {
+void note(const std::uint8_t* data, std::size_t size, Fact fact) {
     if (size < fieldEnd || size > keptByteLimit / 16) return;
     Kept& k = kept();
     const std::uint64_t key = keyOf(data);
-    ByteBuffer copy(data, data + size);
     std::lock_guard<std::mutex> guard(k.lock);
-    if (k.holds(key, data, size)) return;
+    if (Entry* known = k.find(key, data, size)) {
+        known->facts |= fact;
+        return;
+    }
     while (!k.order.empty() && k.bytes + size > keptByteLimit) k.dropOldest();
-    k.order.push_back(std::move(copy));
+    k.order.push_back(Entry{ByteBuffer(data, data + size), unsigned(fact)});
     k.byKey.emplace(key, k.frontSerial + k.order.size() - 1);
     k.bytes += size;
 }
 
-bool checksumVerified(const std::uint8_t* data, std::size_t size) {
+bool known(const std::uint8_t* data, std::size_t size, Fact fact) {
     if (size < fieldEnd) return false;
     Kept& k = kept();
     const std::uint64_t key = keyOf(data);
     std::lock_guard<std::mutex> guard(k.lock);
-    return k.holds(key, data, size);
+    const Entry* entry = k.find(key, data, size);
+    return entry != nullptr && (entry->facts & fact) != 0;
+}
+
+}  // namespace
+
+void noteChecksumVerified(const std::uint8_t* data, std::size_t size) { note(data, size, checksumHolds); }
+
+bool checksumVerified(const std::uint8_t* data, std::size_t size) { return known(data, size, checksumHolds); }
+
+void noteProgramReadsBack(const std::uint8_t* data, std::size_t size) { note(data, size, programReadsBack); }
+
+bool programReadsBackKnown(const std::uint8_t* data, std::size_t size) {
+    return known(data, size, programReadsBack);
 }
 
 }  // namespace tpfasm

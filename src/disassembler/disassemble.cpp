@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "container/checksum_memo.h"
 #include "container/container_view.h"
 #include "container/find_shader_chunk.h"
 #include "disassembler/comment_header.h"
@@ -36,6 +37,8 @@ std::int32_t disassembleShader(const std::uint8_t* data, std::size_t size, std::
         out.clear();
         return disassembleFail;
     }
+    // The same container rebuilt unchanged needs no second decoding.
+    noteProgramReadsBack(data, size);
     printCommentFooter(data, size, out);
     if (out.size() > listingLimit(size)) {
         out.clear();

@@ -46,6 +46,25 @@ TEST(ChecksumMemo, OnlyTheSameBytesCountAsVerified) {
     EXPECT_FALSE(checksumVerified(longer.data(), longer.size()));
 }
 
+TEST(ChecksumMemo, EachFactIsKnownOnlyWhereNoted) {
+    ByteBuffer c = testing::makeContainer({{"SHDR", testing::wordsAsBytes({0x00000040, 3, 0x0100003E})}});
+    c[4] ^= 0x77;  // a checksum field that does not hold
+    EXPECT_FALSE(programReadsBackKnown(c.data(), c.size()));
+    noteProgramReadsBack(c.data(), c.size());
+    EXPECT_TRUE(programReadsBackKnown(c.data(), c.size()));
+    EXPECT_FALSE(checksumVerified(c.data(), c.size())) << "reading back says nothing of the checksum";
+    ByteBuffer other = c;
+    other.back() ^= 1;
+    EXPECT_FALSE(programReadsBackKnown(other.data(), other.size()));
+
+    const ByteBuffer sound = withChecksum(c);
+    noteChecksumVerified(sound.data(), sound.size());
+    EXPECT_FALSE(programReadsBackKnown(sound.data(), sound.size())) << "nor the checksum of reading back";
+    noteProgramReadsBack(sound.data(), sound.size());
+    EXPECT_TRUE(programReadsBackKnown(sound.data(), sound.size()));
+    EXPECT_TRUE(checksumVerified(sound.data(), sound.size()));
+}
+
 TEST(ChecksumMemo, PastItsBoundTheOldestGo) {
     // Containers of the largest size kept, each its own: the last ones
     // noted stay, as many as the bound holds, and the first go.
