@@ -150,103 +150,113 @@ CachedWords EncodingCache::add(std::uint64_t hash, std::string_view line, const 
 
 namespace {
 
-constexpr std::size_t shardCount = 64;
 constexpr std::size_t chunkWords = std::size_t(1) << 16;
+constexpr std::size_t firstSharedSlots = std::size_t(1) << 12;
+
+// A shared entry: the text's hash (two words, low half first), the text's
+// length, the word count, the text padded to whole words, the words.
+constexpr std::size_t sharedHeaderWords = 4;
+
+std::uint64_t hashOfEntry(const std::uint32_t* entry) { return entry[0] | std::uint64_t(entry[1]) << 32; }
+
+CachedWords wordsOfEntry(const std::uint32_t* entry) {
+    return CachedWords(entry + sharedHeaderWords + wordsFor(entry[2]), entry[3]);
+}
 
 }  // namespace
 
-// A shard's entries lie in chunks that never move: the text's length, the
-// word count, the text padded to whole words, the words.
-struct SharedEncodingCache::Shard {
-    struct Slot {
-        std::uint64_t hash = 0;
-        const std::uint32_t* entry = nullptr;
-    };
-    mutable std::mutex lock;
-    std::vector<Slot> slots = std::vector<Slot>(256);
-    std::size_t count = 0;
-    std::vector<std::unique_ptr<std::uint32_t[]>> chunks;
-    std::size_t chunkUsed = chunkWords;
-    std::size_t words = 0;  // held in the chunks
-
-    const std::uint32_t* find(std::uint64_t hash, std::string_view line) const {
-        const std::size_t mask = slots.size() - 1;
-        for (std::size_t i = std::size_t(hash) & mask; slots[i].entry; i = (i + 1) & mask) {
-            const std::uint32_t* entry = slots[i].entry;
-            if (slots[i].hash == hash && entry[0] == line.size() &&
-                std::memcmp(entry + 2, line.data(), line.size()) == 0)
-                return entry;
-        }
-        return nullptr;
-    }
-
-    void place(std::uint64_t hash, const std::uint32_t* entry) {
-        const std::size_t mask = slots.size() - 1;
-        std::size_t i = std::size_t(hash) & mask;
-        while (slots[i].entry) i = (i + 1) & mask;
-        slots[i] = Slot{hash, entry};
-    }
-
-    const std::uint32_t* add(std::uint64_t hash, std::string_view line, const TokenList& encoded) {
-        const std::size_t size = 2 + wordsFor(line.size()) + encoded.size();
-        if (chunkUsed + size > chunkWords) {
-            chunks.push_back(std::make_unique<std::uint32_t[]>(std::max(size, chunkWords)));
-            chunkUsed = 0;
-        }
-        std::uint32_t* entry = chunks.back().get() + chunkUsed;
-        chunkUsed += size;
-        words += size;
-        entry[0] = std::uint32_t(line.size());
-        entry[1] = std::uint32_t(encoded.size());
-        std::memset(entry + 2, 0, wordsFor(line.size()) * 4);
-        if (!line.empty()) std::memcpy(entry + 2, line.data(), line.size());
-        if (!encoded.empty()) std::memcpy(entry + 2 + wordsFor(line.size()), encoded.data(), encoded.size() * 4);
-        if ((count + 1) * 2 > slots.size()) {
-            std::vector<Slot> old(slots.size() * 2);
-            old.swap(slots);
-            for (const Slot& slot : old)
-                if (slot.entry) place(slot.hash, slot.entry);
-        }
-        place(hash, entry);
-        ++count;
-        return entry;
-    }
+// A slot table: each slot null or an entry, written only under the store's
+// lock, read by anyone.
+struct SharedEncodingCache::Table {
+    explicit Table(std::size_t size) : mask(size - 1), slots(std::make_unique<std::atomic<const std::uint32_t*>[]>(size)) {}
+    std::size_t size() const { return mask + 1; }
+    std::size_t mask;
+    std::unique_ptr<std::atomic<const std::uint32_t*>[]> slots;
 };
 
-SharedEncodingCache::SharedEncodingCache(std::size_t byteLimit) : shards_(shardCount), byteLimit_(byteLimit) {}
+struct SharedEncodingCache::Store {
+    std::mutex lock;
+    std::vector<std::unique_ptr<Table>> tables;  // the last is the one in use
+    std::vector<std::unique_ptr<std::uint32_t[]>> chunks;
+    std::size_t chunkUsed = chunkWords;
+    std::size_t keptBytes = 0;
+};
+
+SharedEncodingCache::SharedEncodingCache(std::size_t byteLimit)
+    : store_(std::make_unique<Store>()), byteLimit_(byteLimit) {
+    store_->tables.push_back(std::make_unique<Table>(firstSharedSlots));
+    table_.store(store_->tables.back().get(), std::memory_order_release);
+}
 
 SharedEncodingCache::~SharedEncodingCache() = default;
 
-std::size_t SharedEncodingCache::size() const {
-    std::size_t total = 0;
-    for (const Shard& shard : shards_) {
-        std::lock_guard<std::mutex> guard(shard.lock);
-        total += shard.count;
+const std::uint32_t* SharedEncodingCache::find(const Table& table, std::uint64_t hash, std::string_view line) const {
+    for (std::size_t i = std::size_t(hash) & table.mask;; i = (i + 1) & table.mask) {
+        const std::uint32_t* entry = table.slots[i].load(std::memory_order_acquire);
+        if (!entry) return nullptr;
+        if (hashOfEntry(entry) == hash && entry[2] == line.size() &&
+            std::memcmp(entry + sharedHeaderWords, line.data(), line.size()) == 0)
+            return entry;
     }
-    return total;
+}
+
+// Under the lock: the entry of `line`, kept now unless another thread kept
+// it meanwhile; nullptr once the cache holds all it may.
+const std::uint32_t* SharedEncodingCache::add(std::uint64_t hash, std::string_view line, const TokenList& words) {
+    Store& store = *store_;
+    std::lock_guard<std::mutex> guard(store.lock);
+    const Table* table = store.tables.back().get();
+    if (const std::uint32_t* entry = find(*table, hash, line)) return entry;
+    const std::size_t size = sharedHeaderWords + wordsFor(line.size()) + words.size();
+    if (store.keptBytes + size * 4 > byteLimit_) return nullptr;
+    if (store.chunkUsed + size > chunkWords) {
+        store.chunks.push_back(std::make_unique<std::uint32_t[]>(std::max(size, chunkWords)));
+        store.chunkUsed = 0;
+    }
+    std::uint32_t* entry = store.chunks.back().get() + store.chunkUsed;
+    store.chunkUsed += size;
+    store.keptBytes += size * 4;
+    entry[0] = std::uint32_t(hash);
+    entry[1] = std::uint32_t(hash >> 32);
+    entry[2] = std::uint32_t(line.size());
+    entry[3] = std::uint32_t(words.size());
+    if (!line.empty()) std::memcpy(entry + sharedHeaderWords, line.data(), line.size());
+    if (!words.empty()) std::memcpy(entry + sharedHeaderWords + wordsFor(line.size()), words.data(), words.size() * 4);
+
+    const std::size_t count = count_.load(std::memory_order_relaxed) + 1;
+    if (count * 2 > table->size()) {
+        // Readers may still probe the old table: it stays, and holds
+        // everything it held.
+        auto grown = std::make_unique<Table>(table->size() * 2);
+        for (std::size_t i = 0; i < table->size(); ++i) {
+            const std::uint32_t* kept = table->slots[i].load(std::memory_order_relaxed);
+            if (!kept) continue;
+            std::size_t j = std::size_t(hashOfEntry(kept)) & grown->mask;
+            while (grown->slots[j].load(std::memory_order_relaxed)) j = (j + 1) & grown->mask;
+            grown->slots[j].store(kept, std::memory_order_relaxed);
+        }
+        table = grown.get();
+        store.tables.push_back(std::move(grown));
+    }
+    std::size_t i = std::size_t(hash) & table->mask;
+    while (table->slots[i].load(std::memory_order_relaxed)) i = (i + 1) & table->mask;
+    table->slots[i].store(entry, std::memory_order_release);
+    table_.store(table, std::memory_order_release);
+    count_.store(count, std::memory_order_relaxed);
+    return entry;
 }
 
 CachedWords SharedEncodingCache::encode(std::string_view line) {
     thread_local TokenList uncached;
-    const auto wordsOf = [&](const std::uint32_t* entry) {
-        return CachedWords(entry + 2 + wordsFor(entry[0]), entry[1]);
-    };
     const std::uint64_t hash = std::hash<std::string_view>{}(line);
-    Shard& shard = shards_[(hash >> 32) % shardCount];
-    {
-        std::lock_guard<std::mutex> guard(shard.lock);
-        if (const std::uint32_t* entry = shard.find(hash, line)) return wordsOf(entry);
-    }
+    if (const std::uint32_t* entry = find(*table_.load(std::memory_order_acquire), hash, line))
+        return wordsOfEntry(entry);
     // Encoded outside the lock; a thread that kept the same text meanwhile
     // has kept the same words.
     uncached = encodeLineView(line);
-    const std::size_t bytes = (line.size() + uncached.size() * 4) + 64;
-    if (line.size() > longestKeptText || keptBytes_.load(std::memory_order_relaxed) + bytes > byteLimit_)
-        return uncached;
-    std::lock_guard<std::mutex> guard(shard.lock);
-    if (const std::uint32_t* entry = shard.find(hash, line)) return wordsOf(entry);
-    keptBytes_.fetch_add(bytes, std::memory_order_relaxed);
-    return wordsOf(shard.add(hash, line, uncached));
+    if (line.size() > longestKeptText) return uncached;
+    if (const std::uint32_t* entry = add(hash, line, uncached)) return wordsOfEntry(entry);
+    return uncached;
 }
 
 namespace {
@@ -262,9 +272,11 @@ void shareEncodingCache() { sharing() = true; }
 
 CachedWords encodeLineCached(std::string_view line) {
     thread_local EncodingCache own;
+    // Once shared, a lookup in the shared cache costs what one in a
+    // thread's own does, and no thread copies what another has kept.
     if (sharing().load(std::memory_order_relaxed)) {
         static SharedEncodingCache shared;
-        return own.encode(line, shared);
+        return shared.encode(line);
     }
     return own.encode(line);
 }

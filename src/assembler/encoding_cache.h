@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <string_view>
 #include <vector>
@@ -66,10 +67,13 @@ private:
 };
 
 // One cache for every thread of a run, so that threads that check and
-// rebuild side by side encode each text once between them: the texts are
-// spread over shards that each have a lock of their own, and an entry never
-// moves, so its words stay where they are while the cache lives. Past
-// `byteLimit` new texts are encoded without being kept.
+// rebuild side by side encode each text once between them. Looking a text
+// up takes no lock: the slot table is read with atomic loads, an entry is
+// written whole before its slot points at it and never moves or changes,
+// and a table outgrown is kept until the cache goes, so a reader that
+// still holds it finds what it found before. Adding a text (after it was
+// encoded, outside any lock) takes one lock. Past `byteLimit` new texts are
+// encoded without being kept.
 class SharedEncodingCache {
 public:
     explicit SharedEncodingCache(std::size_t byteLimit = EncodingCache::defaultByteLimit);
@@ -78,16 +82,22 @@ public:
     SharedEncodingCache& operator=(const SharedEncodingCache&) = delete;
 
     // The words of encodeLineView(line); those of a text that is not kept
-    // stay until the next call on this thread.
+    // stay until the next call on this thread, those of a kept one while
+    // the cache lives.
     CachedWords encode(std::string_view line);
 
-    std::size_t size() const;
+    std::size_t size() const { return count_.load(std::memory_order_relaxed); }
 
 private:
-    struct Shard;
-    std::vector<Shard> shards_;
+    struct Table;
+    struct Store;
+    const std::uint32_t* find(const Table& table, std::uint64_t hash, std::string_view line) const;
+    const std::uint32_t* add(std::uint64_t hash, std::string_view line, const TokenList& words);
+
+    std::atomic<const Table*> table_;
+    std::unique_ptr<Store> store_;  // what the adding thread touches, under its lock
     std::size_t byteLimit_;
-    std::atomic<std::size_t> keptBytes_{0};
+    std::atomic<std::size_t> count_{0};
 };
 
 // encodeLineView through the run's cache: what the check and the rebuild

@@ -13,28 +13,94 @@
 
 namespace tpfasm::platform {
 
-struct PassFolder::Names {
-    std::string native;  // the folder's path for the system's calls, "" for the working directory
-    std::vector<std::string> entries;
-    mutable std::mutex lock;
-    std::unordered_set<std::string> exact;
-    std::unordered_map<std::string, std::string> byFoldedName;  // the first in listing order
+namespace {
 
+char folded(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+// The order of the listing (posix::listedBefore): by the folded name, then
+// by the name; bytes compare as unsigned, as std::string compares them.
+int compareFolded(std::string_view a, std::string_view foldedB) {
+    const std::size_t n = std::min(a.size(), foldedB.size());
+    for (std::size_t i = 0; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(folded(a[i]));
+        const auto y = static_cast<unsigned char>(foldedB[i]);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == foldedB.size() ? 0 : (a.size() < foldedB.size() ? -1 : 1);
+}
+
+}  // namespace
+
+struct PassFolder::Names {
+    // What the folder held when the pass began, in listing order: each
+    // entry's folded name and name, both kept in `text`. Read by any thread
+    // without a lock; it never changes.
+    struct Listed {
+        std::string_view folded;
+        std::string_view name;
+    };
+    std::string native;  // the folder's path for the system's calls, "" for the working directory
+    std::string text;
+    std::vector<Listed> listed;
+    // What the pass has created that was not listed, under the lock.
+    mutable std::mutex lock;
+    std::unordered_set<std::string> created;
+    std::unordered_map<std::string, std::string> createdByFoldedName;  // the first in listing order
+
+    void list(const std::vector<std::string>& entries) {
+        std::size_t bytes = 0;
+        for (const std::string& entry : entries) bytes += 2 * entry.size();
+        text.reserve(bytes);
+        std::vector<std::pair<std::size_t, std::size_t>> at;  // where each entry's folded name starts, its size
+        at.reserve(entries.size());
+        for (const std::string& entry : entries) {
+            at.emplace_back(text.size(), entry.size());
+            for (char c : entry) text += folded(c);
+            text += entry;
+        }
+        listed.reserve(entries.size());
+        for (const auto& [start, size] : at)
+            listed.push_back({std::string_view(text).substr(start, size), std::string_view(text).substr(start + size, size)});
+        std::sort(listed.begin(), listed.end(), [](const Listed& x, const Listed& y) {
+            return x.folded != y.folded ? x.folded < y.folded : x.name < y.name;
+        });
+    }
+
+    // The listed entries whose folded name is that of `name`, in listing order.
+    std::pair<const Listed*, const Listed*> listedAs(std::string_view name) const {
+        const auto first = std::lower_bound(listed.begin(), listed.end(), name, [](const Listed& entry, std::string_view key) {
+            return compareFolded(key, entry.folded) > 0;
+        });
+        auto last = first;
+        while (last != listed.end() && compareFolded(name, last->folded) == 0) ++last;
+        return {listed.data() + (first - listed.begin()), listed.data() + (last - listed.begin())};
+    }
+
+    // Called under the lock.
     void keep(const std::string& name) {
-        exact.insert(name);
-        auto [it, added] = byFoldedName.try_emplace(posix::foldedName(name), name);
+        created.insert(name);
+        auto [it, added] = createdByFoldedName.try_emplace(posix::foldedName(name), name);
         if (!added && posix::listedBefore(name, it->second)) it->second = name;
     }
 
-    // The system's path of entry `name`, and whether no entry matched it.
+    // The system's path of entry `name`, and whether no entry matched it:
+    // the exact name when there is one, else the first in listing order of
+    // those that differ from it in ASCII case alone. A name is created only
+    // when none matched it, so the created never share a folded name with
+    // the listed.
     std::string path(const std::string& name, bool& missing) const {
-        std::lock_guard<std::mutex> guard(lock);
         missing = false;
         std::string found = name;
-        if (!exact.count(name)) {
-            const auto it = byFoldedName.find(posix::foldedName(name));
-            if (it != byFoldedName.end()) found = it->second;
-            else missing = true;
+        const auto [first, last] = listedAs(name);
+        if (first != last) {
+            if (std::none_of(first, last, [&](const Listed& entry) { return entry.name == name; })) found = first->name;
+        } else {
+            std::lock_guard<std::mutex> guard(lock);
+            if (!created.count(name)) {
+                const auto it = createdByFoldedName.find(posix::foldedName(name));
+                if (it != createdByFoldedName.end()) found = it->second;
+                else missing = true;
+            }
         }
         if (native.empty()) return found;
         return native.back() == '/' ? native + found : native + '/' + found;
@@ -51,8 +117,7 @@ bool plainName(const std::string& name) { return isPlainEntryName(name); }
 
 PassFolder::PassFolder(const std::string& folder) : folder_(folder), names_(std::make_unique<Names>()) {
     names_->native = nativePath(folder);
-    names_->entries = posix::folderEntries(names_->native);
-    for (const std::string& entry : names_->entries) names_->keep(entry);
+    names_->list(posix::folderEntries(names_->native));
 }
 
 PassFolder::~PassFolder() = default;
@@ -66,13 +131,9 @@ std::vector<std::string> PassFolder::matching(const std::string& pattern) const 
     const std::size_t cut = slashed.rfind('/');
     const std::string own = cut == std::string::npos ? slashed : slashed.substr(cut + 1);
     if (own.empty() || pattern.find_first_of("/\\") != std::string::npos) return findFiles(folder_ + pattern);
-    std::vector<std::pair<std::string, std::string>> keyed;  // folded name, name
-    for (const std::string& entry : names_->entries)
-        if (matchesWildcard(own, entry)) keyed.emplace_back(posix::foldedName(entry), entry);
-    std::sort(keyed.begin(), keyed.end());
     std::vector<std::string> names;
-    names.reserve(keyed.size());
-    for (auto& [key, name] : keyed) names.push_back(std::move(name));
+    for (const Names::Listed& entry : names_->listed)
+        if (matchesWildcard(own, entry.name)) names.emplace_back(entry.name);
     return names;
 }
 
