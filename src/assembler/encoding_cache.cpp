@@ -151,7 +151,7 @@ CachedWords EncodingCache::add(std::uint64_t hash, std::string_view line, const 
 namespace {
 
 constexpr std::size_t chunkWords = std::size_t(1) << 16;
-constexpr std::size_t firstSharedSlots = std::size_t(1) << 12;
+constexpr std::size_t firstSharedSlots = std::size_t(1) << 14;
 
 // A shared entry: the text's hash (two words, low half first), the text's
 // length, the word count, the text padded to whole words, the words.
@@ -159,27 +159,81 @@ constexpr std::size_t sharedHeaderWords = 4;
 
 std::uint64_t hashOfEntry(const std::uint32_t* entry) { return entry[0] | std::uint64_t(entry[1]) << 32; }
 
+bool entryHolds(const std::uint32_t* entry, std::uint64_t hash, std::string_view line) {
+    return hashOfEntry(entry) == hash && entry[2] == line.size() &&
+           std::memcmp(entry + sharedHeaderWords, line.data(), line.size()) == 0;
+}
+
+std::string_view textOfEntry(const std::uint32_t* entry) {
+    return std::string_view(reinterpret_cast<const char*>(entry + sharedHeaderWords), entry[2]);
+}
+
 CachedWords wordsOfEntry(const std::uint32_t* entry) {
     return CachedWords(entry + sharedHeaderWords + wordsFor(entry[2]), entry[3]);
 }
 
+std::atomic<std::uint64_t>& lastCacheId() {
+    static std::atomic<std::uint64_t> id{0};
+    return id;
+}
+
 }  // namespace
 
-// A slot table: each slot null or an entry, written only under the store's
-// lock, read by anyone.
+// A slot table: each slot null or an entry. A slot is taken by one
+// compare-and-swap and keeps its entry from then on.
 struct SharedEncodingCache::Table {
     explicit Table(std::size_t size) : mask(size - 1), slots(std::make_unique<std::atomic<const std::uint32_t*>[]>(size)) {}
     std::size_t size() const { return mask + 1; }
+    bool crowded(std::size_t count) const { return count * 2 > size(); }
+    bool full() const { return count.load(std::memory_order_relaxed) * 4 > size() * 3; }
+
+    // The entry that holds `line`: `entry` when this put it in, the one
+    // another thread put in first otherwise.
+    const std::uint32_t* insert(std::uint64_t hash, std::string_view line, const std::uint32_t* entry) {
+        for (std::size_t i = std::size_t(hash) & mask;; i = (i + 1) & mask) {
+            const std::uint32_t* seen = slots[i].load(std::memory_order_acquire);
+            if (!seen && slots[i].compare_exchange_strong(seen, entry, std::memory_order_acq_rel)) {
+                count.fetch_add(1, std::memory_order_relaxed);
+                return entry;
+            }
+            if (entryHolds(seen, hash, line)) return seen;
+        }
+    }
+
     std::size_t mask;
     std::unique_ptr<std::atomic<const std::uint32_t*>[]> slots;
+    std::atomic<std::size_t> count{0};
 };
 
+// What adding and growing share; each thread writes its entries into a
+// chunk of its own.
 struct SharedEncodingCache::Store {
-    std::mutex lock;
-    std::vector<std::unique_ptr<Table>> tables;  // the last is the one in use
-    std::vector<std::unique_ptr<std::uint32_t[]>> chunks;
-    std::size_t chunkUsed = chunkWords;
-    std::size_t keptBytes = 0;
+    std::uint64_t id = ++lastCacheId();
+    std::mutex growLock;
+    std::vector<std::unique_ptr<Table>> tables;  // the last is the one in use; under growLock
+    std::mutex chunkLock;
+    std::vector<std::unique_ptr<std::uint32_t[]>> chunks;  // under chunkLock
+    std::atomic<std::size_t> keptBytes{0};
+
+    std::uint32_t* allocate(std::size_t words) {
+        struct Arena {
+            std::uint64_t owner = 0;
+            std::uint32_t* chunk = nullptr;
+            std::size_t used = 0;
+            std::size_t size = 0;
+        };
+        thread_local Arena arena;
+        if (arena.owner != id || arena.used + words > arena.size) {
+            arena = Arena{id, nullptr, 0, std::max(words, chunkWords)};
+            auto chunk = std::make_unique<std::uint32_t[]>(arena.size);
+            arena.chunk = chunk.get();
+            std::lock_guard<std::mutex> guard(chunkLock);
+            chunks.push_back(std::move(chunk));
+        }
+        std::uint32_t* at = arena.chunk + arena.used;
+        arena.used += words;
+        return at;
+    }
 };
 
 SharedEncodingCache::SharedEncodingCache(std::size_t byteLimit)
@@ -190,60 +244,60 @@ SharedEncodingCache::SharedEncodingCache(std::size_t byteLimit)
 
 SharedEncodingCache::~SharedEncodingCache() = default;
 
+std::size_t SharedEncodingCache::size() const { return table_.load(std::memory_order_acquire)->count.load(); }
+
 const std::uint32_t* SharedEncodingCache::find(const Table& table, std::uint64_t hash, std::string_view line) const {
     for (std::size_t i = std::size_t(hash) & table.mask;; i = (i + 1) & table.mask) {
         const std::uint32_t* entry = table.slots[i].load(std::memory_order_acquire);
         if (!entry) return nullptr;
-        if (hashOfEntry(entry) == hash && entry[2] == line.size() &&
-            std::memcmp(entry + sharedHeaderWords, line.data(), line.size()) == 0)
-            return entry;
+        if (entryHolds(entry, hash, line)) return entry;
     }
 }
 
-// Under the lock: the entry of `line`, kept now unless another thread kept
-// it meanwhile; nullptr once the cache holds all it may.
+// Replaces `table` by one twice its size, unless another thread does or
+// did. Readers may still probe the old table: it stays, and holds what it
+// held. An entry put into it while it is copied is copied by the second
+// sweep; one put in later still is in no table, and is encoded again when
+// next met (the same words).
+void SharedEncodingCache::grow(const Table& table, bool wait) {
+    std::unique_lock<std::mutex> guard(store_->growLock, std::defer_lock);
+    if (wait) guard.lock();
+    else if (!guard.try_lock()) return;
+    if (store_->tables.back().get() != &table) return;
+    store_->tables.push_back(std::make_unique<Table>(table.size() * 2));
+    Table& grown = *store_->tables.back();
+    const auto copy = [&] {
+        for (std::size_t i = 0; i < table.size(); ++i)
+            if (const std::uint32_t* entry = table.slots[i].load(std::memory_order_acquire))
+                grown.insert(hashOfEntry(entry), textOfEntry(entry), entry);
+    };
+    copy();
+    table_.store(&grown, std::memory_order_release);
+    copy();
+}
+
+// The entry of `line`, kept now unless another thread kept it meanwhile;
+// nullptr once the cache holds all it may.
 const std::uint32_t* SharedEncodingCache::add(std::uint64_t hash, std::string_view line, const TokenList& words) {
-    Store& store = *store_;
-    std::lock_guard<std::mutex> guard(store.lock);
-    const Table* table = store.tables.back().get();
-    if (const std::uint32_t* entry = find(*table, hash, line)) return entry;
     const std::size_t size = sharedHeaderWords + wordsFor(line.size()) + words.size();
-    if (store.keptBytes + size * 4 > byteLimit_) return nullptr;
-    if (store.chunkUsed + size > chunkWords) {
-        store.chunks.push_back(std::make_unique<std::uint32_t[]>(std::max(size, chunkWords)));
-        store.chunkUsed = 0;
-    }
-    std::uint32_t* entry = store.chunks.back().get() + store.chunkUsed;
-    store.chunkUsed += size;
-    store.keptBytes += size * 4;
+    if (store_->keptBytes.fetch_add(size * 4, std::memory_order_relaxed) + size * 4 > byteLimit_) return nullptr;
+    std::uint32_t* entry = store_->allocate(size);
     entry[0] = std::uint32_t(hash);
     entry[1] = std::uint32_t(hash >> 32);
     entry[2] = std::uint32_t(line.size());
     entry[3] = std::uint32_t(words.size());
     if (!line.empty()) std::memcpy(entry + sharedHeaderWords, line.data(), line.size());
     if (!words.empty()) std::memcpy(entry + sharedHeaderWords + wordsFor(line.size()), words.data(), words.size() * 4);
-
-    const std::size_t count = count_.load(std::memory_order_relaxed) + 1;
-    if (count * 2 > table->size()) {
-        // Readers may still probe the old table: it stays, and holds
-        // everything it held.
-        auto grown = std::make_unique<Table>(table->size() * 2);
-        for (std::size_t i = 0; i < table->size(); ++i) {
-            const std::uint32_t* kept = table->slots[i].load(std::memory_order_relaxed);
-            if (!kept) continue;
-            std::size_t j = std::size_t(hashOfEntry(kept)) & grown->mask;
-            while (grown->slots[j].load(std::memory_order_relaxed)) j = (j + 1) & grown->mask;
-            grown->slots[j].store(kept, std::memory_order_relaxed);
+    for (;;) {
+        Table& table = *table_.load(std::memory_order_acquire);
+        if (table.full()) {
+            grow(table, true);
+            continue;
         }
-        table = grown.get();
-        store.tables.push_back(std::move(grown));
+        const std::uint32_t* kept = table.insert(hash, line, entry);
+        if (table.crowded(table.count.load(std::memory_order_relaxed))) grow(table, false);
+        return kept;
     }
-    std::size_t i = std::size_t(hash) & table->mask;
-    while (table->slots[i].load(std::memory_order_relaxed)) i = (i + 1) & table->mask;
-    table->slots[i].store(entry, std::memory_order_release);
-    table_.store(table, std::memory_order_release);
-    count_.store(count, std::memory_order_relaxed);
-    return entry;
 }
 
 CachedWords SharedEncodingCache::encode(std::string_view line) {
@@ -251,7 +305,7 @@ CachedWords SharedEncodingCache::encode(std::string_view line) {
     const std::uint64_t hash = std::hash<std::string_view>{}(line);
     if (const std::uint32_t* entry = find(*table_.load(std::memory_order_acquire), hash, line))
         return wordsOfEntry(entry);
-    // Encoded outside the lock; a thread that kept the same text meanwhile
+    // Encoded outside any lock; a thread that kept the same text meanwhile
     // has kept the same words.
     uncached = encodeLineView(line);
     if (line.size() > longestKeptText) return uncached;

@@ -67,12 +67,12 @@ private:
 };
 
 // One cache for every thread of a run, so that threads that check and
-// rebuild side by side encode each text once between them. Looking a text
-// up takes no lock: the slot table is read with atomic loads, an entry is
-// written whole before its slot points at it and never moves or changes,
-// and a table outgrown is kept until the cache goes, so a reader that
-// still holds it finds what it found before. Adding a text (after it was
-// encoded, outside any lock) takes one lock. Past `byteLimit` new texts are
+// rebuild side by side encode each text once between them, and none waits
+// for another: the slot table is read with atomic loads and a slot taken
+// with one compare-and-swap, an entry is written whole (in a chunk of the
+// thread's own) before a slot points at it and never moves or changes, and
+// a table outgrown is kept until the cache goes, so a reader that still
+// holds it finds what it found before. Past `byteLimit` new texts are
 // encoded without being kept.
 class SharedEncodingCache {
 public:
@@ -86,18 +86,18 @@ public:
     // the cache lives.
     CachedWords encode(std::string_view line);
 
-    std::size_t size() const { return count_.load(std::memory_order_relaxed); }
+    std::size_t size() const;
 
 private:
     struct Table;
     struct Store;
     const std::uint32_t* find(const Table& table, std::uint64_t hash, std::string_view line) const;
     const std::uint32_t* add(std::uint64_t hash, std::string_view line, const TokenList& words);
+    void grow(const Table& table, bool wait);
 
-    std::atomic<const Table*> table_;
-    std::unique_ptr<Store> store_;  // what the adding thread touches, under its lock
+    std::atomic<Table*> table_;
+    std::unique_ptr<Store> store_;
     std::size_t byteLimit_;
-    std::atomic<std::size_t> count_{0};
 };
 
 // encodeLineView through the run's cache: what the check and the rebuild

@@ -38,6 +38,10 @@ struct PassFolder::Names {
     struct Listed {
         std::string_view folded;
         std::string_view name;
+        // The first eight bytes of the folded name, the first the highest
+        // (zero past its end; a name holds no zero byte), so that most
+        // comparisons of the sort are one of numbers.
+        std::uint64_t prefix = 0;
     };
     std::string native;  // the folder's path for the system's calls, "" for the working directory
     std::string text;
@@ -59,10 +63,16 @@ struct PassFolder::Names {
             text += entry;
         }
         listed.reserve(entries.size());
-        for (const auto& [start, size] : at)
-            listed.push_back({std::string_view(text).substr(start, size), std::string_view(text).substr(start + size, size)});
+        for (const auto& [start, size] : at) {
+            Listed entry{std::string_view(text).substr(start, size), std::string_view(text).substr(start + size, size)};
+            for (std::size_t i = 0; i < 8; ++i)
+                entry.prefix = entry.prefix << 8 | (i < size ? static_cast<unsigned char>(entry.folded[i]) : 0u);
+            listed.push_back(entry);
+        }
         std::sort(listed.begin(), listed.end(), [](const Listed& x, const Listed& y) {
-            return x.folded != y.folded ? x.folded < y.folded : x.name < y.name;
+            if (x.prefix != y.prefix) return x.prefix < y.prefix;
+            const int order = x.folded.compare(y.folded);
+            return order != 0 ? order < 0 : x.name < y.name;
         });
     }
 
