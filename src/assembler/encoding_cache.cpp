@@ -161,7 +161,7 @@ std::uint64_t hashOfEntry(const std::uint32_t* entry) { return entry[0] | std::u
 
 bool entryHolds(const std::uint32_t* entry, std::uint64_t hash, std::string_view line) {
     return hashOfEntry(entry) == hash && entry[2] == line.size() &&
-           std::memcmp(entry + sharedHeaderWords, line.data(), line.size()) == 0;
+           sameText(reinterpret_cast<const char*>(entry + sharedHeaderWords), line);
 }
 
 std::string_view textOfEntry(const std::uint32_t* entry) {
@@ -302,7 +302,7 @@ const std::uint32_t* SharedEncodingCache::add(std::uint64_t hash, std::string_vi
 
 CachedWords SharedEncodingCache::encode(std::string_view line) {
     thread_local TokenList uncached;
-    const std::uint64_t hash = std::hash<std::string_view>{}(line);
+    const std::uint64_t hash = textHash(line);
     if (const std::uint32_t* entry = find(*table_.load(std::memory_order_acquire), hash, line))
         return wordsOfEntry(entry);
     // Encoded outside any lock; a thread that kept the same text meanwhile
