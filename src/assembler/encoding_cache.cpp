@@ -59,17 +59,9 @@ std::uint64_t textHash(std::string_view text) {
     return hash ^ hash >> 29;
 }
 
-// The text an entry keeps against `text` of the same length, a word at a
-// time as the hash reads it.
-bool sameText(const char* kept, std::string_view text) {
-    const char* p = text.data();
-    const std::size_t size = text.size();
-    if (size < 8) return std::memcmp(kept, p, size) == 0;
-    for (std::size_t i = 0; i + 8 < size; i += 8) {
-        if (words::load(kept + i) != words::load(p + i)) return false;
-    }
-    return words::load(kept + size - 8) == words::load(p + size - 8);
-}
+// The text an entry keeps against `text` of the same length (the library's
+// comparison beats a loop of words on lines of this size).
+bool sameText(const char* kept, std::string_view text) { return std::memcmp(kept, text.data(), text.size()) == 0; }
 
 }  // namespace
 
@@ -320,19 +312,29 @@ std::atomic<bool>& sharing() {
     return shared;
 }
 
+EncodingCache& makeOwnCache() {
+    thread_local EncodingCache own;
+    return own;
+}
+
+// This thread's cache, reached through a plain pointer once made, so that
+// a lookup does not pass the guard of a thread-local object each time.
+thread_local EncodingCache* ownCache = nullptr;
+
 }  // namespace
 
 void shareEncodingCache() { sharing() = true; }
 
 CachedWords encodeLineCached(std::string_view line) {
-    thread_local EncodingCache own;
     // Once shared, a lookup in the shared cache costs what one in a
     // thread's own does, and no thread copies what another has kept.
     if (sharing().load(std::memory_order_relaxed)) {
         static SharedEncodingCache shared;
         return shared.encode(line);
     }
-    return own.encode(line);
+    EncodingCache* own = ownCache;
+    if (!own) own = ownCache = &makeOwnCache();
+    return own->encode(line);
 }
 
 }  // namespace tpfasm

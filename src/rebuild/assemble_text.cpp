@@ -17,72 +17,121 @@ namespace tpfasm {
 
 namespace {
 
-// The position of the first tab, slash or zero byte of `text` at or after
-// `from`, or the text's size: sixteen or eight bytes per step, the last
-// step read where it ends the text (its bytes before `from` not counted).
-std::size_t findCleaningByte(std::string_view text, std::size_t from) {
+// What a scan of a line from a position on found: the first tab, slash or
+// zero byte (the line's size when there is none), and whether a brace may
+// stand before it: true whenever one does (and at times when one stands
+// only a little after it, in the last bytes read).
+struct CleaningScan {
+    std::size_t stop;
+    bool brace;
+};
+
+// The scan, sixteen or eight bytes per step, the last step read where it
+// ends the line (its bytes before `from` not counted).
+CleaningScan scanForCleaning(std::string_view text, std::size_t from) {
     const std::size_t size = text.size();
+    bool brace = false;
 #if defined(__SSE2__)
     if (size >= 16) {
+        struct Marks {
+            unsigned stop, brace;
+        };
         const auto marks = [](const char* at) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-            const __m128i found = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')),
-                                                            _mm_cmpeq_epi8(bytes, _mm_set1_epi8('/'))),
-                                               _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
-            return unsigned(_mm_movemask_epi8(found));
+            const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')),
+                                                           _mm_cmpeq_epi8(bytes, _mm_set1_epi8('/'))),
+                                              _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
+            const __m128i brace =
+                _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('{')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('}')));
+            return Marks{unsigned(_mm_movemask_epi8(stop)), unsigned(_mm_movemask_epi8(brace))};
         };
         for (; from + 16 <= size; from += 16) {
-            if (const unsigned found = marks(text.data() + from)) return from + std::size_t(std::countr_zero(found));
+            const Marks found = marks(text.data() + from);
+            brace |= found.brace != 0;
+            if (found.stop) return {from + std::size_t(std::countr_zero(found.stop)), brace};
         }
-        if (from == size) return size;
-        const unsigned found = marks(text.data() + size - 16) >> (from - (size - 16));
-        return found ? from + std::size_t(std::countr_zero(found)) : size;
+        if (from == size) return {size, brace};
+        const unsigned seen = unsigned(from - (size - 16));
+        const Marks found = marks(text.data() + size - 16);
+        const unsigned stop = found.stop >> seen;
+        brace |= (found.brace >> seen) != 0;
+        return {stop ? from + std::size_t(std::countr_zero(stop)) : size, brace};
     }
 #endif
-    const auto marks = [](std::uint64_t word) {
-        return words::zeroBytes(word) | words::bytesEqual(word, '\t') | words::bytesEqual(word, '/');
-    };
     if (size >= 8) {
+        // A mark is exact for the lowest byte that it marks; one above it
+        // may be marked too, so only the lowest stop mark is relied on.
+        struct Marks {
+            std::uint64_t stop, brace;
+        };
+        const auto marks = [](std::uint64_t word) {
+            return Marks{words::zeroBytes(word) | words::bytesEqual(word, '\t') | words::bytesEqual(word, '/'),
+                         words::bytesEqual(word, '{') | words::bytesEqual(word, '}')};
+        };
         for (; from + 8 <= size; from += 8) {
-            if (const std::uint64_t found = marks(words::load(text.data() + from))) return from + words::firstMarked(found);
+            const Marks found = marks(words::load(text.data() + from));
+            brace |= found.brace != 0;
+            if (found.stop) return {from + words::firstMarked(found.stop), brace};
         }
-        if (from == size) return size;
+        if (from == size) return {size, brace};
         // The last word overlaps the one before: its first bytes were seen
         // and may hold a mark, so they are shifted out (before the marks are
         // taken, as a mark may spill into the byte after it) and bytes of
         // all ones, which mark nothing, shifted in.
         const unsigned seen = unsigned(from - (size - 8)) * 8;
-        const std::uint64_t rest = words::load(text.data() + size - 8) >> seen | ~std::uint64_t(0) << (64 - seen);
-        const std::uint64_t found = marks(rest);
-        return found ? from + words::firstMarked(found) : size;
+        const Marks found = marks(words::load(text.data() + size - 8) >> seen | ~std::uint64_t(0) << (64 - seen));
+        brace |= found.brace != 0;
+        return {found.stop ? from + words::firstMarked(found.stop) : size, brace};
     }
     for (; from < size; ++from) {
         const char c = text[from];
-        if (c == '\t' || c == '/' || c == '\0') return from;
+        if (c == '\t' || c == '/' || c == '\0') return {from, brace};
+        brace |= c == '{' || c == '}';
     }
-    return size;
+    return {size, brace};
 }
 
-// Tabs become blanks and a "//" cuts the line, up to the first zero byte;
-// bytes after a zero byte stay as they are. A line without a tab before
-// its end, its cut or its zero byte comes back as a part of `raw`; only a
-// tab makes a copy, into `scratch`.
-std::string_view cleanLine(std::string_view raw, std::string& scratch) {
+// A cleaned line, and whether it may open or close a block: false only
+// when it holds no brace.
+struct CleanedLine {
+    std::string_view text;
+    bool mayHoldBlockMark;
+};
+
+bool cutsAt(std::string_view raw, std::size_t i) { return raw[i] == '/' && i + 1 < raw.size() && raw[i + 1] == '/'; }
+
+// The cleaning past a first stop that is neither the end nor a cut.
+CleanedLine cleanFrom(std::string_view raw, CleaningScan scan, std::string& scratch) {
     bool copied = false;
-    for (std::size_t i = findCleaningByte(raw, 0); i < raw.size(); i = findCleaningByte(raw, i + 1)) {
-        const char c = raw[i];
-        if (c == '\0') break;
+    const auto cleaned = [&](std::size_t size) {
+        return copied ? std::string_view(scratch).substr(0, size) : raw.substr(0, size);
+    };
+    for (; scan.stop < raw.size(); scan = scanForCleaning(raw, scan.stop + 1)) {
+        const char c = raw[scan.stop];
+        // The bytes after a zero byte stay unscanned: they may hold braces.
+        if (c == '\0') return {cleaned(raw.size()), true};
         if (c == '/') {
-            if (i + 1 < raw.size() && raw[i + 1] == '/') return copied ? std::string_view(scratch).substr(0, i) : raw.substr(0, i);
+            if (cutsAt(raw, scan.stop)) return {cleaned(scan.stop), scan.brace};
             continue;
         }
         if (!copied) {
             scratch.assign(raw);
             copied = true;
         }
-        scratch[i] = ' ';
+        scratch[scan.stop] = ' ';
     }
-    return copied ? std::string_view(scratch) : raw;
+    return {cleaned(raw.size()), scan.brace};
+}
+
+// Tabs become blanks and a "//" cuts the line, up to the first zero byte;
+// bytes after a zero byte stay as they are. A line without a tab before
+// its end, its cut or its zero byte comes back as a part of `raw`; only a
+// tab makes a copy, into `scratch`.
+CleanedLine cleanLine(std::string_view raw, std::string& scratch) {
+    const CleaningScan scan = scanForCleaning(raw, 0);
+    if (scan.stop == raw.size()) return {raw, scan.brace};
+    if (cutsAt(raw, scan.stop)) return {raw.substr(0, scan.stop), scan.brace};
+    return cleanFrom(raw, scan, scratch);
 }
 
 // The lines of the text as views, in the same division as splitLines: a
@@ -115,9 +164,8 @@ private:
 // like any other but is not worth a note.
 template <typename Encode>
 void appendEncoded(AssembledText& out, const Encode& encode, std::string_view source, std::size_t lineNumber) {
-    const bool blank = source.find_first_not_of(' ') == std::string_view::npos;
     const auto& words = encode(source, lineNumber);
-    if (words.empty() && !blank) out.linesWithoutWords.push_back(lineNumber);
+    if (words.empty() && source.find_first_not_of(' ') != std::string_view::npos) out.linesWithoutWords.push_back(lineNumber);
     out.program.insert(out.program.end(), words.begin(), words.end());
 }
 
@@ -137,7 +185,8 @@ AssembledText walkText(const ByteBuffer& text, const Encode& encode) {
     std::string_view raw;
     std::string scratch;  // a line whose tabs became blanks
     for (std::size_t lineNumber = 1; reader.next(raw); ++lineNumber) {
-        const std::string_view line = cleanLine(raw, scratch);
+        const CleanedLine cleaned = cleanLine(raw, scratch);
+        const std::string_view line = cleaned.text;
         if (listing::isLineMarker(line)) continue;
 
         if (!out.headerSeen) {
@@ -151,7 +200,7 @@ AssembledText walkText(const ByteBuffer& text, const Encode& encode) {
             continue;
         }
 
-        if (listing::opensBlock(line)) {
+        if (cleaned.mayHoldBlockMark && listing::opensBlock(line)) {
             if (listing::isWholeBlock(line)) {
                 // A one-row block is whole on its line; a block left open
                 // before it is dropped, as the next opening line drops it.
@@ -162,7 +211,7 @@ AssembledText walkText(const ByteBuffer& text, const Encode& encode) {
                 inBlock = true;
                 blockLine = lineNumber;
             }
-        } else if (listing::closesBlock(line)) {
+        } else if (cleaned.mayHoldBlockMark && listing::closesBlock(line)) {
             // A closing line without an open block is encoded alone: the
             // block before it has had its words, and gathering every such
             // line onto it would encode ever longer texts.
@@ -189,7 +238,7 @@ AssembledText walkText(const ByteBuffer& text, const Encode& encode) {
 
 std::string cleanAssemblyLine(std::string line) {
     std::string scratch;
-    return std::string(cleanLine(line, scratch));
+    return std::string(cleanLine(line, scratch).text);
 }
 
 AssembledText assembleText(const ByteBuffer& text, const LineEncoder& encode) {

@@ -154,5 +154,28 @@ TEST(LineCleaning, AgreesWithTheByteRuleAtEveryPosition) {
     EXPECT_GT(checked, 1000u);
 }
 
+// The walk looks for block marks only in lines where the cleaning saw a
+// brace, so braces are put at every position of lines around the cleaning's
+// step sizes, behind a single slash or a tab too, and the block must be
+// gathered and closed all the same.
+TEST(LineCleaning, BlockMarksAreSeenAtEveryPosition) {
+    std::size_t checked = 0;
+    for (std::size_t pad = 0; pad <= 40; ++pad) {
+        for (const std::string& before : {""s, "/"s, "\t"s, "a/b\t"s}) {
+            for (std::size_t after = 0; after <= 20; after += 5) {
+                const std::string open = before + std::string(pad, 'x') + "{ {" + std::string(after, 'y');
+                const std::string close = std::string(pad, ' ') + before + "} }" + std::string(after, 'z');
+                std::vector<std::string> seen;
+                walk("ps_5_0\n" + open + "\n" + close + "\nret\n", seen);
+                const std::vector<std::string> wanted = {"ps_5_0", cleanAssemblyLine(open) + "\n" + cleanAssemblyLine(close),
+                                                         "ret"};
+                EXPECT_EQ(seen, wanted) << ::testing::PrintToString(open);
+                ++checked;
+            }
+        }
+    }
+    EXPECT_GT(checked, 500u);
+}
+
 }  // namespace
 }  // namespace tpfasm
