@@ -128,7 +128,7 @@ CachedWords EncodingCache::add(std::uint64_t hash, std::string_view line, const 
     if (bytes > byteLimit_ || entries_.size() + size >= 0xFFFFFFFFu) clear();
     if ((count_ + 1) * 2 > slots_.size()) grow();
     const std::size_t at = entries_.size();
-    entries_.resize(at + size, 0);
+    entries_.resize(at + size);
     std::uint32_t* entry = entries_.data() + at;
     entry[0] = std::uint32_t(line.size());
     entry[1] = std::uint32_t(words.size());
