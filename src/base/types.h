@@ -2,7 +2,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,12 +14,11 @@ using TokenList = std::vector<std::uint32_t>;
 // A whole file or a whole container image.
 using ByteBuffer = std::vector<std::uint8_t>;
 
-// Appends the bytes of `text` to `out`, as one copy.
+// Appends the bytes of `text` to `out`, as one copy (and without first
+// clearing the room, as a resize would).
 inline void appendText(ByteBuffer& out, std::string_view text) {
-    if (text.empty()) return;
-    const std::size_t at = out.size();
-    out.resize(at + text.size());
-    std::memcpy(out.data() + at, text.data(), text.size());
+    const auto* bytes = reinterpret_cast<const std::uint8_t*>(text.data());
+    out.insert(out.end(), bytes, bytes + text.size());
 }
 
 // Text lines without their line feeds; a line may hold any other byte.

@@ -63,7 +63,7 @@ constexpr std::size_t keptWordLimit = 1 << 18;
 
 }  // namespace
 
-std::string formatFloatLiteral(std::uint32_t word) {
+const std::string& formatFloatLiteral(std::uint32_t word) {
     thread_local std::unordered_map<std::uint32_t, Formatted> kept;
     auto found = kept.find(word);
     if (found == kept.end()) {

@@ -6,6 +6,7 @@
 
 namespace tpfasm {
 
-std::string formatFloatLiteral(std::uint32_t word);
+// The text stays where it is until the next call on the same thread.
+const std::string& formatFloatLiteral(std::uint32_t word);
 
 }  // namespace tpfasm

@@ -189,16 +189,13 @@ void walk(Source& source, Words program, const Check& check, CheckedLines& out) 
             }
             continue;
         }
-        if (listing::isWholeBlock(line)) {
-            startBlock(line);
-            out.keep(line);
-            checkBlock();
-            continue;
-        }
+        // A block printed whole on one line is checked there; one that
+        // opens is gathered up to its closing line.
         if (listing::opensBlock(line)) {
             startBlock(line);
             out.keep(line);
-            blockOpen = true;
+            if (listing::isWholeBlock(line)) checkBlock();
+            else blockOpen = true;
             continue;
         }
         if (listing::closesBlock(line)) {

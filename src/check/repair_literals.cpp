@@ -65,7 +65,7 @@ private:
     // Rewrites [start, end) with the literal of reference token i; returns
     // the end of the new text.
     std::size_t replace(std::size_t start, std::size_t end, std::size_t i) {
-        const std::string literal = formatFloatLiteral(ref_[i]);
+        const std::string& literal = formatFloatLiteral(ref_[i]);
         text_.replace(start, end - start, literal);
         return start + literal.size();
     }

@@ -292,6 +292,24 @@ TEST(LineWalk, TextWalkMatchesTheLineWalk) {
     }
 }
 
+// A comment, a line marker or a block's end is seen wherever it stands in
+// a line, short or long.
+TEST(LineWalk, MarksAnywhereInALineAreSeen) {
+    for (std::size_t pad = 0; pad < 20; ++pad) {
+        const std::string code(pad + 1, 'a');
+        LineList lines{"ps_4_0", code + "  // c", std::string(pad, ' ') + "#line 3", code + " } }", code};
+        Recorder r;
+        checkLines(lines, {0x40, 12, 0x01000001, 0x00001835, 3, 9, 0x01000002}, r.check());
+        EXPECT_EQ(r.seen, (Checked{{"ps_4_0", {0x40}},
+                                   {code, {0x01000001}},
+                                   {code + " } }", {0x00001835, 3, 9}},
+                                   {code, {0x01000002}}}))
+            << pad;
+        EXPECT_EQ(lines[1], "<" + code + ">  // c") << pad;
+        EXPECT_EQ(lines[2], std::string(pad, ' ') + "#line 3") << pad;
+    }
+}
+
 TEST(LineWalk, NoLines) {
     LineList lines;
     Recorder r;
