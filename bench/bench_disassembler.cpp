@@ -1,5 +1,9 @@
 // Our disassembler over the corpus: whole listings (comment header,
 // program, footer) and the program part alone, per shader and per byte.
+// The listings look instructions up in the thread's memo of printed
+// lines: argument 0 starts every pass over the corpus with an empty memo
+// (as one batch over these shaders), 1 keeps it from pass to pass (every
+// line met before); the program lines also run with no memo (2).
 
 #include <benchmark/benchmark.h>
 
@@ -9,6 +13,7 @@
 
 #include "container/find_shader_chunk.h"
 #include "disassembler/disassemble.h"
+#include "disassembler/instruction_memo.h"
 #include "disassembler/print_program.h"
 #include "format/fields.h"
 #include "support/corpus.h"
@@ -60,6 +65,7 @@ void BM_DisassembleCorpus(benchmark::State& state) {
     }
     std::string text;
     for (auto _ : state) {
+        if (state.range(0) == 0) tpfasm::disasm::threadInstructionMemo().clear();
         for (const std::string& bin : c.containers) {
             // As a caller that reuses one string for every listing.
             text.clear();
@@ -72,7 +78,7 @@ void BM_DisassembleCorpus(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(c.bytes));
     state.counters["shaders"] = double(c.containers.size());
 }
-BENCHMARK(BM_DisassembleCorpus)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DisassembleCorpus)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 // The program lines alone, into one reused string.
 void BM_ProgramLinesCorpus(benchmark::State& state) {
@@ -82,17 +88,20 @@ void BM_ProgramLinesCorpus(benchmark::State& state) {
         return;
     }
     std::string text;
+    tpfasm::disasm::InstructionMemo* memo =
+        state.range(0) == 2 ? nullptr : &tpfasm::disasm::threadInstructionMemo();
     for (auto _ : state) {
+        if (state.range(0) == 0) memo->clear();
         for (const auto& program : c.programs) {
             text.clear();
-            tpfasm::disasm::appendProgram(program.data(), program.size(), text);
+            tpfasm::disasm::appendProgram(program.data(), program.size(), text, memo);
             benchmark::DoNotOptimize(text.data());
         }
     }
     state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(c.programs.size()));
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(c.programBytes));
 }
-BENCHMARK(BM_ProgramLinesCorpus)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ProgramLinesCorpus)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
