@@ -27,10 +27,19 @@ public:
     void append(const char* text, std::size_t n) {
         if (capacity_ - length_ < n) grow(n);
         char* to = data_ + length_;
-        // Most pieces are a few characters: a plain loop beats a call.
-        if (n <= 16) {
-            for (std::size_t i = 0; i < n; ++i) to[i] = text[i];
-        } else {
+        // Most pieces are a few characters: two overlapping word copies
+        // (which read and write only the piece's own bytes) beat a call.
+        if (n >= 8 && n <= 16) {
+            std::memcpy(to, text, 8);
+            std::memcpy(to + n - 8, text + n - 8, 8);
+        } else if (n >= 4 && n < 8) {
+            std::memcpy(to, text, 4);
+            std::memcpy(to + n - 4, text + n - 4, 4);
+        } else if (n != 0 && n < 4) {
+            to[0] = text[0];
+            to[n / 2] = text[n / 2];
+            to[n - 1] = text[n - 1];
+        } else if (n != 0) {
             std::memcpy(to, text, n);
         }
         length_ += n;
