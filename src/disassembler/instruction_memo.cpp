@@ -18,12 +18,27 @@ constexpr std::uint32_t usedBit = 0x80000000u;
 std::uint32_t InstructionMemo::hashOf(const std::uint32_t* words, std::size_t count, bool ranged) {
     constexpr std::uint64_t factor = 0x9E3779B97F4A7C15ull;
     std::uint64_t h = (std::uint64_t(count) << 1 | (ranged ? 1 : 0)) * factor;
-    for (std::size_t i = 0; i < count; ++i) h = (h ^ words[i]) * factor;
+    // Two words to a step.
+    std::size_t i = 0;
+    for (; i + 2 <= count; i += 2) h = (h ^ (words[i] | std::uint64_t(words[i + 1]) << 32)) * factor;
+    if (i < count) h = (h ^ words[i]) * factor;
     // The high half of the last product depends on every bit of every word.
     return std::uint32_t(h >> 32) | usedBit;
 }
 
 namespace {
+
+// Instructions are a few words: compared two at a time in a loop, not by a call.
+bool sameWords(const std::uint32_t* a, const std::uint32_t* b, std::size_t count) {
+    std::size_t k = 0;
+    for (; k + 2 <= count; k += 2) {
+        std::uint64_t x, y;
+        std::memcpy(&x, a + k, 8);
+        std::memcpy(&y, b + k, 8);
+        if (x != y) return false;
+    }
+    return k == count || a[k] == b[k];
+}
 
 constexpr std::uint32_t header(std::size_t textLength, std::size_t count, bool ranged) {
     return std::uint32_t(textLength) | std::uint32_t(count) << 16 | (ranged ? 1u << 23 : 0u);
@@ -42,10 +57,7 @@ bool InstructionMemo::find(const std::uint32_t* words, std::size_t count, bool r
         if (s.hash != hash) continue;
         const std::uint32_t* entry = arena_.get() + s.entryAt;
         if ((entry[0] & 0xFFFF0000u) != shape) continue;
-        // Instructions are a few words: a loop, not a call.
-        std::size_t k = 0;
-        while (k < count && entry[1 + k] == words[k]) ++k;
-        if (k == count) {
+        if (sameWords(entry + 1, words, count)) {
             text = std::string_view(reinterpret_cast<const char*>(entry + 1 + count), entry[0] & 0xFFFF);
             return true;
         }
