@@ -142,26 +142,31 @@ CachedWords EncodingCache::add(std::uint64_t hash, std::string_view line, const 
 
 namespace {
 
-constexpr std::size_t chunkWords = std::size_t(1) << 16;
+// Shared entries lie in chunks of this many words, each taken whole by one
+// thread; an entry is named by its chunk's number and its place in it.
+constexpr std::size_t chunkShift = 16;
+constexpr std::size_t chunkWords = std::size_t(1) << chunkShift;
 constexpr std::size_t firstSharedSlots = std::size_t(1) << 14;
+// So many entries a thread adds before it tells the count.
+constexpr std::size_t countBatch = 32;
 
-// A shared entry: the text's hash (two words, low half first), the text's
-// length, the word count, the text padded to whole words, the words.
-constexpr std::size_t sharedHeaderWords = 4;
+// A shared entry: the text's length, the word count, the text padded to
+// whole words, the words (the layout of the thread's own cache).
+constexpr std::size_t sharedHeaderWords = 2;
 
-std::uint64_t hashOfEntry(const std::uint32_t* entry) { return entry[0] | std::uint64_t(entry[1]) << 32; }
+// A slot: the low half of the text's hash (which chose the slot) above the
+// entry's name plus 1; 0 for an empty slot. A table that grows places its
+// slots again from their hash halves alone, without reading the entries.
+std::uint64_t slotOf(std::uint64_t hash, std::uint32_t entry) { return std::uint64_t(std::uint32_t(hash)) << 32 | (entry + 1); }
+std::uint32_t slotHash(std::uint64_t slot) { return std::uint32_t(slot >> 32); }
+std::uint32_t slotEntry(std::uint64_t slot) { return std::uint32_t(slot) - 1; }
 
-bool entryHolds(const std::uint32_t* entry, std::uint64_t hash, std::string_view line) {
-    return hashOfEntry(entry) == hash && entry[2] == line.size() &&
-           sameText(reinterpret_cast<const char*>(entry + sharedHeaderWords), line);
-}
-
-std::string_view textOfEntry(const std::uint32_t* entry) {
-    return std::string_view(reinterpret_cast<const char*>(entry + sharedHeaderWords), entry[2]);
+bool entryHolds(const std::uint32_t* entry, std::string_view line) {
+    return entry[0] == line.size() && sameText(reinterpret_cast<const char*>(entry + sharedHeaderWords), line);
 }
 
 CachedWords wordsOfEntry(const std::uint32_t* entry) {
-    return CachedWords(entry + sharedHeaderWords + wordsFor(entry[2]), entry[3]);
+    return CachedWords(entry + sharedHeaderWords + wordsFor(entry[0]), entry[1]);
 }
 
 std::atomic<std::uint64_t>& lastCacheId() {
@@ -171,86 +176,111 @@ std::atomic<std::uint64_t>& lastCacheId() {
 
 }  // namespace
 
-// A slot table: each slot null or an entry. A slot is taken by one
-// compare-and-swap and keeps its entry from then on.
+// A slot table. A slot is taken by one compare-and-swap and keeps its
+// entry from then on.
 struct SharedEncodingCache::Table {
-    explicit Table(std::size_t size) : mask(size - 1), slots(std::make_unique<std::atomic<const std::uint32_t*>[]>(size)) {}
+    explicit Table(std::size_t size) : mask(size - 1), slots(std::make_unique<std::atomic<std::uint64_t>[]>(size)) {}
     std::size_t size() const { return mask + 1; }
-    bool crowded(std::size_t count) const { return count * 2 > size(); }
-    bool full() const { return count.load(std::memory_order_relaxed) * 4 > size() * 3; }
 
-    // The entry that holds `line`: `entry` when this put it in, the one
-    // another thread put in first otherwise.
-    const std::uint32_t* insert(std::uint64_t hash, std::string_view line, const std::uint32_t* entry) {
-        for (std::size_t i = std::size_t(hash) & mask;; i = (i + 1) & mask) {
-            const std::uint32_t* seen = slots[i].load(std::memory_order_acquire);
-            if (!seen && slots[i].compare_exchange_strong(seen, entry, std::memory_order_acq_rel)) {
-                count.fetch_add(1, std::memory_order_relaxed);
-                return entry;
-            }
-            if (entryHolds(seen, hash, line)) return seen;
+    // Puts `slot` in unless a slot of the same text is there: the slot that
+    // holds the text afterwards.
+    template <typename Same>
+    std::uint64_t insert(std::uint64_t slot, const Same& same) {
+        for (std::size_t i = slotHash(slot) & mask;; i = (i + 1) & mask) {
+            std::uint64_t seen = slots[i].load(std::memory_order_acquire);
+            if (seen == 0 && slots[i].compare_exchange_strong(seen, slot, std::memory_order_acq_rel)) return slot;
+            if (seen == slot || (slotHash(seen) == slotHash(slot) && same(seen))) return seen;
         }
     }
 
     std::size_t mask;
-    std::unique_ptr<std::atomic<const std::uint32_t*>[]> slots;
-    std::atomic<std::size_t> count{0};
+    std::unique_ptr<std::atomic<std::uint64_t>[]> slots;
 };
 
-// What adding and growing share; each thread writes its entries into a
-// chunk of its own.
+// What adding and growing share.
 struct SharedEncodingCache::Store {
+    explicit Store(std::size_t byteLimit)
+        : chunkLimit(std::clamp<std::size_t>(byteLimit / (chunkWords * 4), 1, (std::size_t(1) << (32 - chunkShift)) - 1)),
+          chunks(std::make_unique<std::atomic<std::uint32_t*>[]>(chunkLimit)) {}
+    ~Store() {
+        for (std::size_t c = 0; c < std::min(chunksTaken.load(), chunkLimit); ++c) delete[] chunks[c].load();
+    }
+
+    const std::uint32_t* entryAt(std::uint32_t name) const {
+        return chunks[name >> chunkShift].load(std::memory_order_relaxed) + (name & (chunkWords - 1));
+    }
+
+    // Room for an entry of `words` in the thread's chunk, and its name;
+    // nullptr when the cache has handed out all the chunks it may.
+    std::uint32_t* allocate(std::size_t words, std::uint32_t& name) {
+        Arena& arena = arenaOfThread();
+        if (words > chunkWords) return nullptr;
+        if (arena.used + words > chunkWords) {
+            const std::size_t c = chunksTaken.fetch_add(1, std::memory_order_relaxed);
+            if (c >= chunkLimit) return nullptr;
+            chunks[c].store(new std::uint32_t[chunkWords], std::memory_order_relaxed);
+            arena.chunk = std::uint32_t(c);
+            arena.used = 0;
+        }
+        name = std::uint32_t(arena.chunk << chunkShift | arena.used);
+        arena.used += words;
+        return chunks[arena.chunk].load(std::memory_order_relaxed) + (name & (chunkWords - 1));
+    }
+
+    // The count of entries, told in batches.
+    std::size_t counted() {
+        Arena& arena = arenaOfThread();
+        if (++arena.uncounted < countBatch) return count.load(std::memory_order_relaxed);
+        const std::size_t total = count.fetch_add(arena.uncounted, std::memory_order_relaxed) + arena.uncounted;
+        arena.uncounted = 0;
+        return total;
+    }
+
+    struct Arena {
+        std::uint64_t owner = 0;
+        std::uint32_t chunk = 0;
+        std::size_t used = chunkWords;
+        std::size_t uncounted = 0;
+    };
+    Arena& arenaOfThread() {
+        thread_local Arena arena;
+        if (arena.owner != id) arena = Arena{id};
+        return arena;
+    }
+
     std::uint64_t id = ++lastCacheId();
+    std::size_t chunkLimit;
+    std::unique_ptr<std::atomic<std::uint32_t*>[]> chunks;
+    std::atomic<std::size_t> chunksTaken{0};
+    std::atomic<std::size_t> count{0};
     std::mutex growLock;
     std::vector<std::unique_ptr<Table>> tables;  // the last is the one in use; under growLock
-    std::mutex chunkLock;
-    std::vector<std::unique_ptr<std::uint32_t[]>> chunks;  // under chunkLock
-    std::atomic<std::size_t> keptBytes{0};
-
-    std::uint32_t* allocate(std::size_t words) {
-        struct Arena {
-            std::uint64_t owner = 0;
-            std::uint32_t* chunk = nullptr;
-            std::size_t used = 0;
-            std::size_t size = 0;
-        };
-        thread_local Arena arena;
-        if (arena.owner != id || arena.used + words > arena.size) {
-            arena = Arena{id, nullptr, 0, std::max(words, chunkWords)};
-            auto chunk = std::make_unique<std::uint32_t[]>(arena.size);
-            arena.chunk = chunk.get();
-            std::lock_guard<std::mutex> guard(chunkLock);
-            chunks.push_back(std::move(chunk));
-        }
-        std::uint32_t* at = arena.chunk + arena.used;
-        arena.used += words;
-        return at;
-    }
 };
 
-SharedEncodingCache::SharedEncodingCache(std::size_t byteLimit)
-    : store_(std::make_unique<Store>()), byteLimit_(byteLimit) {
+SharedEncodingCache::SharedEncodingCache(std::size_t byteLimit) : store_(std::make_unique<Store>(byteLimit)) {
     store_->tables.push_back(std::make_unique<Table>(firstSharedSlots));
     table_.store(store_->tables.back().get(), std::memory_order_release);
 }
 
 SharedEncodingCache::~SharedEncodingCache() = default;
 
-std::size_t SharedEncodingCache::size() const { return table_.load(std::memory_order_acquire)->count.load(); }
+std::size_t SharedEncodingCache::size() const { return store_->count.load(); }
 
 const std::uint32_t* SharedEncodingCache::find(const Table& table, std::uint64_t hash, std::string_view line) const {
     for (std::size_t i = std::size_t(hash) & table.mask;; i = (i + 1) & table.mask) {
-        const std::uint32_t* entry = table.slots[i].load(std::memory_order_acquire);
-        if (!entry) return nullptr;
-        if (entryHolds(entry, hash, line)) return entry;
+        const std::uint64_t slot = table.slots[i].load(std::memory_order_acquire);
+        if (slot == 0) return nullptr;
+        if (slotHash(slot) != std::uint32_t(hash)) continue;
+        const std::uint32_t* entry = store_->entryAt(slotEntry(slot));
+        if (entryHolds(entry, line)) return entry;
     }
 }
 
 // Replaces `table` by one twice its size, unless another thread does or
 // did. Readers may still probe the old table: it stays, and holds what it
-// held. An entry put into it while it is copied is copied by the second
-// sweep; one put in later still is in no table, and is encoded again when
-// next met (the same words).
+// held. A slot taken in it while it is copied is copied by the second
+// sweep; one taken later still is in no table, and its text is encoded
+// again when next met (to the same words).
 void SharedEncodingCache::grow(const Table& table, bool wait) {
     std::unique_lock<std::mutex> guard(store_->growLock, std::defer_lock);
     if (wait) guard.lock();
@@ -260,8 +290,12 @@ void SharedEncodingCache::grow(const Table& table, bool wait) {
     Table& grown = *store_->tables.back();
     const auto copy = [&] {
         for (std::size_t i = 0; i < table.size(); ++i)
-            if (const std::uint32_t* entry = table.slots[i].load(std::memory_order_acquire))
-                grown.insert(hashOfEntry(entry), textOfEntry(entry), entry);
+            if (const std::uint64_t slot = table.slots[i].load(std::memory_order_acquire))
+                grown.insert(slot, [&](std::uint64_t seen) {
+                    const std::uint32_t* entry = store_->entryAt(slotEntry(slot));
+                    return entryHolds(store_->entryAt(slotEntry(seen)),
+                                      std::string_view(reinterpret_cast<const char*>(entry + sharedHeaderWords), entry[0]));
+                });
     };
     copy();
     table_.store(&grown, std::memory_order_release);
@@ -271,24 +305,24 @@ void SharedEncodingCache::grow(const Table& table, bool wait) {
 // The entry of `line`, kept now unless another thread kept it meanwhile;
 // nullptr once the cache holds all it may.
 const std::uint32_t* SharedEncodingCache::add(std::uint64_t hash, std::string_view line, const TokenList& words) {
-    const std::size_t size = sharedHeaderWords + wordsFor(line.size()) + words.size();
-    if (store_->keptBytes.fetch_add(size * 4, std::memory_order_relaxed) + size * 4 > byteLimit_) return nullptr;
-    std::uint32_t* entry = store_->allocate(size);
-    entry[0] = std::uint32_t(hash);
-    entry[1] = std::uint32_t(hash >> 32);
-    entry[2] = std::uint32_t(line.size());
-    entry[3] = std::uint32_t(words.size());
+    std::uint32_t name = 0;
+    std::uint32_t* entry = store_->allocate(sharedHeaderWords + wordsFor(line.size()) + words.size(), name);
+    if (!entry) return nullptr;
+    entry[0] = std::uint32_t(line.size());
+    entry[1] = std::uint32_t(words.size());
     if (!line.empty()) std::memcpy(entry + sharedHeaderWords, line.data(), line.size());
     if (!words.empty()) std::memcpy(entry + sharedHeaderWords + wordsFor(line.size()), words.data(), words.size() * 4);
+    const auto same = [&](std::uint64_t seen) { return entryHolds(store_->entryAt(slotEntry(seen)), line); };
     for (;;) {
         Table& table = *table_.load(std::memory_order_acquire);
-        if (table.full()) {
+        const std::size_t count = store_->count.load(std::memory_order_relaxed);
+        if (count * 4 > table.size() * 3) {
             grow(table, true);
             continue;
         }
-        const std::uint32_t* kept = table.insert(hash, line, entry);
-        if (table.crowded(table.count.load(std::memory_order_relaxed))) grow(table, false);
-        return kept;
+        const std::uint64_t kept = table.insert(slotOf(hash, name), same);
+        if (kept == slotOf(hash, name) && store_->counted() * 2 > table.size()) grow(table, false);
+        return store_->entryAt(slotEntry(kept));
     }
 }
 

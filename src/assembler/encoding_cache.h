@@ -72,8 +72,8 @@ private:
 // with one compare-and-swap, an entry is written whole (in a chunk of the
 // thread's own) before a slot points at it and never moves or changes, and
 // a table outgrown is kept until the cache goes, so a reader that still
-// holds it finds what it found before. Past `byteLimit` new texts are
-// encoded without being kept.
+// holds it finds what it found before. Past `byteLimit` bytes of entries
+// (at least one chunk of them) new texts are encoded without being kept.
 class SharedEncodingCache {
 public:
     explicit SharedEncodingCache(std::size_t byteLimit = EncodingCache::defaultByteLimit);
@@ -97,7 +97,6 @@ private:
 
     std::atomic<Table*> table_;
     std::unique_ptr<Store> store_;
-    std::size_t byteLimit_;
 };
 
 // encodeLineView through the run's cache: what the check and the rebuild
