@@ -66,15 +66,19 @@ std::string foldedName(std::string name) {
     return name;
 }
 
-std::vector<std::string> folderEntries(const std::string& folder) {
-    std::vector<std::string> names;
+void visitFolderEntries(const std::string& folder, const std::function<void(std::string_view)>& take) {
     DIR* dir = ::opendir(folder.empty() ? "." : folder.c_str());
-    if (!dir) return names;
+    if (!dir) return;
     while (const dirent* entry = ::readdir(dir)) {
-        std::string name = entry->d_name;
-        if (name != "." && name != "..") names.push_back(std::move(name));
+        const std::string_view name(entry->d_name);
+        if (name != "." && name != "..") take(name);
     }
     ::closedir(dir);
+}
+
+std::vector<std::string> folderEntries(const std::string& folder) {
+    std::vector<std::string> names;
+    visitFolderEntries(folder, [&](std::string_view name) { names.emplace_back(name); });
     return names;
 }
 

@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/files.h"
@@ -15,6 +16,8 @@ namespace tpfasm::platform::posix {
 // The names of a folder's entries ("" is the working directory), "." and
 // ".." left out, in no particular order; empty when it cannot be read.
 std::vector<std::string> folderEntries(const std::string& folder);
+// The same names handed to `take` one by one, each valid during the call.
+void visitFolderEntries(const std::string& folder, const std::function<void(std::string_view)>& take);
 
 // The order of a listing: by name with ASCII case folded, as the names
 // read on Windows; names that differ in case alone (possible here, not

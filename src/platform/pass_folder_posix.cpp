@@ -1,4 +1,6 @@
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <filesystem>
 #include <mutex>
 #include <system_error>
@@ -29,6 +31,30 @@ int compareFolded(std::string_view a, std::string_view foldedB) {
     return a.size() == foldedB.size() ? 0 : (a.size() < foldedB.size() ? -1 : 1);
 }
 
+std::uint64_t bigEndianWord(const char* p) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
+    return word;
+}
+
+// The order of std::string's compare (bytes unsigned), eight bytes a step.
+int compareBytes(std::string_view a, std::string_view b) {
+    const std::size_t n = std::min(a.size(), b.size());
+    std::size_t i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const std::uint64_t x = bigEndianWord(a.data() + i);
+        const std::uint64_t y = bigEndianWord(b.data() + i);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    for (; i < n; ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 }  // namespace
 
 struct PassFolder::Names {
@@ -51,18 +77,14 @@ struct PassFolder::Names {
     std::unordered_set<std::string> created;
     std::unordered_map<std::string, std::string> createdByFoldedName;  // the first in listing order
 
-    void list(const std::vector<std::string>& entries) {
-        std::size_t bytes = 0;
-        for (const std::string& entry : entries) bytes += 2 * entry.size();
-        text.reserve(bytes);
+    void list(const std::string& folder) {
         std::vector<std::pair<std::size_t, std::size_t>> at;  // where each entry's folded name starts, its size
-        at.reserve(entries.size());
-        for (const std::string& entry : entries) {
+        posix::visitFolderEntries(folder, [&](std::string_view entry) {
             at.emplace_back(text.size(), entry.size());
             for (char c : entry) text += folded(c);
             text += entry;
-        }
-        listed.reserve(entries.size());
+        });
+        listed.reserve(at.size());
         for (const auto& [start, size] : at) {
             Listed entry{std::string_view(text).substr(start, size), std::string_view(text).substr(start + size, size)};
             for (std::size_t i = 0; i < 8; ++i)
@@ -71,8 +93,8 @@ struct PassFolder::Names {
         }
         std::sort(listed.begin(), listed.end(), [](const Listed& x, const Listed& y) {
             if (x.prefix != y.prefix) return x.prefix < y.prefix;
-            const int order = x.folded.compare(y.folded);
-            return order != 0 ? order < 0 : x.name < y.name;
+            const int order = compareBytes(x.folded, y.folded);
+            return order != 0 ? order < 0 : compareBytes(x.name, y.name) < 0;
         });
     }
 
@@ -127,7 +149,7 @@ bool plainName(const std::string& name) { return isPlainEntryName(name); }
 
 PassFolder::PassFolder(const std::string& folder) : folder_(folder), names_(std::make_unique<Names>()) {
     names_->native = nativePath(folder);
-    names_->list(posix::folderEntries(names_->native));
+    names_->list(names_->native);
 }
 
 PassFolder::~PassFolder() = default;
