@@ -1,6 +1,7 @@
-// The disassembly check, per value and per line: the literal formatter,
-// its read-back through the immediate parser, and the check of real
-// corpus lines against their compiled tokens.
+// The disassembly check, per value, per line and per text: the literal
+// formatter, its read-back through the immediate parser, the check of real
+// corpus lines against their compiled tokens, and the walk over whole
+// corpus listings that the batch makes.
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
@@ -54,16 +55,15 @@ void BM_ParseImmediate(benchmark::State& state) {
 }
 BENCHMARK(BM_ParseImmediate);
 
-struct Unit {
+// The corpus listings that have a shader chunk, with the chunk's words.
+struct Listing {
     std::string text;
-    TokenList reference;
+    TokenList program;
 };
 
-// Every checked line of the corpus listings (blocks joined), with the
-// tokens the walk cuts for it.
-const std::vector<Unit>& corpusUnits() {
-    static const std::vector<Unit> units = [] {
-        std::vector<Unit> all;
+const std::vector<Listing>& corpusListings() {
+    static const std::vector<Listing> listings = [] {
+        std::vector<Listing> all;
         const auto root = testing::corpusRoot();
         if (!root) return all;
         for (const auto& entry : testing::readManifest(*root)) {
@@ -76,8 +76,26 @@ const std::vector<Unit>& corpusUnits() {
             TokenList program(shader->dataSize / 4);
             for (std::size_t k = 0; k < program.size(); ++k)
                 program[k] = format::readLe32(container.data() + shader->dataOffset + 4 * k);
-            LineList lines = splitLines(testing::readFileText(listing));
-            checkLines(lines, program, [&](std::string text, TokenList reference) {
+            all.push_back({testing::readFileText(listing), std::move(program)});
+        }
+        return all;
+    }();
+    return listings;
+}
+
+struct Unit {
+    std::string text;
+    TokenList reference;
+};
+
+// Every checked line of the corpus listings (blocks joined), with the
+// tokens the walk cuts for it.
+const std::vector<Unit>& corpusUnits() {
+    static const std::vector<Unit> units = [] {
+        std::vector<Unit> all;
+        for (const Listing& listing : corpusListings()) {
+            LineList lines = splitLines(listing.text);
+            checkLines(lines, listing.program, [&](std::string text, TokenList reference) {
                 all.push_back({text, reference});
                 return text;
             });
@@ -102,6 +120,29 @@ void BM_CheckAndRepairLine(benchmark::State& state) {
     state.counters["lines"] = double(units.size());
 }
 BENCHMARK(BM_CheckAndRepairLine);
+
+// A whole listing walked and checked into one buffer, as the batch does
+// after the disassembly.
+void BM_CheckText(benchmark::State& state) {
+    const auto& listings = corpusListings();
+    if (listings.empty()) {
+        state.SkipWithError(testing::corpusMissingMessage().c_str());
+        return;
+    }
+    ByteBuffer out;
+    std::size_t i = 0;
+    std::int64_t bytes = 0;
+    for (auto _ : state) {
+        out.clear();
+        checkText(listings[i].text, listings[i].program, &appendCheckedLine, out);
+        bytes += std::int64_t(listings[i].text.size());
+        benchmark::DoNotOptimize(out.data());
+        if (++i == listings.size()) i = 0;
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()));
+    state.SetBytesProcessed(bytes);
+}
+BENCHMARK(BM_CheckText);
 
 }  // namespace
 
