@@ -15,6 +15,7 @@
 #include "disassembler/disassemble.h"
 #include "disassembler/instruction_memo.h"
 #include "disassembler/print_program.h"
+#include "disassembler/program_fault.h"
 #include "format/fields.h"
 #include "support/corpus.h"
 
@@ -102,6 +103,25 @@ void BM_ProgramLinesCorpus(benchmark::State& state) {
     state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(c.programBytes));
 }
 BENCHMARK(BM_ProgramLinesCorpus)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// Every instruction decoded and nothing printed: the read-back's walk of a
+// program (no memo of printed lines to skip the decoding).
+void BM_DecodeCorpus(benchmark::State& state) {
+    const Corpus& c = corpus();
+    if (c.programs.empty()) {
+        state.SkipWithError(tpfasm::testing::corpusMissingMessage().c_str());
+        return;
+    }
+    for (auto _ : state) {
+        for (const auto& program : c.programs) {
+            auto fault = tpfasm::disasm::programFault(program.data(), program.size());
+            benchmark::DoNotOptimize(fault);
+        }
+    }
+    state.SetItemsProcessed(std::int64_t(state.iterations()) * std::int64_t(c.programs.size()));
+    state.SetBytesProcessed(std::int64_t(state.iterations()) * std::int64_t(c.programBytes));
+}
+BENCHMARK(BM_DecodeCorpus)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

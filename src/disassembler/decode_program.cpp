@@ -75,18 +75,17 @@ inline Tokens decodeOperand(Tokens p, Tokens end, Operand& op, Instruction& owne
     op.components = std::uint16_t(components);
     op.type = type;
     op.indexDimension = std::uint16_t(indexDimensionOf(t));
-    op.selectionMode = 0;
-    op.selection = 0;
+    // The bits of the selection that each mode reads: a mask, a swizzle
+    // of four two-bit components, one component; the fourth mode keeps all.
+    static constexpr std::uint8_t selectionBits[4] = {0xF, 0xFF, 0x3, 0xFF};
+    const bool four = components == componentsFour;
+    const std::uint32_t mode = four ? selectionModeOf(t) : 0;
+    op.selectionMode = std::uint16_t(mode);
+    op.selection = std::uint16_t(four ? componentSelectionOf(t) & selectionBits[mode] : 0);
     op.modifier = 0;
     op.minPrecision = 0;
     op.nonUniform = false;
     op.valueCount = 0;
-    if (components == componentsFour) {
-        const std::uint32_t mode = selectionModeOf(t);
-        const std::uint32_t sel = componentSelectionOf(t);
-        op.selectionMode = std::uint16_t(mode);
-        op.selection = std::uint16_t(mode == selectionMask ? (sel & 0xF) : mode == selectionSelect1 ? (sel & 3) : sel);
-    }
     if (isExtended(t)) {
         std::uint32_t ext = t;
         do {
@@ -169,14 +168,15 @@ Tokens takeRaw(Tokens p, Tokens end, unsigned n, Instruction& out) {
 
 // `n` operands (at most maxOperands of them).
 Tokens takeOperands(Tokens p, Tokens end, unsigned n, Instruction& out) {
-    bool anyMinPrecision = false;
-    for (unsigned i = 0; i < n && i < maxOperands; ++i) {
+    unsigned precisions = 0;
+    const unsigned count = n < maxOperands ? n : maxOperands;
+    for (unsigned i = 0; i < count; ++i) {
         p = decodeOperand<0>(p, end, out.operands[i], out);
         if (!p) break;
         out.operandCount = std::uint16_t(i + 1);
-        anyMinPrecision = anyMinPrecision || out.operands[i].minPrecision != 0;
+        precisions |= out.operands[i].minPrecision;
     }
-    out.anyMinPrecision = anyMinPrecision;
+    out.anyMinPrecision = precisions != 0;
     return p;
 }
 
