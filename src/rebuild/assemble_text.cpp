@@ -18,100 +18,102 @@ namespace tpfasm {
 namespace {
 
 // What a scan of a line from a position on found: the first tab, slash or
-// zero byte (the line's size when there is none), and whether a brace may
-// stand before it: true whenever one does (and at times when one stands
-// only a little after it, in the last bytes read).
+// zero byte (the line's size when there is none), and whether a brace or a
+// '#' (what a block mark or a line marker needs) may stand before it: true
+// whenever one does, and at times when one stands only a little after it,
+// in the last bytes read.
 struct CleaningScan {
     std::size_t stop;
-    bool brace;
+    bool mark;
 };
 
 // The scan, sixteen or eight bytes per step, the last step read where it
 // ends the line (its bytes before `from` not counted).
-CleaningScan scanForCleaning(std::string_view text, std::size_t from) {
+[[gnu::always_inline]] inline CleaningScan scanForCleaning(std::string_view text, std::size_t from) {
     const std::size_t size = text.size();
-    bool brace = false;
+    bool mark = false;
 #if defined(__SSE2__)
     if (size >= 16) {
         struct Marks {
-            unsigned stop, brace;
+            unsigned stop, mark;
         };
         const auto marks = [](const char* at) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
             const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')),
                                                            _mm_cmpeq_epi8(bytes, _mm_set1_epi8('/'))),
                                               _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
-            const __m128i brace =
-                _mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('{')), _mm_cmpeq_epi8(bytes, _mm_set1_epi8('}')));
-            return Marks{unsigned(_mm_movemask_epi8(stop)), unsigned(_mm_movemask_epi8(brace))};
+            const __m128i mark = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('{')),
+                                                           _mm_cmpeq_epi8(bytes, _mm_set1_epi8('}'))),
+                                              _mm_cmpeq_epi8(bytes, _mm_set1_epi8('#')));
+            return Marks{unsigned(_mm_movemask_epi8(stop)), unsigned(_mm_movemask_epi8(mark))};
         };
         for (; from + 16 <= size; from += 16) {
             const Marks found = marks(text.data() + from);
-            brace |= found.brace != 0;
-            if (found.stop) return {from + std::size_t(std::countr_zero(found.stop)), brace};
+            mark |= found.mark != 0;
+            if (found.stop) return {from + std::size_t(std::countr_zero(found.stop)), mark};
         }
-        if (from == size) return {size, brace};
+        if (from == size) return {size, mark};
         const unsigned seen = unsigned(from - (size - 16));
         const Marks found = marks(text.data() + size - 16);
         const unsigned stop = found.stop >> seen;
-        brace |= (found.brace >> seen) != 0;
-        return {stop ? from + std::size_t(std::countr_zero(stop)) : size, brace};
+        mark |= (found.mark >> seen) != 0;
+        return {stop ? from + std::size_t(std::countr_zero(stop)) : size, mark};
     }
 #endif
     if (size >= 8) {
         // A mark is exact for the lowest byte that it marks; one above it
         // may be marked too, so only the lowest stop mark is relied on.
         struct Marks {
-            std::uint64_t stop, brace;
+            std::uint64_t stop, mark;
         };
         const auto marks = [](std::uint64_t word) {
             return Marks{words::zeroBytes(word) | words::bytesEqual(word, '\t') | words::bytesEqual(word, '/'),
-                         words::bytesEqual(word, '{') | words::bytesEqual(word, '}')};
+                         words::bytesEqual(word, '{') | words::bytesEqual(word, '}') | words::bytesEqual(word, '#')};
         };
         for (; from + 8 <= size; from += 8) {
             const Marks found = marks(words::load(text.data() + from));
-            brace |= found.brace != 0;
-            if (found.stop) return {from + words::firstMarked(found.stop), brace};
+            mark |= found.mark != 0;
+            if (found.stop) return {from + words::firstMarked(found.stop), mark};
         }
-        if (from == size) return {size, brace};
+        if (from == size) return {size, mark};
         // The last word overlaps the one before: its first bytes were seen
         // and may hold a mark, so they are shifted out (before the marks are
         // taken, as a mark may spill into the byte after it) and bytes of
         // all ones, which mark nothing, shifted in.
         const unsigned seen = unsigned(from - (size - 8)) * 8;
         const Marks found = marks(words::load(text.data() + size - 8) >> seen | ~std::uint64_t(0) << (64 - seen));
-        brace |= found.brace != 0;
-        return {found.stop ? from + words::firstMarked(found.stop) : size, brace};
+        mark |= found.mark != 0;
+        return {found.stop ? from + words::firstMarked(found.stop) : size, mark};
     }
     for (; from < size; ++from) {
         const char c = text[from];
-        if (c == '\t' || c == '/' || c == '\0') return {from, brace};
-        brace |= c == '{' || c == '}';
+        if (c == '\t' || c == '/' || c == '\0') return {from, mark};
+        mark |= c == '{' || c == '}' || c == '#';
     }
-    return {size, brace};
+    return {size, mark};
 }
 
-// A cleaned line, and whether it may open or close a block: false only
-// when it holds no brace.
+// A cleaned line, and whether it may open or close a block or be a line
+// marker: false only when it holds no brace and no '#'.
 struct CleanedLine {
     std::string_view text;
-    bool mayHoldBlockMark;
+    bool mayHoldMark;
 };
 
 bool cutsAt(std::string_view raw, std::size_t i) { return raw[i] == '/' && i + 1 < raw.size() && raw[i + 1] == '/'; }
 
 // The cleaning past a first stop that is neither the end nor a cut.
-CleanedLine cleanFrom(std::string_view raw, CleaningScan scan, std::string& scratch) {
+[[gnu::noinline]] CleanedLine cleanFrom(std::string_view raw, CleaningScan scan, std::string& scratch) {
     bool copied = false;
     const auto cleaned = [&](std::size_t size) {
         return copied ? std::string_view(scratch).substr(0, size) : raw.substr(0, size);
     };
     for (; scan.stop < raw.size(); scan = scanForCleaning(raw, scan.stop + 1)) {
         const char c = raw[scan.stop];
-        // The bytes after a zero byte stay unscanned: they may hold braces.
+        // The bytes after a zero byte stay unscanned: they may hold marks.
         if (c == '\0') return {cleaned(raw.size()), true};
         if (c == '/') {
-            if (cutsAt(raw, scan.stop)) return {cleaned(scan.stop), scan.brace};
+            if (cutsAt(raw, scan.stop)) return {cleaned(scan.stop), scan.mark};
             continue;
         }
         if (!copied) {
@@ -120,17 +122,17 @@ CleanedLine cleanFrom(std::string_view raw, CleaningScan scan, std::string& scra
         }
         scratch[scan.stop] = ' ';
     }
-    return {cleaned(raw.size()), scan.brace};
+    return {cleaned(raw.size()), scan.mark};
 }
 
 // Tabs become blanks and a "//" cuts the line, up to the first zero byte;
 // bytes after a zero byte stay as they are. A line without a tab before
 // its end, its cut or its zero byte comes back as a part of `raw`; only a
 // tab makes a copy, into `scratch`.
-CleanedLine cleanLine(std::string_view raw, std::string& scratch) {
+[[gnu::always_inline]] inline CleanedLine cleanLine(std::string_view raw, std::string& scratch) {
     const CleaningScan scan = scanForCleaning(raw, 0);
-    if (scan.stop == raw.size()) return {raw, scan.brace};
-    if (cutsAt(raw, scan.stop)) return {raw.substr(0, scan.stop), scan.brace};
+    if (scan.stop == raw.size()) return {raw, scan.mark};
+    if (cutsAt(raw, scan.stop)) return {raw.substr(0, scan.stop), scan.mark};
     return cleanFrom(raw, scan, scratch);
 }
 
@@ -187,7 +189,7 @@ AssembledText walkText(const ByteBuffer& text, const Encode& encode) {
     for (std::size_t lineNumber = 1; reader.next(raw); ++lineNumber) {
         const CleanedLine cleaned = cleanLine(raw, scratch);
         const std::string_view line = cleaned.text;
-        if (listing::isLineMarker(line)) continue;
+        if (cleaned.mayHoldMark && listing::isLineMarker(line)) continue;
 
         if (!out.headerSeen) {
             // Comment header, blank lines and the indented level-9 listing
@@ -200,7 +202,7 @@ AssembledText walkText(const ByteBuffer& text, const Encode& encode) {
             continue;
         }
 
-        if (cleaned.mayHoldBlockMark && listing::opensBlock(line)) {
+        if (cleaned.mayHoldMark && listing::opensBlock(line)) {
             if (listing::isWholeBlock(line)) {
                 // A one-row block is whole on its line; a block left open
                 // before it is dropped, as the next opening line drops it.
@@ -211,7 +213,7 @@ AssembledText walkText(const ByteBuffer& text, const Encode& encode) {
                 inBlock = true;
                 blockLine = lineNumber;
             }
-        } else if (cleaned.mayHoldBlockMark && listing::closesBlock(line)) {
+        } else if (cleaned.mayHoldMark && listing::closesBlock(line)) {
             // A closing line without an open block is encoded alone: the
             // block before it has had its words, and gathering every such
             // line onto it would encode ever longer texts.

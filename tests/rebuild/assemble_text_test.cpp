@@ -154,11 +154,11 @@ TEST(LineCleaning, AgreesWithTheByteRuleAtEveryPosition) {
     EXPECT_GT(checked, 1000u);
 }
 
-// The walk looks for block marks only in lines where the cleaning saw a
-// brace, so braces are put at every position of lines around the cleaning's
-// step sizes, behind a single slash or a tab too, and the block must be
-// gathered and closed all the same.
-TEST(LineCleaning, BlockMarksAreSeenAtEveryPosition) {
+// The walk looks for block marks and line markers only in lines where the
+// cleaning saw a brace or a '#', so they are put at every position of lines
+// around the cleaning's step sizes, behind a single slash or a tab too, and
+// the block must be gathered and closed and the marker skipped all the same.
+TEST(LineCleaning, BlockMarksAndLineMarkersAreSeenAtEveryPosition) {
     std::size_t checked = 0;
     for (std::size_t pad = 0; pad <= 40; ++pad) {
         for (const std::string& before : {""s, "/"s, "\t"s, "a/b\t"s}) {
@@ -175,6 +175,12 @@ TEST(LineCleaning, BlockMarksAreSeenAtEveryPosition) {
         }
     }
     EXPECT_GT(checked, 500u);
+    // Line markers are looked for in the same lines, after blanks of any length.
+    for (std::size_t pad = 0; pad <= 40; ++pad) {
+        std::vector<std::string> seen;
+        walk("ps_5_0\n" + std::string(pad, ' ') + "#line 12 \"a.fx\"\nret\n", seen);
+        EXPECT_EQ(seen, (std::vector<std::string>{"ps_5_0", "ret"})) << pad;
+    }
 }
 
 }  // namespace
