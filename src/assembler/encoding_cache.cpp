@@ -38,7 +38,7 @@ constexpr std::uint64_t mixWord(std::uint64_t hash, std::uint64_t word) {
 // overlaps the one before), and the length to tell apart texts whose words
 // agree. Shorter texts are read as one word made of their bytes. The end
 // brings the high bits down into the low ones that choose a slot.
-std::uint64_t textHash(std::string_view text) {
+[[gnu::always_inline]] inline std::uint64_t textHash(std::string_view text) {
     const char* p = text.data();
     const std::size_t size = text.size();
     std::uint64_t hash = size;
@@ -90,30 +90,43 @@ void EncodingCache::grow() {
     }
 }
 
-CachedWords EncodingCache::encode(std::string_view line) { return encode(line, nullptr); }
-
-CachedWords EncodingCache::encode(std::string_view line, SharedEncodingCache& shared) {
-    return encode(line, &shared);
-}
-
-CachedWords EncodingCache::encode(std::string_view line, SharedEncodingCache* shared) {
-    if (line.size() > longestKeptText) {
-        uncached_ = encodedWords(line, shared);
-        return uncached_;
-    }
-    if (slots_.empty()) clear();
-    const std::uint64_t hash = textHash(line);
+[[gnu::always_inline]] inline const std::uint32_t* EncodingCache::find(std::uint64_t hash, std::string_view line) const {
     const std::uint32_t tag = tagOf(hash);
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t i = std::size_t(hash) & mask;; i = (i + 1) & mask) {
         const Slot slot = slots_[i];
-        if (slot.at == 0) break;
+        if (slot.at == 0) return nullptr;
         if (slot.tag != tag) continue;
         const std::uint32_t* entry = entries_.data() + (slot.at - 1);
-        if (entry[0] == line.size() && sameText(reinterpret_cast<const char*>(entry + 2), line))
-            return CachedWords(entry + 2 + wordsFor(line.size()), entry[1]);
+        if (entry[0] == line.size() && sameText(reinterpret_cast<const char*>(entry + 2), line)) return entry;
     }
-    return add(hash, line, encodedWords(line, shared));
+}
+
+// A text met before costs its hash, a probe or two and one comparison;
+// what else may happen (the first text, a text too long to keep, a new
+// one to encode and keep) is out of that path's way.
+[[gnu::always_inline]] inline CachedWords EncodingCache::encode(std::string_view line, SharedEncodingCache* shared) {
+    if (line.size() <= longestKeptText && !slots_.empty()) [[likely]] {
+        const std::uint64_t hash = textHash(line);
+        if (const std::uint32_t* entry = find(hash, line)) return CachedWords(entry + 2 + wordsFor(entry[0]), entry[1]);
+        return add(hash, line, encodedWords(line, shared));
+    }
+    return encodeUnusual(line, shared);
+}
+
+CachedWords EncodingCache::encodeUnusual(std::string_view line, SharedEncodingCache* shared) {
+    if (line.size() > longestKeptText) {
+        uncached_ = encodedWords(line, shared);
+        return uncached_;
+    }
+    clear();
+    return encode(line, shared);
+}
+
+CachedWords EncodingCache::encode(std::string_view line) { return encode(line, nullptr); }
+
+CachedWords EncodingCache::encode(std::string_view line, SharedEncodingCache& shared) {
+    return encode(line, &shared);
 }
 
 TokenList EncodingCache::encodedWords(std::string_view line, SharedEncodingCache* shared) {

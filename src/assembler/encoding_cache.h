@@ -52,7 +52,9 @@ private:
         std::uint32_t tag = 0;
         std::uint32_t at = 0;
     };
-    CachedWords encode(std::string_view line, SharedEncodingCache* shared);
+    inline CachedWords encode(std::string_view line, SharedEncodingCache* shared);
+    CachedWords encodeUnusual(std::string_view line, SharedEncodingCache* shared);
+    const std::uint32_t* find(std::uint64_t hash, std::string_view line) const;
     static TokenList encodedWords(std::string_view line, SharedEncodingCache* shared);
     CachedWords add(std::uint64_t hash, std::string_view line, const TokenList& words);
     void clear();
