@@ -51,7 +51,8 @@ bool InstructionMemo::find(const std::uint32_t* words, std::size_t count, bool r
     if (slots_.empty()) return false;
     const std::size_t mask = slots_.size() - 1;
     const std::uint32_t shape = header(0, count, ranged);
-    for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    std::size_t i = hash & mask;
+    for (std::size_t probe = 0; probe <= maxProbe; ++probe, i = (i + 1) & mask) {
         const Slot s = slots_[i];
         if (s.hash == 0) return false;
         if (s.hash != hash) continue;
@@ -62,6 +63,7 @@ bool InstructionMemo::find(const std::uint32_t* words, std::size_t count, bool r
             return true;
         }
     }
+    return false;
 }
 
 void InstructionMemo::clear() {
@@ -93,7 +95,11 @@ void InstructionMemo::insert(const std::uint32_t* words, std::size_t count, bool
     if ((entries_ + 1) * 2 > slots_.size()) grow();
     const std::size_t mask = slots_.size() - 1;
     std::size_t i = hash & mask;
-    while (slots_[i].hash != 0) i = (i + 1) & mask;
+    for (std::size_t probe = 0; slots_[i].hash != 0; ++probe, i = (i + 1) & mask) {
+        // A run of slots this long is not kept longer: words made to share
+        // a hash cost each lookup a bounded search, never one through them all.
+        if (probe == maxProbe) return;
+    }
     slots_[i] = Slot{hash, std::uint32_t(arenaUsed_)};
     std::uint32_t* entry = arena_.get() + arenaUsed_;
     entry[0] = header(text.size(), count, ranged);

@@ -23,6 +23,9 @@ public:
     static constexpr std::size_t maxArenaWords = std::size_t(3) << 20;
     // Longer instructions are not kept (their length field has 7 bits).
     static constexpr std::size_t maxInstructionWords = 127;
+    // Slots a lookup reads past the first one before it gives up; an
+    // entry that would lie further is not kept.
+    static constexpr std::size_t maxProbe = 32;
 
     static std::uint32_t hashOf(const std::uint32_t* words, std::size_t count, bool ranged);
 

@@ -1,6 +1,7 @@
 // The memo of printed instructions: texts are found only for the same
-// words and the same register naming, a full memo starts afresh, and a
-// program prints the same with, without and through a warm memo.
+// words and the same register naming, a full memo starts afresh, words
+// sharing a hash cost a bounded search, and a program prints the same
+// with, without and through a warm memo.
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,27 @@ TEST(InstructionMemo, AFullMemoStartsAfreshAndKeepsTheNewestText) {
     EXPECT_EQ(text, std::to_string(InstructionMemo::maxEntries));
     w[1] = 0;
     EXPECT_FALSE(memo.find(w.data(), w.size(), false, hashOf(w, false), text));
+}
+
+TEST(InstructionMemo, WordsThatShareAHashCostABoundedSearch) {
+    // As a hostile program could make them: every instruction under one hash.
+    InstructionMemo memo;
+    constexpr std::uint32_t sharedHash = 0x80000001u;
+    Words w{0x02000036, 0};
+    for (std::uint32_t i = 0; i < 1000; ++i) {
+        w[1] = i;
+        memo.insert(w.data(), w.size(), false, sharedHash, std::to_string(i));
+    }
+    EXPECT_EQ(memo.size(), InstructionMemo::maxProbe + 1);
+    std::string_view text;
+    for (std::uint32_t i = 0; i < 1000; ++i) {
+        w[1] = i;
+        const bool kept = i <= InstructionMemo::maxProbe;
+        ASSERT_EQ(memo.find(w.data(), w.size(), false, sharedHash, text), kept) << i;
+        if (kept) {
+            EXPECT_EQ(text, std::to_string(i));
+        }
+    }
 }
 
 std::string print(const Words& p, InstructionMemo* memo, ProgramStatus expected = ProgramStatus::ok) {
