@@ -19,41 +19,48 @@ namespace {
 
 char folded(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
-// The order of the listing (posix::listedBefore): by the folded name, then
-// by the name; bytes compare as unsigned, as std::string compares them.
-int compareFolded(std::string_view a, std::string_view foldedB) {
-    const std::size_t n = std::min(a.size(), foldedB.size());
-    for (std::size_t i = 0; i < n; ++i) {
-        const auto x = static_cast<unsigned char>(folded(a[i]));
-        const auto y = static_cast<unsigned char>(foldedB[i]);
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == foldedB.size() ? 0 : (a.size() < foldedB.size() ? -1 : 1);
+// Eight bytes with their ASCII upper-case letters made lower-case.
+std::uint64_t foldedWord(std::uint64_t word) {
+    constexpr std::uint64_t ones = 0x0101010101010101u;
+    const std::uint64_t low = word & (0x7F * ones);
+    const std::uint64_t fromA = low + (0x80 - 'A') * ones;      // high bit: the byte is 'A' or above
+    const std::uint64_t pastZ = low + (0x80 - 'Z' - 1) * ones;  // high bit: the byte is above 'Z'
+    const std::uint64_t upper = (fromA ^ pastZ) & ~word & (0x80 * ones);
+    return word | upper >> 2;
 }
 
-std::uint64_t bigEndianWord(const char* p) {
+// Eight bytes as one number that orders as the bytes do.
+std::uint64_t bigEndianWord(const char* p, bool fold = false) {
     std::uint64_t word;
     std::memcpy(&word, p, 8);
+    if (fold) word = foldedWord(word);
     if constexpr (std::endian::native == std::endian::little) word = __builtin_bswap64(word);
     return word;
 }
 
-// The order of std::string's compare (bytes unsigned), eight bytes a step.
-int compareBytes(std::string_view a, std::string_view b) {
+// The order of std::string's compare (bytes unsigned), eight bytes a step,
+// with `a` folded first when `foldA` says so.
+int compareOrdered(std::string_view a, std::string_view b, bool foldA) {
     const std::size_t n = std::min(a.size(), b.size());
     std::size_t i = 0;
     for (; i + 8 <= n; i += 8) {
-        const std::uint64_t x = bigEndianWord(a.data() + i);
+        const std::uint64_t x = bigEndianWord(a.data() + i, foldA);
         const std::uint64_t y = bigEndianWord(b.data() + i);
         if (x != y) return x < y ? -1 : 1;
     }
     for (; i < n; ++i) {
-        const auto x = static_cast<unsigned char>(a[i]);
+        const auto x = static_cast<unsigned char>(foldA ? folded(a[i]) : a[i]);
         const auto y = static_cast<unsigned char>(b[i]);
         if (x != y) return x < y ? -1 : 1;
     }
     return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
 }
+
+int compareBytes(std::string_view a, std::string_view b) { return compareOrdered(a, b, false); }
+
+// The order of the listing (posix::listedBefore) of `a` against a name
+// already folded.
+int compareFolded(std::string_view a, std::string_view foldedB) { return compareOrdered(a, foldedB, true); }
 
 }  // namespace
 

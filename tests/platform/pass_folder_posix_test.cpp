@@ -29,11 +29,14 @@ TEST_F(PassFolders, NamesMatchAsEveryOtherPathDoes) {
     put("f/B.BIN", "B");
     put("f/c.bin", "c");
     put("f/zz.txt", "zz");
+    put("f/\xC3\x84rger-Tal.bin", "Ae");  // only ASCII letters fold
     const std::string folder = root() + "/f/";
     PassFolder pass(folder);
     EXPECT_EQ(pass.matching("*.bin"), findFiles(folder + "*.bin"));
-    EXPECT_EQ(pass.matching("*.bin"), (Names{"B.BIN", "c.bin", "NAME.BIN", "Name.bin", "name.bin"}));
-    for (const char* name : {"Name.bin", "name.bin", "NAME.BIN", "nAmE.bIn", "b.bin", "B.BIN", "C.BIN", "zz.TXT", "none.bin"})
+    EXPECT_EQ(pass.matching("*.bin"),
+              (Names{"B.BIN", "c.bin", "NAME.BIN", "Name.bin", "name.bin", "\xC3\x84rger-Tal.bin"}));
+    for (const char* name : {"Name.bin", "name.bin", "NAME.BIN", "nAmE.bIn", "b.bin", "B.BIN", "C.BIN", "zz.TXT",
+                             "none.bin", "\xC3\x84RGER-TAL.BIN", "\xC3\xA4rger-tal.bin", "\xC3\x84rger-Tal.bin"})
         EXPECT_EQ(text(pass.read(name)), text(readFile(folder + name))) << name;
 
     // Written by the pass: an existing file in its own spelling, a new one
