@@ -87,9 +87,10 @@ struct PassFolder::Names {
     void list(const std::string& folder) {
         std::vector<std::pair<std::size_t, std::size_t>> at;  // where each entry's folded name starts, its size
         posix::visitFolderEntries(folder, [&](std::string_view entry) {
-            at.emplace_back(text.size(), entry.size());
-            for (char c : entry) text += folded(c);
-            text += entry;
+            const std::size_t start = text.size();
+            at.emplace_back(start, entry.size());
+            text.append(entry).append(entry);
+            for (std::size_t i = start; i < start + entry.size(); ++i) text[i] = folded(text[i]);
         });
         listed.reserve(at.size());
         for (const auto& [start, size] : at) {

@@ -13,6 +13,15 @@ char foldCase(char c) {
 }  // namespace
 
 bool matchesWildcard(std::string_view pattern, std::string_view name) {
+    // Without a '*' every character stands for one of the name's: the
+    // lengths agree and each place matches. The places are tried from the
+    // end, where names that differ only in their extension part.
+    if (pattern.find('*') == std::string_view::npos) {
+        if (pattern.size() != name.size()) return false;
+        for (std::size_t i = pattern.size(); i-- > 0;)
+            if (pattern[i] != '?' && foldCase(pattern[i]) != foldCase(name[i])) return false;
+        return true;
+    }
     // Greedy matching with one back-tracking point: the last '*' seen. On a
     // mismatch the star takes one more character and matching resumes, so
     // the walk is linear in practice and never recursive.
