@@ -339,17 +339,42 @@ const std::uint32_t* SharedEncodingCache::add(std::uint64_t hash, std::string_vi
     }
 }
 
+namespace {
+
+// Each thread's small table of the entries it found last, by hash: the
+// texts met most often (a few hundred lines make up much of every shader)
+// are found there, in the core's own cache, instead of in the shared
+// table, which is larger than that cache and which every core reads.
+struct RecentEntry {
+    std::uint64_t hash = 0;
+    const std::uint32_t* entry = nullptr;
+};
+constexpr std::size_t recentEntries = std::size_t(1) << 10;
+
+}  // namespace
+
 CachedWords SharedEncodingCache::encode(std::string_view line) {
+    struct Recent {
+        std::uint64_t owner = 0;
+        std::unique_ptr<RecentEntry[]> entries;
+    };
+    thread_local Recent recent;
     thread_local TokenList uncached;
+    if (recent.owner != store_->id) recent = Recent{store_->id, std::make_unique<RecentEntry[]>(recentEntries)};
     const std::uint64_t hash = textHash(line);
-    if (const std::uint32_t* entry = find(*table_.load(std::memory_order_acquire), hash, line))
-        return wordsOfEntry(entry);
-    // Encoded outside any lock; a thread that kept the same text meanwhile
-    // has kept the same words.
-    uncached = encodeLineView(line);
-    if (line.size() > longestKeptText) return uncached;
-    if (const std::uint32_t* entry = add(hash, line, uncached)) return wordsOfEntry(entry);
-    return uncached;
+    RecentEntry& last = recent.entries[(hash >> 32) & (recentEntries - 1)];
+    if (last.entry && last.hash == hash && entryHolds(last.entry, line)) return wordsOfEntry(last.entry);
+    const std::uint32_t* entry = find(*table_.load(std::memory_order_acquire), hash, line);
+    if (!entry) {
+        // Encoded outside any lock; a thread that kept the same text
+        // meanwhile has kept the same words.
+        uncached = encodeLineView(line);
+        if (line.size() > longestKeptText) return uncached;
+        entry = add(hash, line, uncached);
+        if (!entry) return uncached;
+    }
+    last = RecentEntry{hash, entry};
+    return wordsOfEntry(entry);
 }
 
 namespace {
