@@ -97,10 +97,14 @@ std::string_view formatWord(const SignatureElement& e) {
 }
 
 // Each component letter in its own column, blanks for absent ones.
-void appendPositionalMask(TextOut& out, std::uint32_t mask) {
+char* writePositionalMask(char* to, std::uint32_t mask) {
     static constexpr char letters[] = "xyzw";
-    for (int k = 0; k < 4; ++k) out.push_back((mask >> k) & 1 ? letters[k] : ' ');
+    for (int k = 0; k < 4; ++k) to[k] = (mask >> k) & 1 ? letters[k] : ' ';
+    return to + 4;
 }
+
+using disasm::copyText;
+using disasm::padBlanks;
 
 }  // namespace
 
@@ -120,15 +124,7 @@ void printSignature(const std::vector<SignatureElement>& elements, const Signatu
     bool streams = false;
     for (const SignatureElement& e : elements) streams = streams || e.stream != 0;
 
-    std::string name;
     for (const SignatureElement& e : elements) {
-        name.clear();
-        if (streams) {
-            name.push_back('m');
-            appendDecimal(name, e.stream);
-            name.push_back(':');
-        }
-        name.append(e.name);
         std::uint32_t systemValue = e.systemValue;
         std::string_view registerName;
         if (style.isOutput && style.pixelShader && systemValue == signatureUndefined) {
@@ -141,24 +137,33 @@ void printSignature(const std::vector<SignatureElement>& elements, const Signatu
         const std::uint32_t used =
             style.isOutput ? (e.mask & ~e.readWriteMask & 0xF) : (e.readWriteMask & 0xF);
 
-        out.append("// ");
-        appendLeft(out, name, 20);
-        out.push_back(' ');
-        appendRight(out, e.semanticIndex, 5);
-        out.append("   ");
-        if (noRegister) out.append(" N/A");
-        else appendPositionalMask(out, e.mask);
-        out.push_back(' ');
-        if (noRegister) appendRight(out, registerName, 8);
-        else appendRight(out, e.registerIndex, 8);
-        out.push_back(' ');
-        appendRight(out, systemValueWord(systemValue), 8);
-        out.push_back(' ');
-        appendRight(out, formatWord(e), style.narrowFormat ? 6 : 7);
-        out.append("   ");
-        if (noRegister) out.append(used != 0 ? " YES" : "  NO");
-        else appendPositionalMask(out, used);
-        out.push_back('\n');
+        // The row in place: its columns besides the name take at most 90
+        // characters, and each may pad 32 past its end.
+        char* p = out.beginWrite(e.name.size() + 160);
+        p = copyText(p, "// ");
+        char* const nameStart = p;
+        if (streams) {
+            *p++ = 'm';
+            char buffer[20];
+            p = copyText(p, decimal(e.stream, buffer));
+            *p++ = ':';
+        }
+        p = copyText(p, e.name);
+        p = padBlanks(p, std::size_t(p - nameStart), 20);
+        *p++ = ' ';
+        p = writeRight(p, e.semanticIndex, 5);
+        p = copyText(p, "   ");
+        p = noRegister ? copyText(p, " N/A") : writePositionalMask(p, e.mask);
+        *p++ = ' ';
+        p = noRegister ? writeRight(p, registerName, 8) : writeRight(p, e.registerIndex, 8);
+        *p++ = ' ';
+        p = writeRight(p, systemValueWord(systemValue), 8);
+        *p++ = ' ';
+        p = writeRight(p, formatWord(e), style.narrowFormat ? 6 : 7);
+        p = copyText(p, "   ");
+        p = noRegister ? copyText(p, used != 0 ? " YES" : "  NO") : writePositionalMask(p, used);
+        *p++ = '\n';
+        out.endWrite(p);
     }
 }
 

@@ -62,6 +62,20 @@ inline void appendHex32(Out& out, std::uint32_t value) {
     out.append(text, 10);
 }
 
+// The same written in place, at a pointer with room for the text and 32
+// characters more (a row reserved with TextOut::beginWrite); each returns
+// the end it reached.
+inline char* writeLeft(char* to, std::string_view text, std::size_t width) {
+    return disasm::padBlanks(disasm::copyText(to, text), text.size(), width);
+}
+inline char* writeRight(char* to, std::string_view text, std::size_t width) {
+    return disasm::copyText(disasm::padBlanks(to, text.size(), width), text);
+}
+inline char* writeRight(char* to, std::uint64_t value, std::size_t width) {
+    char buffer[20];
+    return writeRight(to, decimal(value, buffer), width);
+}
+
 // One cell of a table row: text or a number, justified in its width.
 struct Cell {
     std::string_view text;
@@ -75,19 +89,23 @@ struct Cell {
     static Cell right(std::uint64_t number, std::size_t width) { return {{}, number, width, false, true}; }
 };
 
-// The cells of a row, one blank between them; the caller starts and ends
-// the line.
-template <typename Out>
-inline void appendCells(Out& out, std::initializer_list<Cell> cells) {
+// The cells of a row, one blank between them, written in place; the
+// caller starts and ends the line.
+inline void appendCells(disasm::TextOut& out, std::initializer_list<Cell> cells) {
+    std::size_t room = 32;
+    for (const Cell& c : cells) room += (c.isNumber ? 20 : c.text.size()) + c.width + 1;
+    char* p = out.beginWrite(room);
     bool first = true;
-    char buffer[20];
     for (const Cell& c : cells) {
-        if (!first) out.push_back(' ');
+        if (!first) *p++ = ' ';
         first = false;
-        const std::string_view text = c.isNumber ? decimal(c.number, buffer) : c.text;
-        if (c.left) appendLeft(out, text, c.width);
-        else appendRight(out, text, c.width);
+        if (c.isNumber) {
+            p = writeRight(p, c.number, c.width);
+        } else {
+            p = c.left ? writeLeft(p, c.text, c.width) : writeRight(p, c.text, c.width);
+        }
     }
+    out.endWrite(p);
 }
 
 // A comment line "//" followed by text and the line feed.

@@ -11,6 +11,41 @@
 
 namespace tpfasm::disasm {
 
+// Copies `n` characters to `to` and returns the end. Most pieces are a few
+// characters: two overlapping word copies (which read and write only the
+// piece's own bytes) beat a call.
+inline char* copyText(char* to, const char* text, std::size_t n) {
+    if (n >= 8 && n <= 16) {
+        std::memcpy(to, text, 8);
+        std::memcpy(to + n - 8, text + n - 8, 8);
+    } else if (n >= 4 && n < 8) {
+        std::memcpy(to, text, 4);
+        std::memcpy(to + n - 4, text + n - 4, 4);
+    } else if (n != 0 && n < 4) {
+        to[0] = text[0];
+        to[n / 2] = text[n / 2];
+        to[n - 1] = text[n - 1];
+    } else if (n != 0) {
+        std::memcpy(to, text, n);
+    }
+    return to + n;
+}
+inline char* copyText(char* to, std::string_view text) { return copyText(to, text.data(), text.size()); }
+
+// Blanks up to `width` after `used` characters, at `to`, which has room
+// for 32 more characters past them; returns the end.
+inline char* padBlanks(char* to, std::size_t used, std::size_t width) {
+    static constexpr char blanks[33] = "                                ";
+    if (used >= width) return to;
+    const std::size_t n = width - used;
+    if (n > 32) {
+        std::memset(to, ' ', n);
+    } else {
+        std::memcpy(to, blanks, 32);
+    }
+    return to + n;
+}
+
 class TextOut {
 public:
     explicit TextOut(std::string& target) : target_(target), length_(target.size()) {
@@ -26,22 +61,7 @@ public:
     }
     void append(const char* text, std::size_t n) {
         if (capacity_ - length_ < n) grow(n);
-        char* to = data_ + length_;
-        // Most pieces are a few characters: two overlapping word copies
-        // (which read and write only the piece's own bytes) beat a call.
-        if (n >= 8 && n <= 16) {
-            std::memcpy(to, text, 8);
-            std::memcpy(to + n - 8, text + n - 8, 8);
-        } else if (n >= 4 && n < 8) {
-            std::memcpy(to, text, 4);
-            std::memcpy(to + n - 4, text + n - 4, 4);
-        } else if (n != 0 && n < 4) {
-            to[0] = text[0];
-            to[n / 2] = text[n / 2];
-            to[n - 1] = text[n - 1];
-        } else if (n != 0) {
-            std::memcpy(to, text, n);
-        }
+        copyText(data_ + length_, text, n);
         length_ += n;
     }
     // Room for up to `maxChars` characters, written by the caller through
@@ -71,14 +91,9 @@ public:
     // `n` blanks: indentation and table padding are short, and are copied
     // as one block of 32 rather than set by a call.
     void appendBlanks(std::size_t n) {
-        if (n > 32) {
-            append(n, ' ');
-            return;
-        }
-        static constexpr char blanks[33] = "                                ";
-        if (capacity_ - length_ < 32) grow(32);
-        std::memcpy(data_ + length_, blanks, 32);
-        length_ += n;
+        const std::size_t room = n > 32 ? n : 32;
+        if (capacity_ - length_ < room) grow(room);
+        length_ = std::size_t(padBlanks(data_ + length_, 0, n) - data_);
     }
     std::size_t size() const { return length_; }
     // What was written after `mark` (a mark taken with size()); valid
