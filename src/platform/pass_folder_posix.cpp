@@ -71,10 +71,10 @@ struct PassFolder::Names {
     struct Listed {
         std::string_view folded;
         std::string_view name;
-        // The first eight bytes of the folded name, the first the highest
-        // (zero past its end; a name holds no zero byte), so that most
-        // comparisons of the sort are one of numbers.
-        std::uint64_t prefix = 0;
+        // The first sixteen bytes of the folded name as two numbers that
+        // order as the bytes do (zero past its end; a name holds no zero
+        // byte), so that most comparisons of the sort are ones of numbers.
+        std::uint64_t prefix[2] = {0, 0};
     };
     std::string native;  // the folder's path for the system's calls, "" for the working directory
     std::string text;
@@ -95,12 +95,13 @@ struct PassFolder::Names {
         listed.reserve(at.size());
         for (const auto& [start, size] : at) {
             Listed entry{std::string_view(text).substr(start, size), std::string_view(text).substr(start + size, size)};
-            for (std::size_t i = 0; i < 8; ++i)
-                entry.prefix = entry.prefix << 8 | (i < size ? static_cast<unsigned char>(entry.folded[i]) : 0u);
+            for (std::size_t i = 0; i < 16; ++i)
+                entry.prefix[i / 8] = entry.prefix[i / 8] << 8 | (i < size ? static_cast<unsigned char>(entry.folded[i]) : 0u);
             listed.push_back(entry);
         }
         std::sort(listed.begin(), listed.end(), [](const Listed& x, const Listed& y) {
-            if (x.prefix != y.prefix) return x.prefix < y.prefix;
+            if (x.prefix[0] != y.prefix[0]) return x.prefix[0] < y.prefix[0];
+            if (x.prefix[1] != y.prefix[1]) return x.prefix[1] < y.prefix[1];
             const int order = compareBytes(x.folded, y.folded);
             return order != 0 ? order < 0 : compareBytes(x.name, y.name) < 0;
         });
