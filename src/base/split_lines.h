@@ -11,6 +11,14 @@
 
 namespace tpfasm {
 
+// The line of `data` from `start` up to `end` (its line feed or the end of
+// the text) without one trailing carriage return and all trailing blanks.
+inline std::string_view trimmedLine(const char* data, std::size_t start, std::size_t end) {
+    if (end > start && data[end - 1] == '\r') --end;
+    while (end > start && data[end - 1] == ' ') --end;
+    return std::string_view(data + start, end - start);
+}
+
 // The lines of a byte range as views into it, one after the other, without
 // a copy. Lines end at line feeds; a line that starts with a zero byte ends
 // the text; each line then loses one trailing carriage return and all
@@ -26,10 +34,7 @@ public:
         if (start_ >= length_ || data_[start_] == 0) return false;
         const void* found = std::memchr(data_ + start_, '\n', length_ - start_);
         const std::size_t end = found ? std::size_t(static_cast<const char*>(found) - data_) : length_;
-        std::size_t trimmed = end;
-        if (trimmed > start_ && data_[trimmed - 1] == '\r') --trimmed;
-        while (trimmed > start_ && data_[trimmed - 1] == ' ') --trimmed;
-        line = std::string_view(data_ + start_, trimmed - start_);
+        line = trimmedLine(data_, start_, end);
         start_ = end + 1;
         return true;
     }

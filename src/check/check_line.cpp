@@ -52,9 +52,8 @@ void recordEncoding(std::string key, std::span<const std::uint32_t> tokens) {
 }
 
 // The check itself, with any callable that encodes a line given as a
-// view. The text keeps the line as it came, so the log entries are made
-// from it; only the working copy is repaired, and then written to `out`
-// after the text's leading blanks.
+// view. The line is repaired as it is written to `out`, after the text's
+// leading blanks; the log entries are made from the line as it came.
 template <typename Encode>
 void checkLine(std::string_view text, std::span<const std::uint32_t> reference, const Encode& encode,
                ByteBuffer& out) {
@@ -72,19 +71,15 @@ void checkLine(std::string_view text, std::span<const std::uint32_t> reference, 
         appendText(out, text);
         return;
     }
-    // The working copy is kept from line to line on this thread, so that a
-    // line costs no allocation for it once it has grown to the longest.
-    thread_local std::string working;
-    working.assign(line);
+    appendText(out, text.substr(0, lead));
     bool passes = false;
-    if (encoded.size() == reference.size()) passes = repairLiterals(working, reference, encoded);
+    if (encoded.size() == reference.size()) passes = appendRepairedLiterals(line, reference, encoded, out);
+    else appendText(out, line);
     if (!passes) passes = matchesWithEmptyExtension(reference, encoded);
     if (!passes) {
         recordEncoding(std::string(line) + " orig", reference);
         recordEncoding(std::string(line) + " fail", encoded);
     }
-    appendText(out, text.substr(0, lead));
-    appendText(out, working);
 }
 
 std::string asString(const ByteBuffer& bytes) { return std::string(bytes.begin(), bytes.end()); }

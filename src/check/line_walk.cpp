@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/line_scan.h"
 #include "base/split_lines.h"
 #include "format/fields.h"
 #include "format/keywords.h"
@@ -171,8 +172,12 @@ void walk(Source& source, Words program, const Check& check, CheckedLines& out) 
         block.clear();
         blockOpen = false;
     };
-    for (std::string_view line; source.next(line);) {
-        if (line.starts_with("//") || listing::isLineMarker(line)) {
+    // A plain line holds no '/', '#' or brace: no comment, no marker, no
+    // block, and its code runs to its end.
+    std::string_view line;
+    bool plain = false;
+    while (source.next(line, plain)) {
+        if (!plain && (line.starts_with("//") || listing::isLineMarker(line))) {
             out.keep(line);
             continue;
         }
@@ -191,14 +196,14 @@ void walk(Source& source, Words program, const Check& check, CheckedLines& out) 
         }
         // A block printed whole on one line is checked there; one that
         // opens is gathered up to its closing line.
-        if (listing::opensBlock(line)) {
+        if (!plain && listing::opensBlock(line)) {
             startBlock(line);
             out.keep(line);
             if (listing::isWholeBlock(line)) checkBlock();
             else blockOpen = true;
             continue;
         }
-        if (listing::closesBlock(line)) {
+        if (!plain && listing::closesBlock(line)) {
             // A closing line without an open block is checked alone: joined
             // to the text of an earlier block, its result would overwrite
             // lines above it that belong to other instructions.
@@ -227,22 +232,44 @@ void walk(Source& source, Words program, const Check& check, CheckedLines& out) 
         }
         // A comment after the instruction is not part of its text and goes
         // back after the checked text as it stood.
-        const std::size_t end = listing::codeEnd(line);
+        const std::size_t end = plain ? line.size() : listing::codeEnd(line);
         out.put([&](ByteBuffer& bytes) {
             check(line.substr(0, end), reference, bytes);
-            appendText(bytes, line.substr(end));
+            if (end < line.size()) appendText(bytes, line.substr(end));
         });
     }
 }
 
-// Lines held one per string, as a source of views.
+// The lines of a text as splitLines divides and trims them, each with
+// whether it is plain (see the walk).
+class ScannedLines {
+public:
+    explicit ScannedLines(std::string_view text) : data_(text.data()), length_(text.size()) {}
+
+    bool next(std::string_view& line, bool& plain) {
+        if (start_ >= length_ || data_[start_] == 0) return false;
+        const LineScan scan = scanLine(data_, length_, start_);
+        line = trimmedLine(data_, start_, scan.end);
+        plain = !scan.marked;
+        start_ = scan.end + 1;
+        return true;
+    }
+
+private:
+    const char* data_;
+    std::size_t length_;
+    std::size_t start_ = 0;
+};
+
+// Lines held one per string, as a source of views; none taken as plain.
 class ListSource {
 public:
     explicit ListSource(const LineList& lines) : lines_(lines) {}
 
-    bool next(std::string_view& line) {
+    bool next(std::string_view& line, bool& plain) {
         if (at_ == lines_.size()) return false;
         line = lines_[at_++];
+        plain = false;
         return true;
     }
 
@@ -260,7 +287,7 @@ void checkText(std::string_view text, std::span<const std::uint32_t> program, Ap
     thread_local std::vector<std::size_t> starts;
     starts.clear();
     CheckedLines lines(out, starts);
-    LineViews source(text);
+    ScannedLines source(text);
     walk(source, program, check, lines);
 }
 

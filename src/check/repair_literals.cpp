@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <charconv>
+#include <cstring>
 #include <cstdint>
 #include <string_view>
 
@@ -25,9 +26,107 @@ static_assert(blockMarker == 0x00001835 && scalarMarker == 0x00004001 && vectorM
 
 constexpr auto npos = std::string::npos;
 
+// The first `needle` in `text` at or after `from`: the first character
+// found by memchr, the few after it compared in place.
+[[gnu::always_inline]] inline std::size_t findIn(std::string_view text, std::string_view needle, std::size_t from) {
+    const char* const begin = text.data();
+    const char* const end = begin + text.size();
+    const std::size_t rest = needle.size() - 1;
+    for (const char* at = begin + from; at + rest < end;) {
+        const void* found = std::memchr(at, needle[0], std::size_t(end - rest - at));
+        if (found == nullptr) return npos;
+        const char* const candidate = static_cast<const char*>(found);
+        std::size_t k = 1;
+        while (k <= rest && candidate[k] == needle[k]) ++k;
+        if (k > rest) return std::size_t(candidate - begin);
+        at = candidate + 1;
+    }
+    return npos;
+}
+
+// The text a walk repairs, built once from left to right: the line is read
+// where it stands, and each replaced value is written after the unchanged
+// text before it. Positions are those of the edited text, as the walk sees
+// them. A replaced value holds none of the
+// characters that a search looks for, so a search that starts inside the
+// last value written finds what a search from its end in the line finds.
+// A search from further back (only a constant buffer's first search, from
+// the start of the line, can be one, and only after an earlier value was
+// replaced) or a value that would hold a searched character cannot be
+// answered that way: the text written so far and the rest of the line then
+// become one copy, which the walk goes on editing in place.
+class RepairedText {
+public:
+    RepairedText(std::string_view line, std::string& built) : line_(line), built_(built) { built_.clear(); }
+
+    std::size_t size() const { return inPlace_ ? built_.size() : line_.size() + shift_; }
+    char at(std::size_t p) const { return inPlace_ ? built_[p] : line_[inLine(p)]; }
+
+    [[gnu::always_inline]] std::size_t find(std::string_view needle, std::size_t from) {
+        if (!inPlace_ && from < valueStart_) editInPlace();
+        if (inPlace_) return built_.find(needle, from);
+        const std::size_t found = findIn(line_, needle, inLine(from));
+        return found == npos ? npos : found + shift_;
+    }
+
+    // Puts `value` in place of [start, end); returns the end of the new text.
+    // A float literal holds no searched character (digits, signs, points,
+    // "E" and the words of the special values); any other value is looked
+    // at first.
+    std::size_t replace(std::size_t start, std::size_t end, std::string_view value, bool floatLiteral) {
+        if (!inPlace_ && (start < valueEnd_ || (!floatLiteral && holdsSearched(value)))) editInPlace();
+        if (inPlace_) {
+            built_.replace(start, end - start, value);
+            return start + value.size();
+        }
+        const std::size_t lineStart = start - shift_;
+        const std::size_t lineEnd = end - shift_;
+        built_.append(line_.data() + copied_, lineStart - copied_);
+        built_.append(value);
+        copied_ = lineEnd;
+        shift_ = shift_ + value.size() - (lineEnd - lineStart);
+        valueStart_ = start;
+        valueEnd_ = start + value.size();
+        return valueEnd_;
+    }
+
+    // The whole text, repaired.
+    std::string_view finish() {
+        if (!inPlace_) built_.append(line_.substr(copied_));
+        return built_;
+    }
+
+private:
+    // Whether `value` holds a character that starts a searched text
+    // (",", ")", "}", "{ ", "l(", "d(", "l").
+    static bool holdsSearched(std::string_view value) {
+        return value.find_first_of(",)}{ld") != std::string_view::npos;
+    }
+
+    // Where position `p` of the edited text reads the line: past the last
+    // value written, shifted by what the values changed in length; inside
+    // it, at the end of the value it replaced.
+    [[gnu::always_inline]] std::size_t inLine(std::size_t p) const { return p >= valueEnd_ ? p - shift_ : copied_; }
+
+    // The edited text as one copy: what is written so far and the rest of
+    // the line.
+    void editInPlace() {
+        built_.append(line_.substr(copied_));
+        inPlace_ = true;
+    }
+
+    std::string_view line_;
+    std::string& built_;
+    std::size_t copied_ = 0;      // the line is written up to here
+    std::size_t shift_ = 0;       // edited position less line position past the last value (modulo 2^64)
+    std::size_t valueStart_ = 0;  // the last value written, in edited positions
+    std::size_t valueEnd_ = 0;
+    bool inPlace_ = false;        // the text is whole in `built_`, edited there
+};
+
 class LiteralWalk {
 public:
-    LiteralWalk(std::string& text, std::span<const std::uint32_t> reference, std::span<const std::uint32_t> encoded)
+    LiteralWalk(RepairedText& text, std::span<const std::uint32_t> reference, std::span<const std::uint32_t> encoded)
         : text_(text), ref_(reference), enc_(encoded) {}
 
     bool run() {
@@ -52,24 +151,21 @@ private:
         return i + 1;
     }
 
-    std::size_t find(std::string_view needle, std::size_t from) const {
+    [[gnu::always_inline]] std::size_t find(std::string_view needle, std::size_t from) {
         if (from == npos || from > text_.size()) return npos;
         return text_.find(needle, from);
     }
 
     // After a comma, a value starts past one blank.
     std::size_t valueStartAfter(std::size_t comma) const {
-        return (comma + 1 < text_.size() && text_[comma + 1] == ' ') ? comma + 2 : comma + 1;
+        return (comma + 1 < text_.size() && text_.at(comma + 1) == ' ') ? comma + 2 : comma + 1;
     }
 
     // Rewrites [start, end) with the literal of reference token i; returns
     // the end of the new text.
     std::size_t replace(std::size_t start, std::size_t end, std::size_t i) {
-        const std::string& literal = formatFloatLiteral(ref_[i]);
-        text_.replace(start, end - start, literal);
-        return start + literal.size();
+        return text_.replace(start, end, formatFloatLiteral(ref_[i]), true);
     }
-
     // A value that could not be placed in the text: the rest of its literal
     // is compared token by token and left as written.
     void unplaced(std::size_t from, std::size_t to) {
@@ -177,9 +273,7 @@ private:
             std::size_t end = find("l", start);
             if (end == npos) break;
             if (differs(t) || differs(t + 1)) {
-                const std::string value = shortestDouble(ref_[t], ref_[t + 1]);
-                text_.replace(start, end - start, value);
-                end = start + value.size();
+                end = text_.replace(start, end, shortestDouble(ref_[t], ref_[t + 1]), false);
             }
             pos_ = end;
             const std::size_t comma = find(",", end);
@@ -196,7 +290,7 @@ private:
         return std::string(buffer, written.ptr);
     }
 
-    std::string& text_;
+    RepairedText& text_;
     std::span<const std::uint32_t> ref_;
     std::span<const std::uint32_t> enc_;
     std::size_t pos_ = 0;
@@ -205,9 +299,15 @@ private:
 
 }  // namespace
 
-bool repairLiterals(std::string& text, std::span<const std::uint32_t> reference,
-                    std::span<const std::uint32_t> encoded) {
-    return LiteralWalk(text, reference, encoded).run();
+bool appendRepairedLiterals(std::string_view line, std::span<const std::uint32_t> reference,
+                            std::span<const std::uint32_t> encoded, ByteBuffer& out) {
+    // Kept from line to line on this thread: a line costs no allocation for
+    // it once it has grown to the longest.
+    thread_local std::string built;
+    RepairedText text(line, built);
+    const bool passes = LiteralWalk(text, reference, encoded).run();
+    appendText(out, text.finish());
+    return passes;
 }
 
 }  // namespace tpfasm

@@ -111,6 +111,12 @@ INSTANTIATE_TEST_SUITE_P(
                  "dcl_immediateConstantBuffer { { 1.00000012, 0, 0, 0},\n"
                  "                              { 0, 1.00000012, 0, 0.333333343} }",
                  {}},
+        // A block's values are looked for from the start of the line, also
+        // when a value before them has been rewritten already.
+        LineCase{"BlockAfterRepairedScalar", "x l(1.000000), { { 1.000000, 0, 0, 0} }",
+                 {movX, one, 0x3F800000, 0x00001835, 6, 0x3F800000, 0, 0, 0},
+                 {movX, one, 0x3F800001, 0x00001835, 6, 0x3F800001, 0, 0, 0},
+                 "x l(1.00000012), { { 1.00000012, 0, 0, 0} }", {}},
         // The block's length word is not compared.
         LineCase{"BlockLengthWordNotCompared",
                  "dcl_immediateConstantBuffer { { 0, 0, 0, 0} }", {0x00001835, 7, 0, 0, 0, 0},

@@ -134,14 +134,18 @@ TEST(FormatFloatReadBack, EveryFiniteValueOfTheSample) {
         if ((word & 0x7F800000u) == 0x7F800000u) continue;
         const std::string text = formatFloatLiteral(word);
         ASSERT_EQ(parseImmediate(text), word) << std::hex << word << " " << text;
+        // The literal repair relies on these characters alone.
+        ASSERT_EQ(text.find_first_not_of("0123456789+-.E"), std::string::npos) << text;
         ++checked;
     }
     EXPECT_GT(checked, 1000000u);
 }
 
 TEST(FormatFloatReadBack, FourSpecialWords) {
-    for (std::uint32_t word : {0x7F800000u, 0xFF800000u, 0xFFC00000u, 0xFFC10000u})
+    for (std::uint32_t word : {0x7F800000u, 0xFF800000u, 0xFFC00000u, 0xFFC10000u}) {
         EXPECT_EQ(parseImmediate(formatFloatLiteral(word)), word) << std::hex << word;
+        EXPECT_EQ(formatFloatLiteral(word).find_first_not_of("0123456789-.#INFDQA"), std::string::npos);
+    }
 }
 
 // Misfits are written to the debug file in the working directory. The file
