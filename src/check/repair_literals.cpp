@@ -65,7 +65,20 @@ public:
     [[gnu::always_inline]] std::size_t find(std::string_view needle, std::size_t from) {
         if (!inPlace_ && from < valueStart_) editInPlace();
         if (inPlace_) return built_.find(needle, from);
-        const std::size_t found = findIn(line_, needle, inLine(from));
+        const std::size_t lineFrom = inLine(from);
+        std::size_t found;
+        if (needle == ",") {
+            // A value's comma is most often the one that ended the value
+            // before it: the last comma found is kept, for every search
+            // that starts between that search and it.
+            if (!(commaFrom_ <= lineFrom && lineFrom <= commaAt_)) {
+                commaFrom_ = lineFrom;
+                commaAt_ = findIn(line_, needle, lineFrom);
+            }
+            found = commaAt_;
+        } else {
+            found = findIn(line_, needle, lineFrom);
+        }
         return found == npos ? npos : found + shift_;
     }
 
@@ -121,6 +134,8 @@ private:
     std::size_t shift_ = 0;       // edited position less line position past the last value (modulo 2^64)
     std::size_t valueStart_ = 0;  // the last value written, in edited positions
     std::size_t valueEnd_ = 0;
+    std::size_t commaFrom_ = npos;  // the last search for a comma in the line, and what it found
+    std::size_t commaAt_ = npos;
     bool inPlace_ = false;        // the text is whole in `built_`, edited there
 };
 
