@@ -15,6 +15,8 @@ namespace tpfasm {
 
 namespace {
 
+constexpr std::size_t commitRun = 16;
+
 // The shared state of one threaded pass.
 struct Board {
     explicit Board(std::size_t count) : done(count, false), errors(count) {}
@@ -71,9 +73,16 @@ void PassExecutor::run(std::size_t count, const FileStep& work, const FileStep& 
     for (std::size_t i = 0; i < count && !failure; ++i) {
         std::exception_ptr error;
         {
+            // Files finish about in their order, so the committing thread
+            // waits for one a few files on and then finds those before it
+            // done as well: it is woken once for a run of files, not for
+            // every file.
             std::unique_lock<std::mutex> guard(board.lock);
-            board.awaited = i;
-            board.finished.wait(guard, [&] { return bool(board.done[i]); });
+            const std::size_t ahead = std::min(i + commitRun - 1, count - 1);
+            while (!board.done[i]) {
+                board.awaited = board.done[ahead] ? i : ahead;
+                board.finished.wait(guard, [&] { return bool(board.done[board.awaited]); });
+            }
             error = board.errors[i];
         }
         try {
