@@ -9,6 +9,8 @@
 #include <mutex>
 
 #include "assembler/encode_line.h"
+#include "assembler/instruction_tables.h"
+#include "assembler/text_scan.h"
 #include "base/text_words.h"
 
 namespace tpfasm {
@@ -398,6 +400,14 @@ thread_local EncodingCache* ownCache = nullptr;
 void shareEncodingCache() { sharing() = true; }
 
 CachedWords encodeLineCached(std::string_view line) {
+    // A text is kept without its leading blanks, which change none of its
+    // words (its pieces start after them), so that the check (which cuts
+    // them off) and the rebuild (which reads the indented bodies of blocks
+    // as they stand) share one entry. A whole line with ready-made words
+    // is one only exactly as it stands: indented, it takes the general
+    // rules, and so keeps its blanks here.
+    const std::string_view bare = withoutLeadingBlanks(line);
+    if (bare.size() != line.size() && !lookupFixedLine(bare)) line = bare;
     // Once shared, a lookup in the shared cache costs what one in a
     // thread's own does, and no thread copies what another has kept.
     if (sharing().load(std::memory_order_relaxed)) {

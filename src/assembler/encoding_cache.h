@@ -102,9 +102,12 @@ private:
 };
 
 // encodeLineView through the run's cache: what the check and the rebuild
-// use. Each thread keeps a cache of its own, which needs no lock; once a
-// run says it checks on several threads, a text new to a thread is asked
-// of one cache they share. Every way gives the encoder's words.
+// use. The cache is asked for the text without its leading blanks, which
+// give no word (a whole line of the fixed-line table is asked for as it
+// stands: indented, it is no such line). Each thread keeps a cache of its
+// own, which needs no lock; once a run says it checks on several threads,
+// a text new to a thread is asked of one cache they share. Every way gives
+// the encoder's words.
 CachedWords encodeLineCached(std::string_view line);
 void shareEncodingCache();
 

@@ -140,6 +140,7 @@ std::optional<TokenList> lookupFixedLine(std::string_view line) {
 std::size_t instructionTableSize() { return instructionTable().size(); }
 std::size_t variantTableSize() { return variantTable().size(); }
 std::size_t fixedLineTableSize() { return std::size(fixedLineTable); }
+std::string_view fixedLineText(std::size_t row) { return fixedLineTable[row].line; }
 
 std::optional<std::uint32_t> resourceDimensionToken(std::string_view group) {
     if (group.size() < 2 || group.front() != '(' || group.back() != ')') return std::nullopt;

@@ -40,6 +40,8 @@ std::optional<TokenList> lookupFixedLine(std::string_view line);
 std::size_t instructionTableSize();
 std::size_t variantTableSize();
 std::size_t fixedLineTableSize();
+// The line of a row of the fixed-line table, `row` below its size.
+std::string_view fixedLineText(std::size_t row);
 
 // The resource-dimension extended opcode token of an "_indexable" name's
 // group, by exact match of the whole group text ("(texture2d)").

@@ -16,4 +16,12 @@ constexpr std::size_t findChar(std::string_view text, char c, std::size_t from =
     return std::string_view::npos;
 }
 
+// The text from its first character that is not a blank on; empty when it
+// holds blanks only.
+constexpr std::string_view withoutLeadingBlanks(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ') ++i;
+    return text.substr(i);
+}
+
 }  // namespace tpfasm

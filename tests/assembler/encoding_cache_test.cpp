@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "assembler/instruction_tables.h"
 #include "base/split_lines.h"
 #include "support/corpus.h"
 #include "support/encoder_purity.h"
@@ -23,6 +24,23 @@ TEST(EncodingCache, GivesTheEncodersWordsWhateverCameBefore) {
     }
     ASSERT_GT(lines.size(), 50u);
     tpfasm::testing::expectEncoderIsPure(lines, "demo sources");
+}
+
+// The run's cache keeps a text without its leading blanks: the demo
+// texts and the unsettling lines encode alike with and without them, and
+// every whole line of the fixed-line table, met first indented (when it
+// takes the general rules) and then as it stands, gets its own words each
+// time.
+TEST(EncodingCache, LeadingBlanksChangeNoWord) {
+    std::vector<std::string> lines = tpfasm::testing::unsettlingLines();
+    for (std::size_t row = 0; row < fixedLineTableSize(); ++row) {
+        lines.push_back("  " + std::string(fixedLineText(row)));
+        lines.emplace_back(fixedLineText(row));
+    }
+    for (const auto& entry : fs::directory_iterator(fs::path(TPFASM_SOURCE_DIR) / "demo" / "source")) {
+        for (std::string& line : splitLines(tpfasm::testing::readFileText(entry.path()))) lines.push_back(std::move(line));
+    }
+    tpfasm::testing::expectLeadingBlanksChangeNothing(lines, "fixed lines, unsettling lines, demo sources");
 }
 
 TEST(EncodingCache, TextsThatDifferInAnyByteAreKeptApart) {

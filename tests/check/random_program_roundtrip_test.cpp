@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "check/small_random.h"
+#include "support/encoder_purity.h"
 #include "support/random_program.h"
 
 namespace tpfasm {
@@ -28,6 +29,22 @@ TEST(RandomProgramRoundTrip, RangedRegistersGiveBackTheirWords) {
         const auto mismatch = testing::firstRoundTripMismatch(p);
         ASSERT_FALSE(mismatch.has_value()) << "program " << program << ": " << *mismatch;
     }
+}
+
+// Every line of random programs of both models encodes to the same words
+// indented or not, directly and through the run's cache.
+TEST(RandomProgramRoundTrip, LeadingBlanksChangeNoWord) {
+    testing::SmallRandom random(20261223);
+    const testing::Pick pick = [&](std::uint32_t range) { return random(range); };
+    std::vector<std::string> lines;
+    for (int program = 0; program < 200; ++program) {
+        const auto model = program % 2 ? testing::ProgramModel::model51 : testing::ProgramModel::model50;
+        const testing::RandomProgram p = testing::makeRandomProgram(pick, 40, model);
+        std::string text;
+        ASSERT_EQ(disasm::appendProgram(p.words.data(), p.words.size(), text), disasm::ProgramStatus::ok);
+        for (std::string& line : splitLines(text)) lines.push_back(std::move(line));
+    }
+    testing::expectLeadingBlanksChangeNothing(lines, "random programs");
 }
 
 }  // namespace

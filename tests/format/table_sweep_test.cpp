@@ -18,6 +18,7 @@
 #include "format/opcode_table.h"
 #include "format/opcodes.h"
 #include "format/operand_types.h"
+#include "support/encoder_purity.h"
 
 namespace tpfasm {
 namespace {
@@ -358,6 +359,7 @@ TEST(TableSweep, EveryRowComesBackFromItsPrintedLine) {
     int rows = 0;
     int samples = 0;
     std::vector<std::string> notRead;
+    std::vector<std::string> printed;
     for (std::uint32_t opcode = 0; opcode < opcodeTable.size(); ++opcode) {
         const OpcodeInfo& info = opcodeTable[opcode];
         if (info.kind == PrintKind::unknown) continue;
@@ -382,6 +384,7 @@ TEST(TableSweep, EveryRowComesBackFromItsPrintedLine) {
             const std::string line = printLine(sample.words);
             ASSERT_FALSE(line.empty()) << info.name << " " << sample.what << ": not printed:" << hex(sample.words);
             const TokenList back = encodeLineView(line);
+            printed.push_back(line);
             if (info.assembly == Assembly::none) {
                 EXPECT_NE(back, sample.words) << "\"" << line << "\" now comes back: mark row " << info.name
                                               << " as read by the assembler";
@@ -392,6 +395,9 @@ TEST(TableSweep, EveryRowComesBackFromItsPrintedLine) {
             }
         }
     }
+    // Indented, as the bodies of blocks are printed, every printed line
+    // gives the same words, also through the run's cache.
+    tpfasm::testing::expectLeadingBlanksChangeNothing(printed, "sweep samples");
     std::string list;
     for (const std::string& name : notRead) list += " " + name;
     std::printf("[ sweep    ] %d rows, %d samples; %zu rows printed but not read back yet:%s\n", rows, samples,

@@ -5,13 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <unordered_set>
 #include <vector>
 
 #include "assembler/encode_line.h"
 #include "assembler/encoding_cache.h"
+#include "assembler/instruction_tables.h"
 #include "base/types.h"
 
 namespace tpfasm::testing {
@@ -90,6 +94,38 @@ inline void expectEncoderIsPure(const std::vector<std::string>& lines, const std
     EXPECT_EQ(differingThere, 0u) << where << ": on another thread";
     EXPECT_EQ(differingShared.load(), 0u) << where << ": through a shared cache";
     EXPECT_LT(forgetting.size(), 64u);
+}
+
+// Leading blanks change no word, so that the run's cache may keep a text
+// without them: each of `lines`, without its own leading blanks and with
+// 0, 2, 4 and 6 blanks before it, as it stands too, encodes to the same
+// words, and the run's cache gives every form the encoder's own words. A
+// whole line of the fixed-line table is the one text whose words are its
+// own only exactly: indented, it takes the general rules. Returns the
+// forms tried (of the distinct lines).
+inline std::size_t expectLeadingBlanksChangeNothing(const std::vector<std::string>& lines, const std::string& where) {
+    std::size_t differing = 0;
+    std::size_t forms = 0;
+    const auto expectSame = [&](const std::string& form, const TokenList& words, const std::string& bare) {
+        ++forms;
+        const TokenList direct = encodeLineView(form);
+        const bool fixedLine = form.size() != bare.size() && lookupFixedLine(bare).has_value();
+        if (!fixedLine && direct != words && ++differing <= 5)
+            ADD_FAILURE() << where << ": \"" << form << "\" encodes unlike \"" << bare << "\"";
+        if (wordsOf(encodeLineCached(form)) != direct && ++differing <= 5)
+            ADD_FAILURE() << where << ": \"" << form << "\" through the run's cache";
+    };
+    // A text met again adds nothing: each is tried once.
+    std::unordered_set<std::string_view> seen;
+    for (const std::string& line : lines) {
+        if (!seen.insert(line).second) continue;
+        const std::string bare(line.substr(std::min(line.find_first_not_of(' '), line.size())));
+        const TokenList words = encodeLineView(bare);
+        expectSame(line, words, bare);
+        for (const std::size_t lead : {0, 2, 4, 6}) expectSame(std::string(lead, ' ') + bare, words, bare);
+    }
+    EXPECT_EQ(differing, 0u) << where << ": lines whose leading blanks change their words";
+    return forms;
 }
 
 }  // namespace tpfasm::testing
