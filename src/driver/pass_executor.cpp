@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "assembler/encoding_cache.h"
+#include "driver/worker_pool.h"
 
 namespace tpfasm {
 
@@ -54,6 +55,10 @@ void workLoop(Board& board, std::size_t count, const FileStep& work) {
 
 }  // namespace
 
+PassExecutor::PassExecutor(unsigned threads) : threads_(threads) {}
+
+PassExecutor::~PassExecutor() = default;
+
 void PassExecutor::run(std::size_t count, const FileStep& work, const FileStep& commit) const {
     if (threads_ <= 1 || count <= 1) {
         for (std::size_t i = 0; i < count; ++i) {
@@ -66,9 +71,9 @@ void PassExecutor::run(std::size_t count, const FileStep& work, const FileStep& 
     // them all, so that each text is encoded once between them.
     shareEncodingCache();
     Board board(count);
-    std::vector<std::thread> pool;
-    const std::size_t workers = std::min<std::size_t>(threads_, count);
-    for (std::size_t t = 0; t < workers; ++t) pool.emplace_back(workLoop, std::ref(board), count, std::cref(work));
+    if (!pool_) pool_ = std::make_unique<WorkerPool>(threads_);
+    const std::function<void()> job = [&] { workLoop(board, count, work); };
+    pool_->start(job);
     std::exception_ptr failure;
     for (std::size_t i = 0; i < count && !failure; ++i) {
         std::exception_ptr error;
@@ -93,7 +98,7 @@ void PassExecutor::run(std::size_t count, const FileStep& work, const FileStep& 
         }
     }
     board.stopped = true;
-    for (std::thread& thread : pool) thread.join();
+    pool_->finish();
     if (failure) std::rethrow_exception(failure);
 }
 

@@ -6,8 +6,11 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 
 namespace tpfasm {
+
+class WorkerPool;
 
 using FileStep = std::function<void(std::size_t index)>;
 
@@ -18,8 +21,14 @@ public:
     // the calling thread in order of i, each after work(i) has finished.
     // An exception from work(i) comes out at commit time, from commit(i)
     // at once; either way no further work starts and the threads are
-    // joined before it leaves.
-    explicit PassExecutor(unsigned threads = 1) : threads_(threads) {}
+    // done with it before it leaves. The worker threads are started by the
+    // first threaded run and serve every later run of this executor (their
+    // memos stay warm from pass to pass and folder to folder); they end
+    // with the executor.
+    explicit PassExecutor(unsigned threads = 1);
+    ~PassExecutor();
+    PassExecutor(const PassExecutor&) = delete;
+    PassExecutor& operator=(const PassExecutor&) = delete;
 
     void run(std::size_t count, const FileStep& work, const FileStep& commit) const;
 
@@ -27,6 +36,7 @@ public:
 
 private:
     unsigned threads_;
+    mutable std::unique_ptr<WorkerPool> pool_;
 };
 
 // The machine's hardware threads, at least 1.

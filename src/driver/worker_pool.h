@@ -1,0 +1,46 @@
+// A fixed set of worker threads that live as long as the pool: each job
+// runs once on every worker, and the same threads take the next job, so
+// what a thread keeps for itself (its thread_local memos) stays warm from
+// one pass to the next.
+#pragma once
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace tpfasm {
+
+class WorkerPool {
+public:
+    explicit WorkerPool(std::size_t size);
+    ~WorkerPool();
+    WorkerPool(const WorkerPool&) = delete;
+    WorkerPool& operator=(const WorkerPool&) = delete;
+
+    std::size_t size() const { return threads_.size(); }
+
+    // Starts job() on every worker and returns at once; the job must not
+    // throw and must live until finish() has returned. Every start is
+    // followed by a finish before the next start.
+    void start(const std::function<void()>& job);
+    // Waits until every worker has returned from the job started last.
+    void finish();
+
+private:
+    void serve();
+
+    std::mutex lock_;
+    std::condition_variable posted_;
+    std::condition_variable idle_;
+    const std::function<void()>* job_ = nullptr;  // guarded by lock_
+    std::uint64_t generation_ = 0;                // guarded by lock_
+    std::size_t busy_ = 0;                        // guarded by lock_
+    bool quit_ = false;                           // guarded by lock_
+    std::vector<std::thread> threads_;
+};
+
+}  // namespace tpfasm
