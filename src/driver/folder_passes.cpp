@@ -100,9 +100,11 @@ void assembleFile(const Pass& pass, PassFiles& files, const std::string& name, F
 
 // Lists, works and commits the files of one pass: `name` fills in the
 // paths of a listed file's outcome and `work` does its step.
+// `kept` holds the folder of the pass before when it is the same folder
+// and the options let its names serve again.
 template <typename Name, typename Work>
-void runPass(const Pass& pass, PassKind kind, const std::string& folder, const char* pattern, const Name& name,
-             const Work& work) {
+void runPass(const Pass& pass, PassKind kind, const std::string& folder, const char* pattern,
+             std::optional<PassFiles>& kept, const Name& name, const Work& work) {
     // A subfolder that is a link out of the game folder (one an archive may
     // bring) would have the pass write beside files that are not the
     // game's: it is not looked into.
@@ -112,8 +114,11 @@ void runPass(const Pass& pass, PassKind kind, const std::string& folder, const c
         pass.listener.passEnded(kind);
         return;
     }
-    PassFiles passFiles(folder);
-    const std::vector<std::string> files = passFiles.entries.matching(pattern);
+    const bool again = kept && pass.options.listOnce && kept->folder == folder;
+    if (!again) kept.emplace(folder);
+    PassFiles& passFiles = *kept;
+    const std::vector<std::string> files =
+        again ? passFiles.entries.matchingNow(pattern) : passFiles.entries.matching(pattern);
     pass.listener.passStarted(kind, files.size());
     std::vector<FileOutcome> outcomes(files.size());
     pass.executor.run(
@@ -143,9 +148,10 @@ void runPass(const Pass& pass, PassKind kind, const std::string& folder, const c
     pass.listener.passEnded(kind);
 }
 
-void disassemblyPass(const Pass& pass, PassKind kind, const std::string& folder, const char* pattern) {
+void disassemblyPass(const Pass& pass, PassKind kind, const std::string& folder, const char* pattern,
+                     std::optional<PassFiles>& kept) {
     runPass(
-        pass, kind, folder, pattern,
+        pass, kind, folder, pattern, kept,
         [](const std::string& file, FileOutcome& outcome) {
             outcome.input = file;
             outcome.output = withExtension(file, "txt");
@@ -155,9 +161,9 @@ void disassemblyPass(const Pass& pass, PassKind kind, const std::string& folder,
         });
 }
 
-void assemblyPass(const Pass& pass, const std::string& folder) {
+void assemblyPass(const Pass& pass, const std::string& folder, std::optional<PassFiles>& kept) {
     runPass(
-        pass, PassKind::assembly, folder, cacheTexts,
+        pass, PassKind::assembly, folder, cacheTexts, kept,
         [](const std::string& file, FileOutcome& outcome) {
             outcome.input = withExtension(file, "bin");
             outcome.output = withExtension(outcome.input, "cbo");
@@ -176,9 +182,11 @@ void runFolderPasses(const std::string& workingDirectory, const std::string& fol
     const std::string mark = platform::pathInFolder(workingDirectory, folder + "\\Mark\\");
     // Each pass reads its folder when it starts, after the one before has
     // written its files.
-    disassemblyPass(pass, PassKind::disassembly, cache, cacheBinaries);
-    assemblyPass(pass, cache);
-    disassemblyPass(pass, PassKind::validation, mark, "*.bin");
+    std::optional<PassFiles> kept;
+    disassemblyPass(pass, PassKind::disassembly, cache, cacheBinaries, kept);
+    assemblyPass(pass, cache, kept);
+    kept.reset();
+    disassemblyPass(pass, PassKind::validation, mark, "*.bin", kept);
 }
 
 }  // namespace tpfasm

@@ -63,6 +63,11 @@ struct FolderOptions {
     bool captureChecks = false;
     bool compareContainers = false;
     bool describeDifferences = false;
+    // The assembly pass takes the shader folder's names from the listing
+    // of the disassembly pass and what that pass wrote and removed, not
+    // from a second listing: the same names when nothing else changes the
+    // folder during the run.
+    bool listOnce = false;
 };
 
 // The passes over `folder` (a game-list line; relative to

@@ -29,6 +29,10 @@ public:
 
     // The names of the entries that match `pattern`, in findFiles' order.
     std::vector<std::string> matching(const std::string& pattern) const;
+    // The same over what the folder holds now as far as this object has
+    // seen: the entries listed, less those it removed, and those it
+    // created (a listing taken now, when nothing else changed the folder).
+    std::vector<std::string> matchingNow(const std::string& pattern) const;
 
     // readFile, writeFile and removeWrittenFile of the folder's entry `name`.
     std::optional<ByteBuffer> read(const std::string& name) const;

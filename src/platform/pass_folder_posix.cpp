@@ -3,6 +3,7 @@
 #include <cstring>
 #include <filesystem>
 #include <mutex>
+#include <optional>
 #include <system_error>
 #include <unordered_map>
 #include <unordered_set>
@@ -83,6 +84,7 @@ struct PassFolder::Names {
     mutable std::mutex lock;
     std::unordered_set<std::string> created;
     std::unordered_map<std::string, std::string> createdByFoldedName;  // the first in listing order
+    std::unordered_set<std::string> removed;  // by removeWritten
 
     void list(const std::string& folder) {
         std::vector<std::pair<std::size_t, std::size_t>> at;  // where each entry's folded name starts, its size
@@ -163,18 +165,52 @@ PassFolder::PassFolder(const std::string& folder) : folder_(folder), names_(std:
 
 PassFolder::~PassFolder() = default;
 
-std::vector<std::string> PassFolder::matching(const std::string& pattern) const {
-    // As findFiles: the pattern after the last separator; a bare folder is
-    // no search.
-    std::string slashed = folder_ + pattern;
+namespace {
+
+// The pattern as findFiles takes it: what follows the last separator; none
+// when the pattern is no search of the folder's own names.
+std::optional<std::string> ownPattern(const std::string& folder, const std::string& pattern) {
+    std::string slashed = folder + pattern;
     for (char& c : slashed)
         if (c == '\\') c = '/';
     const std::size_t cut = slashed.rfind('/');
-    const std::string own = cut == std::string::npos ? slashed : slashed.substr(cut + 1);
-    if (own.empty() || pattern.find_first_of("/\\") != std::string::npos) return findFiles(folder_ + pattern);
+    std::string own = cut == std::string::npos ? slashed : slashed.substr(cut + 1);
+    if (own.empty() || pattern.find_first_of("/\\") != std::string::npos) return std::nullopt;
+    return own;
+}
+
+}  // namespace
+
+std::vector<std::string> PassFolder::matching(const std::string& pattern) const {
+    const auto own = ownPattern(folder_, pattern);
+    if (!own) return findFiles(folder_ + pattern);
     std::vector<std::string> names;
     for (const Names::Listed& entry : names_->listed)
-        if (matchesWildcard(own, entry.name)) names.emplace_back(entry.name);
+        if (matchesWildcard(*own, entry.name)) names.emplace_back(entry.name);
+    return names;
+}
+
+std::vector<std::string> PassFolder::matchingNow(const std::string& pattern) const {
+    const auto own = ownPattern(folder_, pattern);
+    if (!own) return findFiles(folder_ + pattern);
+    // Each name with its folded form, sorted as the listing is.
+    std::vector<std::pair<std::string, std::string>> found;
+    std::lock_guard<std::mutex> guard(names_->lock);
+    for (const Names::Listed& entry : names_->listed)
+        if (matchesWildcard(*own, entry.name) && !names_->removed.count(std::string(entry.name)))
+            found.emplace_back(entry.folded, entry.name);
+    const std::size_t listedCount = found.size();
+    for (const std::string& name : names_->created)
+        if (matchesWildcard(*own, name) && !names_->removed.count(name)) found.emplace_back(posix::foldedName(name), name);
+    const auto before = [](const auto& x, const auto& y) {
+        const int order = compareBytes(x.first, y.first);
+        return order != 0 ? order < 0 : compareBytes(x.second, y.second) < 0;
+    };
+    std::sort(found.begin() + std::ptrdiff_t(listedCount), found.end(), before);
+    std::inplace_merge(found.begin(), found.begin() + std::ptrdiff_t(listedCount), found.end(), before);
+    std::vector<std::string> names;
+    names.reserve(found.size());
+    for (auto& [folded, name] : found) names.push_back(std::move(name));
     return names;
 }
 
@@ -207,7 +243,10 @@ bool PassFolder::removeWritten(const std::string& name) {
     const std::filesystem::path native(names_->path(name, missing));
     std::error_code error;
     if (!std::filesystem::is_regular_file(native, error)) return false;
-    return std::filesystem::remove(native, error);
+    if (!std::filesystem::remove(native, error)) return false;
+    const std::lock_guard<std::mutex> guard(names_->lock);
+    names_->removed.insert(native.filename().string());
+    return true;
 }
 
 }  // namespace tpfasm::platform

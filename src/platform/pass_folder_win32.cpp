@@ -13,6 +13,8 @@ std::vector<std::string> PassFolder::matching(const std::string& pattern) const 
     return findFiles(folder_ + pattern);
 }
 
+std::vector<std::string> PassFolder::matchingNow(const std::string& pattern) const { return matching(pattern); }
+
 std::optional<ByteBuffer> PassFolder::read(const std::string& name) const { return readFile(folder_ + name); }
 
 ReadResult PassFolder::readUpTo(const std::string& name, std::uint64_t limit) const {

@@ -163,6 +163,7 @@ int runRoundtripArguments(const CommandArguments& args, const Streams& streams) 
     options.captureChecks = true;
     options.compareContainers = true;
     options.describeDifferences = bool(reportPath);
+    options.listOnce = true;
     const BatchSteps steps = defaultBatchSteps();
     std::string report;
     bool allIdentical = true;
