@@ -395,19 +395,23 @@ EncodingCache& makeOwnCache() {
 // a lookup does not pass the guard of a thread-local object each time.
 thread_local EncodingCache* ownCache = nullptr;
 
+// A text is kept without its leading blanks, which change none of its
+// words (its pieces start after them), so that the check (which cuts them
+// off) and the rebuild (which reads the indented bodies of blocks as they
+// stand) share one entry. A whole line with ready-made words is one only
+// exactly as it stands: indented, it takes the general rules, and so keeps
+// its blanks here. Out of the way of the lines that start with no blank.
+[[gnu::noinline]] std::string_view keyOfIndented(std::string_view line) {
+    const std::string_view bare = withoutLeadingBlanks(line);
+    return isFixedLine(bare) ? line : bare;
+}
+
 }  // namespace
 
 void shareEncodingCache() { sharing() = true; }
 
 CachedWords encodeLineCached(std::string_view line) {
-    // A text is kept without its leading blanks, which change none of its
-    // words (its pieces start after them), so that the check (which cuts
-    // them off) and the rebuild (which reads the indented bodies of blocks
-    // as they stand) share one entry. A whole line with ready-made words
-    // is one only exactly as it stands: indented, it takes the general
-    // rules, and so keeps its blanks here.
-    const std::string_view bare = withoutLeadingBlanks(line);
-    if (bare.size() != line.size() && !lookupFixedLine(bare)) line = bare;
+    if (!line.empty() && line[0] == ' ') line = keyOfIndented(line);
     // Once shared, a lookup in the shared cache costs what one in a
     // thread's own does, and no thread copies what another has kept.
     if (sharing().load(std::memory_order_relaxed)) {

@@ -137,6 +137,13 @@ std::optional<TokenList> lookupFixedLine(std::string_view line) {
     return std::nullopt;
 }
 
+bool isFixedLine(std::string_view line) {
+    for (const FixedLine& fixed : fixedLineTable) {
+        if (fixed.line == line) return true;
+    }
+    return false;
+}
+
 std::size_t instructionTableSize() { return instructionTable().size(); }
 std::size_t variantTableSize() { return variantTable().size(); }
 std::size_t fixedLineTableSize() { return std::size(fixedLineTable); }

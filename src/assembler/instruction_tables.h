@@ -36,6 +36,8 @@ const VariantEntry* lookupVariant(std::string_view name);
 
 // A copy of the tokens of a whole line, when the line is a key exactly.
 std::optional<TokenList> lookupFixedLine(std::string_view line);
+// Whether the line is such a key, without the copy.
+bool isFixedLine(std::string_view line);
 
 std::size_t instructionTableSize();
 std::size_t variantTableSize();

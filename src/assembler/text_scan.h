@@ -3,8 +3,12 @@
 // library call per search.
 #pragma once
 
+#include <bit>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+
+#include "base/text_words.h"
 
 namespace tpfasm {
 
@@ -17,9 +21,15 @@ constexpr std::size_t findChar(std::string_view text, char c, std::size_t from =
 }
 
 // The text from its first character that is not a blank on; empty when it
-// holds blanks only.
-constexpr std::string_view withoutLeadingBlanks(std::string_view text) {
+// holds blanks only. Eight bytes a step: the bodies of nested blocks are
+// indented by many blanks.
+inline std::string_view withoutLeadingBlanks(std::string_view text) {
     std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        // The lowest set bit lies in the first byte that is no blank.
+        if (const std::uint64_t other = words::load(text.data() + i) ^ words::repeated(' '))
+            return text.substr(i + std::size_t(std::countr_zero(other)) / 8);
+    }
     while (i < text.size() && text[i] == ' ') ++i;
     return text.substr(i);
 }

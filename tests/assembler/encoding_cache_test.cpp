@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "assembler/instruction_tables.h"
+#include "assembler/text_scan.h"
 #include "base/split_lines.h"
 #include "support/corpus.h"
 #include "support/encoder_purity.h"
@@ -41,6 +42,18 @@ TEST(EncodingCache, LeadingBlanksChangeNoWord) {
         for (std::string& line : splitLines(tpfasm::testing::readFileText(entry.path()))) lines.push_back(std::move(line));
     }
     tpfasm::testing::expectLeadingBlanksChangeNothing(lines, "fixed lines, unsettling lines, demo sources");
+}
+
+// The cut of the blanks, which reads eight bytes a step: every count of
+// blanks before and across a word's end, before texts of every length.
+TEST(EncodingCache, LeadingBlanksAreCutUpToTheFirstOtherByte) {
+    for (std::size_t blanks = 0; blanks <= 20; ++blanks) {
+        const std::string_view rests[] = {"", "x", "\t ", "mov r0.x, r1.x", std::string_view("\0 a", 3)};
+        for (const std::string_view rest : rests) {
+            const std::string text = std::string(blanks, ' ') + std::string(rest);
+            EXPECT_EQ(withoutLeadingBlanks(text), rest) << blanks << " blanks";
+        }
+    }
 }
 
 TEST(EncodingCache, TextsThatDifferInAnyByteAreKeptApart) {
