@@ -248,10 +248,10 @@ public:
 
     bool next(std::string_view& line, bool& plain) {
         if (start_ >= length_ || data_[start_] == 0) return false;
-        const LineScan scan = scanLine(data_, length_, start_);
-        line = trimmedLine(data_, start_, scan.end);
+        const ByteScan scan = scanLine(data_, length_, start_);
+        line = trimmedLine(data_, start_, scan.stop);
         plain = !scan.marked;
-        start_ = scan.end + 1;
+        start_ = scan.stop + 1;
         return true;
     }
 

@@ -1,96 +1,25 @@
 #include "rebuild/assemble_text.h"
 
-#include <bit>
 #include <cstring>
 #include <string_view>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "assembler/encode_line.h"
 #include "assembler/encoding_cache.h"
-#include "base/text_words.h"
+#include "base/byte_scan.h"
 #include "rebuild/listing_lines.h"
 
 namespace tpfasm {
 
 namespace {
 
-// What a scan of a line from a position on found: the first tab, slash or
-// zero byte (the line's size when there is none), and whether a brace or a
-// '#' (what a block mark or a line marker needs) may stand before it: true
-// whenever one does, and at times when one stands only a little after it,
-// in the last bytes read.
-struct CleaningScan {
-    std::size_t stop;
-    bool mark;
-};
+// The scan of a line from a position on: `stop` is the first tab, slash or
+// zero byte (the line's size when there is none), `marked` whether a brace
+// or a '#' (what a block mark or a line marker needs) stands before it.
+using CleaningStops = ByteSet<'\t', '/', '\0'>;
+using CleaningMarks = ByteSet<'{', '}', '#'>;
 
-// The scan, sixteen or eight bytes per step, the last step read where it
-// ends the line (its bytes before `from` not counted).
-[[gnu::always_inline]] inline CleaningScan scanForCleaning(std::string_view text, std::size_t from) {
-    const std::size_t size = text.size();
-    bool mark = false;
-#if defined(__SSE2__)
-    if (size >= 16) {
-        struct Marks {
-            unsigned stop, mark;
-        };
-        const auto marks = [](const char* at) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
-            const __m128i stop = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('\t')),
-                                                           _mm_cmpeq_epi8(bytes, _mm_set1_epi8('/'))),
-                                              _mm_cmpeq_epi8(bytes, _mm_setzero_si128()));
-            const __m128i mark = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, _mm_set1_epi8('{')),
-                                                           _mm_cmpeq_epi8(bytes, _mm_set1_epi8('}'))),
-                                              _mm_cmpeq_epi8(bytes, _mm_set1_epi8('#')));
-            return Marks{unsigned(_mm_movemask_epi8(stop)), unsigned(_mm_movemask_epi8(mark))};
-        };
-        for (; from + 16 <= size; from += 16) {
-            const Marks found = marks(text.data() + from);
-            mark |= found.mark != 0;
-            if (found.stop) return {from + std::size_t(std::countr_zero(found.stop)), mark};
-        }
-        if (from == size) return {size, mark};
-        const unsigned seen = unsigned(from - (size - 16));
-        const Marks found = marks(text.data() + size - 16);
-        const unsigned stop = found.stop >> seen;
-        mark |= (found.mark >> seen) != 0;
-        return {stop ? from + std::size_t(std::countr_zero(stop)) : size, mark};
-    }
-#endif
-    if (size >= 8) {
-        // A mark is exact for the lowest byte that it marks; one above it
-        // may be marked too, so only the lowest stop mark is relied on.
-        struct Marks {
-            std::uint64_t stop, mark;
-        };
-        const auto marks = [](std::uint64_t word) {
-            return Marks{words::zeroBytes(word) | words::bytesEqual(word, '\t') | words::bytesEqual(word, '/'),
-                         words::bytesEqual(word, '{') | words::bytesEqual(word, '}') | words::bytesEqual(word, '#')};
-        };
-        for (; from + 8 <= size; from += 8) {
-            const Marks found = marks(words::load(text.data() + from));
-            mark |= found.mark != 0;
-            if (found.stop) return {from + words::firstMarked(found.stop), mark};
-        }
-        if (from == size) return {size, mark};
-        // The last word overlaps the one before: its first bytes were seen
-        // and may hold a mark, so they are shifted out (before the marks are
-        // taken, as a mark may spill into the byte after it) and bytes of
-        // all ones, which mark nothing, shifted in.
-        const unsigned seen = unsigned(from - (size - 8)) * 8;
-        const Marks found = marks(words::load(text.data() + size - 8) >> seen | ~std::uint64_t(0) << (64 - seen));
-        mark |= found.mark != 0;
-        return {found.stop ? from + words::firstMarked(found.stop) : size, mark};
-    }
-    for (; from < size; ++from) {
-        const char c = text[from];
-        if (c == '\t' || c == '/' || c == '\0') return {from, mark};
-        mark |= c == '{' || c == '}' || c == '#';
-    }
-    return {size, mark};
+[[gnu::always_inline]] inline ByteScan scanForCleaning(std::string_view text, std::size_t from) {
+    return scanBytes<CleaningStops, CleaningMarks>(text.data(), text.size(), from);
 }
 
 // A cleaned line, and whether it may open or close a block or be a line
@@ -103,7 +32,7 @@ struct CleanedLine {
 bool cutsAt(std::string_view raw, std::size_t i) { return raw[i] == '/' && i + 1 < raw.size() && raw[i + 1] == '/'; }
 
 // The cleaning past a first stop that is neither the end nor a cut.
-[[gnu::noinline]] CleanedLine cleanFrom(std::string_view raw, CleaningScan scan, std::string& scratch) {
+[[gnu::noinline]] CleanedLine cleanFrom(std::string_view raw, ByteScan scan, std::string& scratch) {
     bool copied = false;
     const auto cleaned = [&](std::size_t size) {
         return copied ? std::string_view(scratch).substr(0, size) : raw.substr(0, size);
@@ -113,7 +42,7 @@ bool cutsAt(std::string_view raw, std::size_t i) { return raw[i] == '/' && i + 1
         // The bytes after a zero byte stay unscanned: they may hold marks.
         if (c == '\0') return {cleaned(raw.size()), true};
         if (c == '/') {
-            if (cutsAt(raw, scan.stop)) return {cleaned(scan.stop), scan.mark};
+            if (cutsAt(raw, scan.stop)) return {cleaned(scan.stop), scan.marked};
             continue;
         }
         if (!copied) {
@@ -122,7 +51,7 @@ bool cutsAt(std::string_view raw, std::size_t i) { return raw[i] == '/' && i + 1
         }
         scratch[scan.stop] = ' ';
     }
-    return {cleaned(raw.size()), scan.mark};
+    return {cleaned(raw.size()), scan.marked};
 }
 
 // Tabs become blanks and a "//" cuts the line, up to the first zero byte;
@@ -130,9 +59,9 @@ bool cutsAt(std::string_view raw, std::size_t i) { return raw[i] == '/' && i + 1
 // its end, its cut or its zero byte comes back as a part of `raw`; only a
 // tab makes a copy, into `scratch`.
 [[gnu::always_inline]] inline CleanedLine cleanLine(std::string_view raw, std::string& scratch) {
-    const CleaningScan scan = scanForCleaning(raw, 0);
-    if (scan.stop == raw.size()) return {raw, scan.mark};
-    if (cutsAt(raw, scan.stop)) return {raw.substr(0, scan.stop), scan.mark};
+    const ByteScan scan = scanForCleaning(raw, 0);
+    if (scan.stop == raw.size()) return {raw, scan.marked};
+    if (cutsAt(raw, scan.stop)) return {raw.substr(0, scan.stop), scan.marked};
     return cleanFrom(raw, scan, scratch);
 }
 

@@ -24,8 +24,8 @@ TEST(LineScan, AgreesWithReadingByteByByte) {
                         std::size_t end = from;
                         bool marked = false;
                         for (; end < length && text[end] != '\n'; ++end) marked = marked || isLineMark(text[end]);
-                        const LineScan scan = scanLine(text.data(), text.size(), from);
-                        ASSERT_EQ(scan.end, end) << text << " from " << from;
+                        const ByteScan scan = scanLine(text.data(), text.size(), from);
+                        ASSERT_EQ(scan.stop, end) << text << " from " << from;
                         ASSERT_EQ(scan.marked, marked) << text << " from " << from;
                         ++checked;
                     }
