@@ -37,12 +37,14 @@ bool cutsAt(std::string_view raw, std::size_t i) { return raw[i] == '/' && i + 1
     const auto cleaned = [&](std::size_t size) {
         return copied ? std::string_view(scratch).substr(0, size) : raw.substr(0, size);
     };
-    for (; scan.stop < raw.size(); scan = scanForCleaning(raw, scan.stop + 1)) {
+    // A mark before any of the stops counts, not only one after the last.
+    bool marked = scan.marked;
+    for (; scan.stop < raw.size(); scan = scanForCleaning(raw, scan.stop + 1), marked = marked || scan.marked) {
         const char c = raw[scan.stop];
         // The bytes after a zero byte stay unscanned: they may hold marks.
         if (c == '\0') return {cleaned(raw.size()), true};
         if (c == '/') {
-            if (cutsAt(raw, scan.stop)) return {cleaned(scan.stop), scan.marked};
+            if (cutsAt(raw, scan.stop)) return {cleaned(scan.stop), marked};
             continue;
         }
         if (!copied) {
@@ -51,7 +53,7 @@ bool cutsAt(std::string_view raw, std::size_t i) { return raw[i] == '/' && i + 1
         }
         scratch[scan.stop] = ' ';
     }
-    return {cleaned(raw.size()), scan.marked};
+    return {cleaned(raw.size()), marked};
 }
 
 // Tabs become blanks and a "//" cuts the line, up to the first zero byte;

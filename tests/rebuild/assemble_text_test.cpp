@@ -89,6 +89,9 @@ INSTANTIATE_TEST_SUITE_P(
                  "// Level9 shader bytecode:\n//\n    ps_2_0\n    dcl t0  // pin<0,1,2,3>\n\n"
                  "#line 111 \"C:\\x.fx\"\n    texld r0, t2, s0\nps_4_0\nret\n",
                  {"ps_4_0", "ret"}},
+        // A brace or a '#' before a tab counts as one after it does.
+        WalkCase{"MarksBeforeATabCount", "ps_5_0\na { {\t\nb } }\t\n#line 4\t\"a.fx\"\nret\n",
+                 {"ps_5_0", "a { { \nb } } ", "ret"}},
         WalkCase{"UnclosedBlockIsDropped", "ps_5_0\nret\na { {\nb\n", {"ps_5_0", "ret"}},
         WalkCase{"LinesWithoutWordsAreNumbered",
                  "//\nps_5_0\nnone 1\nret\nnone { {\n1\n} }\nnone again } }\n",
