@@ -6,22 +6,9 @@
 #include "check/line_walk.h"
 #include "container/find_shader_chunk.h"
 #include "base/split_lines.h"
-#include "format/fields.h"
 #include "platform/shader_disassembler.h"
 
 namespace tpfasm {
-
-namespace {
-
-// The words of a chunk's data into `words`; a trailing part-word is not a
-// token.
-void readChunkWords(const ByteBuffer& container, const ChunkSpan& chunk, TokenList& words) {
-    words.resize(chunk.dataSize / 4);
-    const std::uint8_t* data = container.data() + chunk.dataOffset;
-    for (std::size_t k = 0; k < words.size(); ++k) words[k] = format::readLe32(data + 4 * k);
-}
-
-}  // namespace
 
 std::int32_t disassembleAndCheck(const ByteBuffer& container, ByteBuffer& out) {
     const auto chunkCount = readChunkCount(container);
@@ -47,7 +34,7 @@ std::int32_t disassembleAndCheck(const ByteBuffer& container, ByteBuffer& out) {
     }
     // Kept from file to file on this thread.
     thread_local TokenList words;
-    readChunkWords(container, *shader, words);
+    chunkWords(container.data(), *shader, words);
     checkText(text, words, &appendCheckedLine, out);
     return 0;
 }

@@ -25,6 +25,10 @@ inline std::optional<ChunkSpan> findShaderChunkSpan(const ByteBuffer& container)
 // Every word is written, so the buffer is not cleared first.
 std::unique_ptr<std::uint32_t[]> chunkWords(const std::uint8_t* data, const ChunkSpan& chunk);
 
+// The same words into `words`, resized to hold them: a caller that reads
+// chunk after chunk keeps the vector's memory.
+void chunkWords(const std::uint8_t* data, const ChunkSpan& chunk, TokenList& words);
+
 // The table index of the shader chunk; 0 when no chunk qualifies, which is
 // where a walk from the last entry down ends (callers that must tell the
 // two apart use findShaderChunkSpan).
