@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "driver/early_texts.h"
 #include "platform/pass_folder.h"
 #include "platform/relative_path.h"
 
@@ -31,6 +32,7 @@ std::string withExtension(const std::string& path, const char* extension) {
 // (the folder as the run formed it, then the name) for the outcomes.
 struct PassFiles {
     explicit PassFiles(const std::string& path) : folder(path), entries(path) {}
+    PassFiles(const std::string& path, platform::PassFolder::ListLater later) : folder(path), entries(path, later) {}
     std::string folder;
     platform::PassFolder entries;
 
@@ -70,6 +72,13 @@ void disassembleFile(const Pass& pass, PassFiles& files, const std::string& name
     files.write(withExtension(name, "txt"), outcome, text);
 }
 
+// The end of disassembleFile for a text made while the folder was read.
+void writeEarlyText(PassFiles& files, EarlyTexts::Text& early, FileOutcome& outcome) {
+    outcome.records = std::move(early.records);
+    files.write(withExtension(early.name, "txt"), outcome, early.text);
+    early.text = ByteBuffer{};
+}
+
 void assembleFile(const Pass& pass, PassFiles& files, const std::string& name, FileOutcome& outcome) {
     const auto text = files.readInput(name, platform::textSizeLimit, "an assembly text", outcome);
     if (!text) return;
@@ -101,9 +110,11 @@ void assembleFile(const Pass& pass, PassFiles& files, const std::string& name, F
 // Lists, works and commits the files of one pass: `name` fills in the
 // paths of a listed file's outcome and `work` does its step.
 // `kept` holds the folder of the pass before when it is the same folder
-// and the options let its names serve again.
+// and the options let its names serve again. A pass that `disassembles`
+// on several threads has its threads disassemble while the folder is
+// read (EarlyTexts).
 template <typename Name, typename Work>
-void runPass(const Pass& pass, PassKind kind, const std::string& folder, const char* pattern,
+void runPass(const Pass& pass, PassKind kind, const std::string& folder, const char* pattern, bool disassembles,
              std::optional<PassFiles>& kept, const Name& name, const Work& work) {
     // A subfolder that is a link out of the game folder (one an archive may
     // bring) would have the pass write beside files that are not the
@@ -115,10 +126,26 @@ void runPass(const Pass& pass, PassKind kind, const std::string& folder, const c
         return;
     }
     const bool again = kept && pass.options.listOnce && kept->folder == folder;
-    if (!again) kept.emplace(folder);
+    std::vector<std::string> files;
+    std::optional<EarlyTexts> earlyTexts;
+    std::vector<EarlyTexts::Text*> early;
+    if (again) {
+        files = kept->entries.matchingNow(pattern);
+    } else if (disassembles && pass.options.captureChecks && pass.executor.threads() > 1) {
+        kept.emplace(folder, platform::PassFolder::ListLater{});
+        earlyTexts.emplace(pass.steps, kept->entries, pattern);
+        pass.executor.alongside(
+            [&] {
+                kept->entries.list([&](std::string_view entry) { earlyTexts->offer(entry); });
+                files = kept->entries.matching(pattern);
+            },
+            [&] { earlyTexts->work(); }, [&] { earlyTexts->close(); });
+        early = earlyTexts->byIndex(files);
+    } else {
+        kept.emplace(folder);
+        files = kept->entries.matching(pattern);
+    }
     PassFiles& passFiles = *kept;
-    const std::vector<std::string> files =
-        again ? passFiles.entries.matchingNow(pattern) : passFiles.entries.matching(pattern);
     pass.listener.passStarted(kind, files.size());
     std::vector<FileOutcome> outcomes(files.size());
     pass.executor.run(
@@ -134,7 +161,8 @@ void runPass(const Pass& pass, PassKind kind, const std::string& folder, const c
                 return;
             }
             try {
-                work(passFiles, files[i], outcome);
+                if (!early.empty() && early[i]) writeEarlyText(passFiles, *early[i], outcome);
+                else work(passFiles, files[i], outcome);
             } catch (...) {
                 outcome.error = std::current_exception();
             }
@@ -151,7 +179,7 @@ void runPass(const Pass& pass, PassKind kind, const std::string& folder, const c
 void disassemblyPass(const Pass& pass, PassKind kind, const std::string& folder, const char* pattern,
                      std::optional<PassFiles>& kept) {
     runPass(
-        pass, kind, folder, pattern, kept,
+        pass, kind, folder, pattern, true, kept,
         [](const std::string& file, FileOutcome& outcome) {
             outcome.input = file;
             outcome.output = withExtension(file, "txt");
@@ -163,7 +191,7 @@ void disassemblyPass(const Pass& pass, PassKind kind, const std::string& folder,
 
 void assemblyPass(const Pass& pass, const std::string& folder, std::optional<PassFiles>& kept) {
     runPass(
-        pass, PassKind::assembly, folder, cacheTexts, kept,
+        pass, PassKind::assembly, folder, cacheTexts, false, kept,
         [](const std::string& file, FileOutcome& outcome) {
             outcome.input = withExtension(file, "bin");
             outcome.output = withExtension(outcome.input, "cbo");

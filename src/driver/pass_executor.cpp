@@ -102,6 +102,26 @@ void PassExecutor::run(std::size_t count, const FileStep& work, const FileStep& 
     if (failure) std::rethrow_exception(failure);
 }
 
+void PassExecutor::alongside(const std::function<void()>& main, const std::function<void()>& job,
+                             const std::function<void()>& ended) const {
+    if (threads_ <= 1) {
+        main();
+        return;
+    }
+    shareEncodingCache();
+    if (!pool_) pool_ = std::make_unique<WorkerPool>(threads_);
+    pool_->start(job);
+    std::exception_ptr failure;
+    try {
+        main();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    ended();
+    pool_->finish();
+    if (failure) std::rethrow_exception(failure);
+}
+
 unsigned hardwareThreads() {
     const unsigned n = std::thread::hardware_concurrency();
     return n == 0 ? 1 : n;

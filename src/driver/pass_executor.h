@@ -32,6 +32,14 @@ public:
 
     void run(std::size_t count, const FileStep& work, const FileStep& commit) const;
 
+    // With more than one thread: job() on every worker thread while the
+    // calling thread runs main(); once main() has returned or thrown,
+    // ended() (which must not throw) tells the job to finish, and the call
+    // returns when every worker has left it. job() must not throw either.
+    // With one thread: main() alone.
+    void alongside(const std::function<void()>& main, const std::function<void()>& job,
+                   const std::function<void()>& ended) const;
+
     unsigned threads() const { return threads_; }
 
 private:

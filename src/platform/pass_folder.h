@@ -9,9 +9,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/types.h"
@@ -23,6 +25,15 @@ class PassFolder {
 public:
     // `folder` as the batch forms it: ending in a folder separator.
     explicit PassFolder(const std::string& folder);
+    // The same without reading the folder yet: list() does, once, before
+    // any other call but readListed.
+    struct ListLater {};
+    PassFolder(const std::string& folder, ListLater);
+    // Reads the folder's names, handing each to `listed` as it is read
+    // (where the system matches names itself there is no such reading, and
+    // no call). Meanwhile other threads may read those entries with
+    // readListed.
+    void list(const std::function<void(std::string_view)>& listed);
     ~PassFolder();
     PassFolder(const PassFolder&) = delete;
     PassFolder& operator=(const PassFolder&) = delete;
@@ -38,6 +49,10 @@ public:
     std::optional<ByteBuffer> read(const std::string& name) const;
     // readFileUpTo of the entry `name`.
     ReadResult readUpTo(const std::string& name, std::uint64_t limit) const;
+    // readUpTo of a name that list() has handed out: it names the entry
+    // exactly, so it needs no lookup, and it may be called while the folder
+    // is still being read.
+    ReadResult readListed(std::string_view name, std::uint64_t limit) const;
     WriteResult write(const std::string& name, const void* data, std::size_t size);
     bool removeWritten(const std::string& name);
 

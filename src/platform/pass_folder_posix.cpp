@@ -86,9 +86,10 @@ struct PassFolder::Names {
     std::unordered_map<std::string, std::string> createdByFoldedName;  // the first in listing order
     std::unordered_set<std::string> removed;  // by removeWritten
 
-    void list(const std::string& folder) {
+    void list(const std::function<void(std::string_view)>* take) {
         std::vector<std::pair<std::size_t, std::size_t>> at;  // where each entry's folded name starts, its size
-        posix::visitFolderEntries(folder, [&](std::string_view entry) {
+        posix::visitFolderEntries(native, [&](std::string_view entry) {
+            if (take) (*take)(entry);
             const std::size_t start = text.size();
             at.emplace_back(start, entry.size());
             text.append(entry).append(entry);
@@ -145,8 +146,14 @@ struct PassFolder::Names {
                 else missing = true;
             }
         }
-        if (native.empty()) return found;
-        return native.back() == '/' ? native + found : native + '/' + found;
+        return entryPath(found);
+    }
+
+    std::string entryPath(std::string_view name) const {
+        if (native.empty()) return std::string(name);
+        std::string joined = native;
+        if (joined.back() != '/') joined += '/';
+        return joined.append(name);
     }
 };
 
@@ -158,10 +165,13 @@ bool plainName(const std::string& name) { return isPlainEntryName(name); }
 
 }  // namespace
 
-PassFolder::PassFolder(const std::string& folder) : folder_(folder), names_(std::make_unique<Names>()) {
+PassFolder::PassFolder(const std::string& folder) : PassFolder(folder, ListLater{}) { names_->list(nullptr); }
+
+PassFolder::PassFolder(const std::string& folder, ListLater) : folder_(folder), names_(std::make_unique<Names>()) {
     names_->native = nativePath(folder);
-    names_->list(names_->native);
 }
+
+void PassFolder::list(const std::function<void(std::string_view)>& listed) { names_->list(&listed); }
 
 PassFolder::~PassFolder() = default;
 
@@ -224,6 +234,10 @@ ReadResult PassFolder::readUpTo(const std::string& name, std::uint64_t limit) co
     if (!plainName(name)) return readFileUpTo(folder_ + name, limit);
     bool missing = false;
     return posix::readNativeFileUpTo(names_->path(name, missing), limit);
+}
+
+ReadResult PassFolder::readListed(std::string_view name, std::uint64_t limit) const {
+    return posix::readNativeFileUpTo(names_->entryPath(name), limit);
 }
 
 WriteResult PassFolder::write(const std::string& name, const void* data, std::size_t size) {

@@ -7,6 +7,10 @@ struct PassFolder::Names {};
 
 PassFolder::PassFolder(const std::string& folder) : folder_(folder) {}
 
+PassFolder::PassFolder(const std::string& folder, ListLater) : folder_(folder) {}
+
+void PassFolder::list(const std::function<void(std::string_view)>&) {}
+
 PassFolder::~PassFolder() = default;
 
 std::vector<std::string> PassFolder::matching(const std::string& pattern) const {
@@ -19,6 +23,10 @@ std::optional<ByteBuffer> PassFolder::read(const std::string& name) const { retu
 
 ReadResult PassFolder::readUpTo(const std::string& name, std::uint64_t limit) const {
     return readFileUpTo(folder_ + name, limit);
+}
+
+ReadResult PassFolder::readListed(std::string_view name, std::uint64_t limit) const {
+    return readFileUpTo(folder_ + std::string(name), limit);
 }
 
 WriteResult PassFolder::write(const std::string& name, const void* data, std::size_t size) {

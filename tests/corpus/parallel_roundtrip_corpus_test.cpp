@@ -74,6 +74,15 @@ TEST_F(ParallelRoundtripCorpus, WritesTheBatchToolsFiles) {
     std::printf("%zu corpus shaders, %zu files compared: batch %.2f s, roundtrip -j 8 %.2f s (timing only, not a bound)\n",
                 shaders, batchFiles.size(), batchSeconds, parallelSeconds);
     std::printf("%s", tpfasm::testing::fileBytes(parallel / "run.out").c_str());
+
+    // Once more over what the first runs wrote: the folder now also holds
+    // a text and a rebuilt container beside each shader.
+    EXPECT_EQ(timed(batch, TPFASM_BATCH_EXE, batchSeconds), batchStatus);
+    EXPECT_EQ(timed(parallel, std::string(TPFASM_TOOL_EXE) + " roundtrip -j 8 Game", parallelSeconds), status);
+    EXPECT_EQ(tpfasm::testing::firstTreeDifference(tpfasm::testing::treeFiles(batch, {"gamelist.txt", "run.out", "run.err"}),
+                                                   tpfasm::testing::treeFiles(parallel, {"run.out", "run.err"})),
+              "");
+    std::printf("again over their own files: batch %.2f s, roundtrip -j 8 %.2f s\n", batchSeconds, parallelSeconds);
 }
 
 }  // namespace

@@ -70,6 +70,41 @@ TEST_F(RoundtripCommand, WritesTheBatchToolsFilesOnTheDemoFolder) {
     EXPECT_EQ(validation, 2u) << report;
     EXPECT_EQ(lines, 5u) << report;
 }
+
+// A second run over the files of the first, after the game changed: one
+// shader gone with its text (its rebuilt container stays), one replaced by
+// another's bytes, one new under a name in upper case. Threads that start
+// on the shaders while the folder is still being read take the names of
+// texts and containers for their shaders' names; both programs must still
+// write the same files.
+TEST_F(RoundtripCommand, WritesTheBatchToolsFilesOverAnEarlierRun) {
+    const fs::path demo = fs::path(TPFASM_SOURCE_DIR) / "demo";
+    const fs::path batch = root_ / "batch", parallel = root_ / "parallel";
+    for (const fs::path& side : {batch, parallel}) {
+        fs::create_directories(side);
+        fs::copy(demo / "DemoGame", side / "DemoGame", fs::copy_options::recursive);
+    }
+    fs::copy(demo / "gamelist.txt", batch / "gamelist.txt");
+    const std::string tool = std::string(TPFASM_TOOL_EXE) + " roundtrip -j 8 DemoGame";
+    ASSERT_EQ(tpfasm::testing::runProcessIn(batch, TPFASM_BATCH_EXE, "run"), 0);
+    ASSERT_EQ(tpfasm::testing::runProcessIn(parallel, tool, "run"), 0);
+    for (const fs::path& side : {batch, parallel}) {
+        const fs::path cache = side / "DemoGame" / "ShaderCache";
+        fs::remove(cache / "3a7c1e90b2d45f68-00.bin");
+        fs::remove(cache / "3a7c1e90b2d45f68-00.txt");
+        fs::copy_file(cache / "3a7c1e90b2d45f68-01.bin", cache / "c04b6f1d9e28a753-00.bin",
+                      fs::copy_options::overwrite_existing);
+        fs::copy_file(cache / "3a7c1e90b2d45f68-01.bin", cache / "0000000000ABCDEF-00.BIN");
+    }
+    const int batchStatus = tpfasm::testing::runProcessIn(batch, TPFASM_BATCH_EXE, "run");
+    const int parallelStatus = tpfasm::testing::runProcessIn(parallel, tool, "run");
+    EXPECT_EQ(batchStatus, 0) << tpfasm::testing::fileBytes(batch / "run.err");
+    EXPECT_EQ(parallelStatus, 0) << tpfasm::testing::fileBytes(parallel / "run.err");
+    const auto batchFiles = tpfasm::testing::treeFiles(batch, {"gamelist.txt", "run.out", "run.err"});
+    const auto parallelFiles = tpfasm::testing::treeFiles(parallel, {"run.out", "run.err"});
+    EXPECT_TRUE(batchFiles.count("DemoGame/ShaderCache/0000000000ABCDEF-00.txt"));
+    EXPECT_EQ(tpfasm::testing::firstTreeDifference(batchFiles, parallelFiles), "");
+}
 #endif
 
 // A container that cannot be read is counted and named, the run goes on
