@@ -1,5 +1,6 @@
 #include "container/checksum_memo.h"
 
+#include <atomic>
 #include <cstring>
 #include <deque>
 #include <mutex>
@@ -16,6 +17,17 @@ namespace {
 // larger than it still finds the later part of its containers when they
 // come back.
 constexpr std::size_t keptByteLimit = checksumMemoByteLimit;
+
+// The containers are kept in parts by their key, each with its own lock,
+// so that threads that check and rebuild side by side seldom wait for one
+// another. The bound holds for all parts together: a part that adds past
+// it drops its own oldest.
+constexpr std::size_t keptParts = 16;
+
+std::atomic<std::size_t>& keptBytes() {
+    static std::atomic<std::size_t> bytes{0};
+    return bytes;
+}
 
 constexpr std::size_t fieldEnd = format::containerChecksumOffset + 16;
 
@@ -46,7 +58,6 @@ struct Kept {
     // Serial numbers by key; containers that share one (a copied field)
     // are all kept.
     std::unordered_multimap<std::uint64_t, std::uint64_t> byKey;
-    std::size_t bytes = 0;
 
     Entry* find(std::uint64_t key, const std::uint8_t* data, std::size_t size) {
         const auto [first, last] = byKey.equal_range(key);
@@ -66,36 +77,47 @@ struct Kept {
                 break;
             }
         }
-        bytes -= oldest.size();
+        keptBytes() -= oldest.size();
         order.pop_front();
         ++frontSerial;
     }
 };
 
-Kept& kept() {
-    static Kept instance;
-    return instance;
+Kept& kept(std::uint64_t key) {
+    static Kept parts[keptParts];
+    // The key's high bits: its low ones choose the hash table's bucket.
+    return parts[(key >> 56) % keptParts];
 }
 
 void note(const std::uint8_t* data, std::size_t size, Fact fact) {
     if (size < fieldEnd || size > keptByteLimit / 16) return;
-    Kept& k = kept();
     const std::uint64_t key = keyOf(data);
+    Kept& k = kept(key);
+    {
+        std::lock_guard<std::mutex> guard(k.lock);
+        if (Entry* known = k.find(key, data, size)) {
+            known->facts |= fact;
+            return;
+        }
+    }
+    // Copied outside the lock; another thread may have kept the same
+    // container meanwhile, and then this copy is dropped.
+    ByteBuffer copy(data, data + size);
     std::lock_guard<std::mutex> guard(k.lock);
     if (Entry* known = k.find(key, data, size)) {
         known->facts |= fact;
         return;
     }
-    while (!k.order.empty() && k.bytes + size > keptByteLimit) k.dropOldest();
-    k.order.push_back(Entry{ByteBuffer(data, data + size), unsigned(fact)});
+    while (!k.order.empty() && keptBytes().load() + size > keptByteLimit) k.dropOldest();
+    k.order.push_back(Entry{std::move(copy), unsigned(fact)});
     k.byKey.emplace(key, k.frontSerial + k.order.size() - 1);
-    k.bytes += size;
+    keptBytes() += size;
 }
 
 bool known(const std::uint8_t* data, std::size_t size, Fact fact) {
     if (size < fieldEnd) return false;
-    Kept& k = kept();
     const std::uint64_t key = keyOf(data);
+    Kept& k = kept(key);
     std::lock_guard<std::mutex> guard(k.lock);
     const Entry* entry = k.find(key, data, size);
     return entry != nullptr && (entry->facts & fact) != 0;

@@ -4,7 +4,8 @@
 // and a rebuilt container that is byte for byte one of these already
 // holds its checksum and reads back, so neither is worked out a second
 // time. The containers kept are bounded in bytes; past the bound the
-// oldest are dropped.
+// oldest are dropped (they are kept in parts by their checksum, and a part
+// drops its own oldest). Safe to use from several threads at once.
 #pragma once
 
 #include <cstddef>
