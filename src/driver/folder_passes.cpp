@@ -21,6 +21,11 @@ struct Pass {
     const PassExecutor& executor;
     const FolderOptions& options;
     PassListener& listener;
+    // The outcomes of the pass under way, one for each of its files. One
+    // vector serves every pass: a pass that ends leaves each of its
+    // outcomes empty (the commit resets it), so the next pass takes them
+    // as they stand and neither frees nor clears the memory of the last.
+    std::vector<FileOutcome>& outcomes;
 };
 
 // `path` with its last three characters (the extension) replaced.
@@ -72,11 +77,13 @@ void disassembleFile(const Pass& pass, PassFiles& files, const std::string& name
     files.write(withExtension(name, "txt"), outcome, text);
 }
 
-// The end of disassembleFile for a text made while the folder was read.
+// The end of disassembleFile for a text made while the folder was read;
+// what the text held is let go here, on the worker thread.
 void writeEarlyText(PassFiles& files, EarlyTexts::Text& early, FileOutcome& outcome) {
     outcome.records = std::move(early.records);
     files.write(withExtension(early.name, "txt"), outcome, early.text);
     early.text = ByteBuffer{};
+    early.name = std::string{};
 }
 
 void assembleFile(const Pass& pass, PassFiles& files, const std::string& name, FileOutcome& outcome) {
@@ -147,7 +154,8 @@ void runPass(const Pass& pass, PassKind kind, const std::string& folder, const c
     }
     PassFiles& passFiles = *kept;
     pass.listener.passStarted(kind, files.size());
-    std::vector<FileOutcome> outcomes(files.size());
+    std::vector<FileOutcome>& outcomes = pass.outcomes;
+    if (outcomes.size() < files.size()) outcomes.resize(files.size());
     pass.executor.run(
         files.size(),
         [&](std::size_t i) {
@@ -205,7 +213,8 @@ void assemblyPass(const Pass& pass, const std::string& folder, std::optional<Pas
 
 void runFolderPasses(const std::string& workingDirectory, const std::string& folder, const BatchSteps& steps,
                      const PassExecutor& executor, const FolderOptions& options, PassListener& listener) {
-    const Pass pass{platform::pathInFolder(workingDirectory, folder), steps, executor, options, listener};
+    std::vector<FileOutcome> outcomes;
+    const Pass pass{platform::pathInFolder(workingDirectory, folder), steps, executor, options, listener, outcomes};
     const std::string cache = platform::pathInFolder(workingDirectory, folder + "\\ShaderCache\\");
     const std::string mark = platform::pathInFolder(workingDirectory, folder + "\\Mark\\");
     // Each pass reads its folder when it starts, after the one before has

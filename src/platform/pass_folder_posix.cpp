@@ -204,14 +204,20 @@ std::vector<std::string> PassFolder::matchingNow(const std::string& pattern) con
     const auto own = ownPattern(folder_, pattern);
     if (!own) return findFiles(folder_ + pattern);
     // Each name with its folded form, sorted as the listing is.
-    std::vector<std::pair<std::string, std::string>> found;
+    std::vector<std::pair<std::string_view, std::string_view>> found;
+    std::vector<std::string> createdFolded;
     std::lock_guard<std::mutex> guard(names_->lock);
+    const auto removed = [&](std::string_view name) {
+        return !names_->removed.empty() && names_->removed.count(std::string(name)) != 0;
+    };
     for (const Names::Listed& entry : names_->listed)
-        if (matchesWildcard(*own, entry.name) && !names_->removed.count(std::string(entry.name)))
-            found.emplace_back(entry.folded, entry.name);
+        if (matchesWildcard(*own, entry.name) && !removed(entry.name)) found.emplace_back(entry.folded, entry.name);
     const std::size_t listedCount = found.size();
+    // Room for every one, so that the views into it stay where they are.
+    createdFolded.reserve(names_->created.size());
     for (const std::string& name : names_->created)
-        if (matchesWildcard(*own, name) && !names_->removed.count(name)) found.emplace_back(posix::foldedName(name), name);
+        if (matchesWildcard(*own, name) && !removed(name))
+            found.emplace_back(createdFolded.emplace_back(posix::foldedName(name)), name);
     const auto before = [](const auto& x, const auto& y) {
         const int order = compareBytes(x.first, y.first);
         return order != 0 ? order < 0 : compareBytes(x.second, y.second) < 0;
@@ -220,7 +226,7 @@ std::vector<std::string> PassFolder::matchingNow(const std::string& pattern) con
     std::inplace_merge(found.begin(), found.begin() + std::ptrdiff_t(listedCount), found.end(), before);
     std::vector<std::string> names;
     names.reserve(found.size());
-    for (auto& [folded, name] : found) names.push_back(std::move(name));
+    for (const auto& [folded, name] : found) names.emplace_back(name);
     return names;
 }
 
