@@ -120,4 +120,81 @@ InstructionMemo& threadInstructionMemo() {
     return memo;
 }
 
+SharedInstructionMemo::SharedInstructionMemo()
+    : slots_(std::make_unique<std::atomic<std::uint64_t>[]>(slotCount)),
+      arena_(std::make_unique_for_overwrite<std::uint32_t[]>(InstructionMemo::maxArenaWords)) {}
+
+SharedInstructionMemo::~SharedInstructionMemo() = default;
+
+bool SharedInstructionMemo::find(const std::uint32_t* words, std::size_t count, bool ranged, std::uint32_t hash,
+                                 std::string_view& text) const {
+    const std::uint32_t shape = header(0, count, ranged);
+    std::size_t i = hash & (slotCount - 1);
+    for (std::size_t probe = 0; probe <= InstructionMemo::maxProbe; ++probe, i = (i + 1) & (slotCount - 1)) {
+        const std::uint64_t slot = slots_[i].load(std::memory_order_acquire);
+        if (slot == 0) return false;
+        if (std::uint32_t(slot >> 32) != hash) continue;
+        const std::uint32_t* entry = arena_.get() + std::uint32_t(slot);
+        if ((entry[0] & 0xFFFF0000u) != shape) continue;
+        if (sameWords(entry + 1, words, count)) {
+            text = std::string_view(reinterpret_cast<const char*>(entry + 1 + count), entry[0] & 0xFFFF);
+            return true;
+        }
+    }
+    return false;
+}
+
+void SharedInstructionMemo::insert(const std::uint32_t* words, std::size_t count, bool ranged, std::uint32_t hash,
+                                   std::string_view text) {
+    if (count == 0 || count > InstructionMemo::maxInstructionWords || text.size() > 0xFFFF) return;
+    if (entries_.load(std::memory_order_relaxed) >= InstructionMemo::maxEntries) return;
+    const std::size_t textWords = ((text.size() + 15) & ~std::size_t(15)) / 4;
+    const std::size_t entryWords = 1 + count + textWords;
+    const std::size_t at = arenaUsed_.fetch_add(entryWords, std::memory_order_relaxed);
+    if (at + entryWords > InstructionMemo::maxArenaWords) return;
+    std::uint32_t* entry = arena_.get() + at;
+    entry[0] = header(text.size(), count, ranged);
+    for (std::size_t k = 0; k < count; ++k) entry[1 + k] = words[k];
+    char* to = reinterpret_cast<char*>(entry + 1 + count);
+    if (textWords != 0) std::memset(to + textWords * 4 - 16, 0, 16);
+    std::memcpy(to, text.data(), text.size());
+    // Published by the slot: a reader that sees it sees the entry whole.
+    const std::uint64_t mine = std::uint64_t(hash) << 32 | at;
+    const std::uint32_t shape = header(0, count, ranged);
+    std::size_t i = hash & (slotCount - 1);
+    for (std::size_t probe = 0; probe <= InstructionMemo::maxProbe; ++probe, i = (i + 1) & (slotCount - 1)) {
+        std::uint64_t slot = slots_[i].load(std::memory_order_acquire);
+        if (slot == 0) {
+            if (slots_[i].compare_exchange_strong(slot, mine, std::memory_order_acq_rel)) {
+                entries_.fetch_add(1, std::memory_order_relaxed);
+                return;
+            }
+        }
+        // Taken meanwhile or before: by the same instruction, from another
+        // thread that printed it too, or by another one.
+        if (std::uint32_t(slot >> 32) != hash) continue;
+        const std::uint32_t* other = arena_.get() + std::uint32_t(slot);
+        if ((other[0] & 0xFFFF0000u) == shape && sameWords(other + 1, words, count)) return;
+    }
+}
+
+namespace {
+
+std::atomic<SharedInstructionMemo*>& runMemo() {
+    static std::atomic<SharedInstructionMemo*> memo{nullptr};
+    return memo;
+}
+
+}  // namespace
+
+void shareInstructionMemo() {
+    if (runMemo().load(std::memory_order_acquire)) return;
+    // Made once and kept while the process runs, as thread memos are kept
+    // while their threads run.
+    static SharedInstructionMemo memo;
+    runMemo().store(&memo, std::memory_order_release);
+}
+
+SharedInstructionMemo* sharedInstructionMemo() { return runMemo().load(std::memory_order_acquire); }
+
 }  // namespace tpfasm::disasm

@@ -5,9 +5,12 @@
 // one up here before it decodes and prints it.
 //
 // A memo belongs to one thread (threadInstructionMemo), is bounded in
-// memory, and starts afresh when full.
+// memory, and starts afresh when full. Threads that disassemble side by
+// side share one SharedInstructionMemo instead, so that each instruction
+// is printed once between them and kept once.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -60,7 +63,42 @@ private:
     std::size_t entries_ = 0;
 };
 
+// The memo of a run's threads: the same texts, found and kept by any
+// thread at once without a lock. A slot is taken by one compare-and-swap
+// once its entry is written whole, and an entry never moves or changes.
+// Of the same bounds as InstructionMemo; once full it keeps no more.
+class SharedInstructionMemo {
+public:
+    SharedInstructionMemo();
+    ~SharedInstructionMemo();
+    SharedInstructionMemo(const SharedInstructionMemo&) = delete;
+    SharedInstructionMemo& operator=(const SharedInstructionMemo&) = delete;
+
+    // As InstructionMemo's; the text stays while the memo lives.
+    bool find(const std::uint32_t* words, std::size_t count, bool ranged, std::uint32_t hash,
+              std::string_view& text) const;
+    void insert(const std::uint32_t* words, std::size_t count, bool ranged, std::uint32_t hash,
+                std::string_view text);
+
+    std::size_t size() const { return entries_.load(std::memory_order_relaxed); }
+
+private:
+    static constexpr std::size_t slotCount = InstructionMemo::maxEntries * 2;
+    // The hash above where its entry starts in the arena; 0: empty.
+    std::unique_ptr<std::atomic<std::uint64_t>[]> slots_;
+    std::unique_ptr<std::uint32_t[]> arena_;
+    std::atomic<std::size_t> arenaUsed_{0};
+    std::atomic<std::size_t> entries_{0};
+};
+
 // This thread's memo.
 InstructionMemo& threadInstructionMemo();
+
+// Once called, programs printed without a memo of their own (the first
+// form of appendProgram) share one memo among all threads.
+void shareInstructionMemo();
+// The memo that form uses on this thread: the shared one once sharing,
+// else nullptr (and the thread's own serves).
+SharedInstructionMemo* sharedInstructionMemo();
 
 }  // namespace tpfasm::disasm

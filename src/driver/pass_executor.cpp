@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "assembler/encoding_cache.h"
+#include "disassembler/instruction_memo.h"
 #include "driver/worker_pool.h"
 
 namespace tpfasm {
@@ -70,6 +71,7 @@ void PassExecutor::run(std::size_t count, const FileStep& work, const FileStep& 
     // The threads check and rebuild side by side: one encoding cache for
     // them all, so that each text is encoded once between them.
     shareEncodingCache();
+    disasm::shareInstructionMemo();
     Board board(count);
     if (!pool_) pool_ = std::make_unique<WorkerPool>(threads_);
     const std::function<void()> job = [&] { workLoop(board, count, work); };
@@ -109,6 +111,7 @@ void PassExecutor::alongside(const std::function<void()>& main, const std::funct
         return;
     }
     shareEncodingCache();
+    disasm::shareInstructionMemo();
     if (!pool_) pool_ = std::make_unique<WorkerPool>(threads_);
     pool_->start(job);
     std::exception_ptr failure;
