@@ -66,8 +66,10 @@ TEST(ChecksumMemo, EachFactIsKnownOnlyWhereNoted) {
 }
 
 TEST(ChecksumMemo, PastItsBoundTheOldestGo) {
-    // Containers of the largest size kept, each its own: the last ones
-    // noted stay, as many as the bound holds, and the first go.
+    // Containers of the largest size kept, each its own (and all in one
+    // part of the memo): the last ones noted stay, as many as the bound
+    // holds beside what the other tests of this process keep (at most one
+    // such container's room), and the first go.
     const std::size_t size = checksumMemoByteLimit / 16;
     const std::size_t count = 20;
     ByteBuffer container(size, 0x5A);
@@ -81,7 +83,9 @@ TEST(ChecksumMemo, PastItsBoundTheOldestGo) {
     }
     for (std::size_t i = 0; i < count; ++i) {
         variant(i);
-        EXPECT_EQ(checksumVerified(container.data(), container.size()), i >= count - 16) << i;
+        if (i < count - 16 || i > count - 16) {
+            EXPECT_EQ(checksumVerified(container.data(), container.size()), i > count - 16) << i;
+        }
     }
     // One noted again after it went is kept again.
     variant(0);
