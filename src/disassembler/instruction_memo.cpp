@@ -44,24 +44,50 @@ constexpr std::uint32_t header(std::size_t textLength, std::size_t count, bool r
     return std::uint32_t(textLength) | std::uint32_t(count) << 16 | (ranged ? 1u << 23 : 0u);
 }
 
+// What both memos share: an entry is a header word (text length, word
+// count, register naming), the instruction's words and its text padded to
+// 16 bytes.
+
+bool keepable(std::size_t count, std::string_view text) {
+    return count != 0 && count <= InstructionMemo::maxInstructionWords && text.size() <= 0xFFFF;
+}
+
+std::size_t entryWordsFor(std::size_t count, std::string_view text) {
+    return 1 + count + ((text.size() + 15) & ~std::size_t(15)) / 4;
+}
+
+// Whether `entry` is that of these words under this naming, and its text.
+bool entryHolds(const std::uint32_t* entry, const std::uint32_t* words, std::size_t count, bool ranged,
+                std::string_view& text) {
+    if ((entry[0] & 0xFFFF0000u) != header(0, count, ranged) || !sameWords(entry + 1, words, count)) return false;
+    text = std::string_view(reinterpret_cast<const char*>(entry + 1 + count), entry[0] & 0xFFFF);
+    return true;
+}
+
+void writeEntry(std::uint32_t* entry, const std::uint32_t* words, std::size_t count, bool ranged,
+                std::string_view text) {
+    entry[0] = header(text.size(), count, ranged);
+    for (std::size_t k = 0; k < count; ++k) entry[1 + k] = words[k];
+    // The padding is written too, so that a reader copying whole blocks
+    // reads only what was written.
+    char* to = reinterpret_cast<char*>(entry + 1 + count);
+    if (!text.empty()) std::memset(to + ((text.size() + 15) & ~std::size_t(15)) - 16, 0, 16);
+    std::size_t k = 0;
+    for (; k + 8 <= text.size(); k += 8) std::memcpy(to + k, text.data() + k, 8);
+    for (; k < text.size(); ++k) to[k] = text[k];
+}
+
 }  // namespace
 
 bool InstructionMemo::find(const std::uint32_t* words, std::size_t count, bool ranged, std::uint32_t hash,
                            std::string_view& text) const {
     if (slots_.empty()) return false;
     const std::size_t mask = slots_.size() - 1;
-    const std::uint32_t shape = header(0, count, ranged);
     std::size_t i = hash & mask;
     for (std::size_t probe = 0; probe <= maxProbe; ++probe, i = (i + 1) & mask) {
         const Slot s = slots_[i];
         if (s.hash == 0) return false;
-        if (s.hash != hash) continue;
-        const std::uint32_t* entry = arena_.get() + s.entryAt;
-        if ((entry[0] & 0xFFFF0000u) != shape) continue;
-        if (sameWords(entry + 1, words, count)) {
-            text = std::string_view(reinterpret_cast<const char*>(entry + 1 + count), entry[0] & 0xFFFF);
-            return true;
-        }
+        if (s.hash == hash && entryHolds(arena_.get() + s.entryAt, words, count, ranged, text)) return true;
     }
     return false;
 }
@@ -86,9 +112,8 @@ void InstructionMemo::grow() {
 
 void InstructionMemo::insert(const std::uint32_t* words, std::size_t count, bool ranged, std::uint32_t hash,
                              std::string_view text) {
-    if (count == 0 || count > maxInstructionWords || text.size() > 0xFFFF) return;
-    const std::size_t textWords = ((text.size() + 15) & ~std::size_t(15)) / 4;
-    const std::size_t entryWords = 1 + count + textWords;
+    if (!keepable(count, text)) return;
+    const std::size_t entryWords = entryWordsFor(count, text);
     if (entries_ + 1 > maxEntries || arenaUsed_ + entryWords > maxArenaWords) clear();
     if (!arena_) arena_ = std::make_unique_for_overwrite<std::uint32_t[]>(maxArenaWords);
     // At most half the slots are used, so a search always meets an empty one.
@@ -101,16 +126,7 @@ void InstructionMemo::insert(const std::uint32_t* words, std::size_t count, bool
         if (probe == maxProbe) return;
     }
     slots_[i] = Slot{hash, std::uint32_t(arenaUsed_)};
-    std::uint32_t* entry = arena_.get() + arenaUsed_;
-    entry[0] = header(text.size(), count, ranged);
-    for (std::size_t k = 0; k < count; ++k) entry[1 + k] = words[k];
-    // The padding is written too, so that a reader copying whole blocks
-    // reads only what was written.
-    char* to = reinterpret_cast<char*>(entry + 1 + count);
-    if (textWords != 0) std::memset(to + textWords * 4 - 16, 0, 16);
-    std::size_t k = 0;
-    for (; k + 8 <= text.size(); k += 8) std::memcpy(to + k, text.data() + k, 8);
-    for (; k < text.size(); ++k) to[k] = text[k];
+    writeEntry(arena_.get() + arenaUsed_, words, count, ranged, text);
     arenaUsed_ += entryWords;
     ++entries_;
 }
@@ -128,39 +144,27 @@ SharedInstructionMemo::~SharedInstructionMemo() = default;
 
 bool SharedInstructionMemo::find(const std::uint32_t* words, std::size_t count, bool ranged, std::uint32_t hash,
                                  std::string_view& text) const {
-    const std::uint32_t shape = header(0, count, ranged);
     std::size_t i = hash & (slotCount - 1);
     for (std::size_t probe = 0; probe <= InstructionMemo::maxProbe; ++probe, i = (i + 1) & (slotCount - 1)) {
         const std::uint64_t slot = slots_[i].load(std::memory_order_acquire);
         if (slot == 0) return false;
-        if (std::uint32_t(slot >> 32) != hash) continue;
-        const std::uint32_t* entry = arena_.get() + std::uint32_t(slot);
-        if ((entry[0] & 0xFFFF0000u) != shape) continue;
-        if (sameWords(entry + 1, words, count)) {
-            text = std::string_view(reinterpret_cast<const char*>(entry + 1 + count), entry[0] & 0xFFFF);
+        if (std::uint32_t(slot >> 32) == hash && entryHolds(arena_.get() + std::uint32_t(slot), words, count, ranged, text))
             return true;
-        }
     }
     return false;
 }
 
 void SharedInstructionMemo::insert(const std::uint32_t* words, std::size_t count, bool ranged, std::uint32_t hash,
                                    std::string_view text) {
-    if (count == 0 || count > InstructionMemo::maxInstructionWords || text.size() > 0xFFFF) return;
+    if (!keepable(count, text)) return;
     if (entries_.load(std::memory_order_relaxed) >= InstructionMemo::maxEntries) return;
-    const std::size_t textWords = ((text.size() + 15) & ~std::size_t(15)) / 4;
-    const std::size_t entryWords = 1 + count + textWords;
+    const std::size_t entryWords = entryWordsFor(count, text);
     const std::size_t at = arenaUsed_.fetch_add(entryWords, std::memory_order_relaxed);
     if (at + entryWords > InstructionMemo::maxArenaWords) return;
-    std::uint32_t* entry = arena_.get() + at;
-    entry[0] = header(text.size(), count, ranged);
-    for (std::size_t k = 0; k < count; ++k) entry[1 + k] = words[k];
-    char* to = reinterpret_cast<char*>(entry + 1 + count);
-    if (textWords != 0) std::memset(to + textWords * 4 - 16, 0, 16);
-    std::memcpy(to, text.data(), text.size());
+    writeEntry(arena_.get() + at, words, count, ranged, text);
     // Published by the slot: a reader that sees it sees the entry whole.
     const std::uint64_t mine = std::uint64_t(hash) << 32 | at;
-    const std::uint32_t shape = header(0, count, ranged);
+    std::string_view kept;
     std::size_t i = hash & (slotCount - 1);
     for (std::size_t probe = 0; probe <= InstructionMemo::maxProbe; ++probe, i = (i + 1) & (slotCount - 1)) {
         std::uint64_t slot = slots_[i].load(std::memory_order_acquire);
@@ -172,9 +176,8 @@ void SharedInstructionMemo::insert(const std::uint32_t* words, std::size_t count
         }
         // Taken meanwhile or before: by the same instruction, from another
         // thread that printed it too, or by another one.
-        if (std::uint32_t(slot >> 32) != hash) continue;
-        const std::uint32_t* other = arena_.get() + std::uint32_t(slot);
-        if ((other[0] & 0xFFFF0000u) == shape && sameWords(other + 1, words, count)) return;
+        if (std::uint32_t(slot >> 32) == hash && entryHolds(arena_.get() + std::uint32_t(slot), words, count, ranged, kept))
+            return;
     }
 }
 

@@ -60,6 +60,19 @@ PassExecutor::PassExecutor(unsigned threads) : threads_(threads) {}
 
 PassExecutor::~PassExecutor() = default;
 
+WorkerPool& PassExecutor::pool() const {
+    if (!pool_) {
+        // The threads disassemble, check and rebuild side by side: one
+        // encoding cache and one instruction memo for them all, so that
+        // each text is encoded and each instruction printed once between
+        // them.
+        shareEncodingCache();
+        disasm::shareInstructionMemo();
+        pool_ = std::make_unique<WorkerPool>(threads_);
+    }
+    return *pool_;
+}
+
 void PassExecutor::run(std::size_t count, const FileStep& work, const FileStep& commit) const {
     if (threads_ <= 1 || count <= 1) {
         for (std::size_t i = 0; i < count; ++i) {
@@ -68,14 +81,9 @@ void PassExecutor::run(std::size_t count, const FileStep& work, const FileStep& 
         }
         return;
     }
-    // The threads check and rebuild side by side: one encoding cache for
-    // them all, so that each text is encoded once between them.
-    shareEncodingCache();
-    disasm::shareInstructionMemo();
     Board board(count);
-    if (!pool_) pool_ = std::make_unique<WorkerPool>(threads_);
     const std::function<void()> job = [&] { workLoop(board, count, work); };
-    pool_->start(job);
+    pool().start(job);
     std::exception_ptr failure;
     for (std::size_t i = 0; i < count && !failure; ++i) {
         std::exception_ptr error;
@@ -110,10 +118,7 @@ void PassExecutor::alongside(const std::function<void()>& main, const std::funct
         main();
         return;
     }
-    shareEncodingCache();
-    disasm::shareInstructionMemo();
-    if (!pool_) pool_ = std::make_unique<WorkerPool>(threads_);
-    pool_->start(job);
+    pool().start(job);
     std::exception_ptr failure;
     try {
         main();

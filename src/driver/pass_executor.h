@@ -43,6 +43,10 @@ public:
     unsigned threads() const { return threads_; }
 
 private:
+    // The worker threads, started at the first call, with the run's shared
+    // caches turned on.
+    WorkerPool& pool() const;
+
     unsigned threads_;
     mutable std::unique_ptr<WorkerPool> pool_;
 };
