@@ -19,8 +19,14 @@ using Words = std::vector<std::uint32_t>;
 
 std::uint32_t hashOf(const Words& w, bool ranged) { return InstructionMemo::hashOf(w.data(), w.size(), ranged); }
 
-TEST(InstructionMemo, FindsATextOnlyForTheSameWordsAndRegisterNaming) {
-    InstructionMemo memo;
+// The rules both memos keep: a thread's own and the one threads share.
+template <typename Memo>
+class MemoRules : public ::testing::Test {};
+using Memos = ::testing::Types<InstructionMemo, SharedInstructionMemo>;
+TYPED_TEST_SUITE(MemoRules, Memos);
+
+TYPED_TEST(MemoRules, FindsATextOnlyForTheSameWordsAndRegisterNaming) {
+    TypeParam memo;
     const Words mov{0x05000036, 0x001000F2, 0, 0x00100E46, 1};
     memo.insert(mov.data(), mov.size(), false, hashOf(mov, false), "mov r0.xyzw, r1.xyzw");
     std::string_view text;
@@ -51,9 +57,9 @@ TEST(InstructionMemo, AFullMemoStartsAfreshAndKeepsTheNewestText) {
     EXPECT_FALSE(memo.find(w.data(), w.size(), false, hashOf(w, false), text));
 }
 
-TEST(InstructionMemo, WordsThatShareAHashCostABoundedSearch) {
+TYPED_TEST(MemoRules, WordsThatShareAHashCostABoundedSearch) {
     // As a hostile program could make them: every instruction under one hash.
-    InstructionMemo memo;
+    TypeParam memo;
     constexpr std::uint32_t sharedHash = 0x80000001u;
     Words w{0x02000036, 0};
     for (std::uint32_t i = 0; i < 1000; ++i) {
@@ -72,42 +78,23 @@ TEST(InstructionMemo, WordsThatShareAHashCostABoundedSearch) {
     }
 }
 
-// The shared memo keeps to the same rules, and once full keeps no more
-// (its texts never move while threads may read them).
-TEST(SharedInstructionMemo, FindsOnlyTheSameWordsAndKeepsABoundedSearch) {
+// The shared memo keeps a text once, however often it is offered, and
+// once full keeps no more (its texts never move while threads may read them).
+TEST(SharedInstructionMemo, KeepsATextOnceAndOnceFullNoMore) {
     SharedInstructionMemo memo;
     const Words mov{0x05000036, 0x001000F2, 0, 0x00100E46, 1};
     memo.insert(mov.data(), mov.size(), false, hashOf(mov, false), "mov r0.xyzw, r1.xyzw");
     memo.insert(mov.data(), mov.size(), false, hashOf(mov, false), "mov r0.xyzw, r1.xyzw");
     EXPECT_EQ(memo.size(), 1u);
-    std::string_view text;
-    ASSERT_TRUE(memo.find(mov.data(), mov.size(), false, hashOf(mov, false), text));
-    EXPECT_EQ(text, "mov r0.xyzw, r1.xyzw");
-    EXPECT_FALSE(memo.find(mov.data(), mov.size(), true, hashOf(mov, true), text));
-    EXPECT_FALSE(memo.find(mov.data(), 3, false, InstructionMemo::hashOf(mov.data(), 3, false), text));
-    Words other = mov;
-    other[4] = 2;
-    EXPECT_FALSE(memo.find(other.data(), other.size(), false, hashOf(mov, false), text));
-
-    constexpr std::uint32_t sharedHash = 0x80000001u;
-    Words w{0x02000036, 0};
-    for (std::uint32_t i = 0; i < 1000; ++i) {
-        w[1] = i;
-        memo.insert(w.data(), w.size(), false, sharedHash, std::to_string(i));
-    }
-    EXPECT_EQ(memo.size(), 1u + InstructionMemo::maxProbe + 1);
-    w[1] = 999;
-    EXPECT_FALSE(memo.find(w.data(), w.size(), false, sharedHash, text));
-    w[1] = 0;
-    ASSERT_TRUE(memo.find(w.data(), w.size(), false, sharedHash, text));
-    EXPECT_EQ(text, "0");
 
     SharedInstructionMemo full;
+    Words w{0x02000036, 0};
     for (std::uint32_t i = 0; i <= InstructionMemo::maxEntries; ++i) {
         w[1] = i;
         full.insert(w.data(), w.size(), false, hashOf(w, false), std::to_string(i));
     }
     EXPECT_EQ(full.size(), InstructionMemo::maxEntries);
+    std::string_view text;
     w[1] = 0;
     ASSERT_TRUE(full.find(w.data(), w.size(), false, hashOf(w, false), text));
     EXPECT_EQ(text, "0");

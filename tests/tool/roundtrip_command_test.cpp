@@ -32,6 +32,16 @@ protected:
         fs::current_path(before);
         return status;
     }
+    // The demo game folder in `batch` (with its game list) and in
+    // `parallel`, for the two programs.
+    static void copyDemoForBoth(const fs::path& batch, const fs::path& parallel) {
+        const fs::path demo = fs::path(TPFASM_SOURCE_DIR) / "demo";
+        for (const fs::path& side : {batch, parallel}) {
+            fs::create_directories(side);
+            fs::copy(demo / "DemoGame", side / "DemoGame", fs::copy_options::recursive);
+        }
+        fs::copy(demo / "gamelist.txt", batch / "gamelist.txt");
+    }
     std::ostringstream out_;
     std::ostringstream err_;
 };
@@ -40,13 +50,8 @@ protected:
 // The demo game folder through both programs, each in a folder of its own:
 // every file of the two trees, lut.asm included, the same.
 TEST_F(RoundtripCommand, WritesTheBatchToolsFilesOnTheDemoFolder) {
-    const fs::path demo = fs::path(TPFASM_SOURCE_DIR) / "demo";
     const fs::path batch = root_ / "batch", parallel = root_ / "parallel";
-    for (const fs::path& side : {batch, parallel}) {
-        fs::create_directories(side);
-        fs::copy(demo / "DemoGame", side / "DemoGame", fs::copy_options::recursive);
-    }
-    fs::copy(demo / "gamelist.txt", batch / "gamelist.txt");
+    copyDemoForBoth(batch, parallel);
     ASSERT_EQ(tpfasm::testing::runProcessIn(batch, TPFASM_BATCH_EXE, "run"), 0);
     ASSERT_EQ(tpfasm::testing::runProcessIn(parallel,
                                             std::string(TPFASM_TOOL_EXE) + " roundtrip -j 8 --report report.jsonl DemoGame",
@@ -78,13 +83,8 @@ TEST_F(RoundtripCommand, WritesTheBatchToolsFilesOnTheDemoFolder) {
 // texts and containers for their shaders' names; both programs must still
 // write the same files.
 TEST_F(RoundtripCommand, WritesTheBatchToolsFilesOverAnEarlierRun) {
-    const fs::path demo = fs::path(TPFASM_SOURCE_DIR) / "demo";
     const fs::path batch = root_ / "batch", parallel = root_ / "parallel";
-    for (const fs::path& side : {batch, parallel}) {
-        fs::create_directories(side);
-        fs::copy(demo / "DemoGame", side / "DemoGame", fs::copy_options::recursive);
-    }
-    fs::copy(demo / "gamelist.txt", batch / "gamelist.txt");
+    copyDemoForBoth(batch, parallel);
     const std::string tool = std::string(TPFASM_TOOL_EXE) + " roundtrip -j 8 DemoGame";
     ASSERT_EQ(tpfasm::testing::runProcessIn(batch, TPFASM_BATCH_EXE, "run"), 0);
     ASSERT_EQ(tpfasm::testing::runProcessIn(parallel, tool, "run"), 0);
