@@ -266,7 +266,9 @@ struct SharedEncodingCache::Store {
     std::uint64_t id = ++lastCacheId();
     std::size_t chunkLimit;
     std::unique_ptr<std::atomic<std::uint32_t*>[]> chunks;
-    std::atomic<std::size_t> chunksTaken{0};
+    // Written as chunks are taken and entries counted: on a cache line of
+    // their own, away from what every lookup reads above.
+    alignas(64) std::atomic<std::size_t> chunksTaken{0};
     std::atomic<std::size_t> count{0};
     std::mutex growLock;
     std::vector<std::unique_ptr<Table>> tables;  // the last is the one in use; under growLock

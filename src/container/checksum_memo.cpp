@@ -50,7 +50,9 @@ struct Entry {
     unsigned facts = 0;
 };
 
-struct Kept {
+// A part on cache lines of its own: a thread that locks one part does not
+// take the line of another's lock from the thread working there.
+struct alignas(64) Kept {
     std::mutex lock;
     // Oldest first; entry i has the serial number frontSerial + i.
     std::deque<Entry> order;

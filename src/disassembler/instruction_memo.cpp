@@ -1,6 +1,7 @@
 #include "disassembler/instruction_memo.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 
 namespace tpfasm::disasm {
@@ -136,9 +137,48 @@ InstructionMemo& threadInstructionMemo() {
     return memo;
 }
 
+namespace {
+
+// The arena is handed to threads in blocks of this many words (16 KB); an
+// entry that does not fit in what is left of a block starts the next one.
+constexpr std::size_t blockWords = 4096;
+
+std::uint64_t nextMemoId() {
+    static std::atomic<std::uint64_t> last{0};
+    return ++last;
+}
+
+}  // namespace
+
 SharedInstructionMemo::SharedInstructionMemo()
     : slots_(std::make_unique<std::atomic<std::uint64_t>[]>(slotCount)),
-      arena_(std::make_unique_for_overwrite<std::uint32_t[]>(InstructionMemo::maxArenaWords)) {}
+      arena_(std::make_unique_for_overwrite<std::uint32_t[]>(InstructionMemo::maxArenaWords)),
+      id_(nextMemoId()) {}
+
+bool SharedInstructionMemo::room(std::size_t words, std::size_t& at) {
+    struct Block {
+        std::uint64_t memo = 0;
+        std::size_t next = 0;
+        std::size_t end = 0;
+    };
+    thread_local Block block;
+    if (block.memo != id_) block = Block{id_};
+    if (block.end - block.next >= words) {
+        at = block.next;
+        block.next += words;
+        return true;
+    }
+    if (arenaUsed_.load(std::memory_order_relaxed) >= InstructionMemo::maxArenaWords) return false;
+    // An entry longer than a block gets a place of its own; the thread's
+    // block stays for the entries after it.
+    const std::size_t take = std::max(words, blockWords);
+    const std::size_t start = arenaUsed_.fetch_add(take, std::memory_order_relaxed);
+    const std::size_t end = std::min(start + take, InstructionMemo::maxArenaWords);
+    if (start >= end || end - start < words) return false;
+    at = start;
+    if (take == blockWords) block = Block{id_, start + words, end};
+    return true;
+}
 
 SharedInstructionMemo::~SharedInstructionMemo() = default;
 
@@ -158,9 +198,8 @@ void SharedInstructionMemo::insert(const std::uint32_t* words, std::size_t count
                                    std::string_view text) {
     if (!keepable(count, text)) return;
     if (entries_.load(std::memory_order_relaxed) >= InstructionMemo::maxEntries) return;
-    const std::size_t entryWords = entryWordsFor(count, text);
-    const std::size_t at = arenaUsed_.fetch_add(entryWords, std::memory_order_relaxed);
-    if (at + entryWords > InstructionMemo::maxArenaWords) return;
+    std::size_t at = 0;
+    if (!room(entryWordsFor(count, text), at)) return;
     writeEntry(arena_.get() + at, words, count, ranged, text);
     // Published by the slot: a reader that sees it sees the entry whole.
     const std::uint64_t mine = std::uint64_t(hash) << 32 | at;

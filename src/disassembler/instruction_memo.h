@@ -42,6 +42,13 @@ public:
     void insert(const std::uint32_t* words, std::size_t count, bool ranged, std::uint32_t hash,
                 std::string_view text);
 
+    // Asks the processor for the slot that a lookup of `hash` reads first,
+    // so that it is at hand when the lookup comes: a listing asks for the
+    // next instruction's while it prints this one.
+    void prefetch(std::uint32_t hash) const {
+        if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    }
+
     std::size_t size() const { return entries_; }
     void clear();
 
@@ -79,6 +86,7 @@ public:
               std::string_view& text) const;
     void insert(const std::uint32_t* words, std::size_t count, bool ranged, std::uint32_t hash,
                 std::string_view text);
+    void prefetch(std::uint32_t hash) const { __builtin_prefetch(&slots_[hash & (slotCount - 1)]); }
 
     std::size_t size() const { return entries_.load(std::memory_order_relaxed); }
 
@@ -86,9 +94,21 @@ private:
     static constexpr std::size_t slotCount = InstructionMemo::maxEntries * 2;
     // The hash above where its entry starts in the arena; 0: empty.
     std::unique_ptr<std::atomic<std::uint64_t>[]> slots_;
+    // The entries. Each thread writes into a block of its own, taken whole,
+    // so that no two threads write into one cache line and no reader
+    // meets a line that another thread is still filling.
     std::unique_ptr<std::uint32_t[]> arena_;
-    std::atomic<std::size_t> arenaUsed_{0};
+    // Which memo a thread's block belongs to (a memo made later at the
+    // same address is another memo).
+    const std::uint64_t id_;
+    // Written as blocks are taken and entries kept: on a cache line of
+    // their own, away from the pointers that every lookup reads.
+    alignas(64) std::atomic<std::size_t> arenaUsed_{0};
     std::atomic<std::size_t> entries_{0};
+
+    // Where this thread may write an entry of `words`, or false once the
+    // arena is used up.
+    bool room(std::size_t words, std::size_t& at);
 };
 
 // This thread's memo.

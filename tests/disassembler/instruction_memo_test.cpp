@@ -100,6 +100,36 @@ TEST(SharedInstructionMemo, KeepsATextOnceAndOnceFullNoMore) {
     EXPECT_EQ(text, "0");
 }
 
+// Texts longer than the block a thread writes its entries into are kept
+// whole, each in a place of its own, until the arena is used up; what was
+// kept stays as it was.
+TEST(SharedInstructionMemo, LongTextsAreKeptWholeUntilTheArenaIsUsedUp) {
+    SharedInstructionMemo memo;
+    Words w{0x02000036, 0};
+    const auto textOf = [](std::uint32_t i) { return std::string(60000, char('a' + i % 26)) + std::to_string(i); };
+    const std::size_t room = InstructionMemo::maxArenaWords / (1 + 2 + 60016 / 4);
+    for (std::uint32_t i = 0; i < room + 10; ++i) {
+        w[1] = i;
+        memo.insert(w.data(), w.size(), false, hashOf(w, false), textOf(i));
+        // Short ones in between share the blocks.
+        const Words shortOne{0x02000036, 0x10000 + i};
+        memo.insert(shortOne.data(), shortOne.size(), false, hashOf(shortOne, false), std::to_string(i));
+    }
+    EXPECT_LT(memo.size(), 2 * (room + 10));
+    std::string_view text;
+    std::size_t longKept = 0;
+    for (std::uint32_t i = 0; i < room + 10; ++i) {
+        w[1] = i;
+        if (!memo.find(w.data(), w.size(), false, hashOf(w, false), text)) continue;
+        ++longKept;
+        ASSERT_EQ(text, textOf(i)) << i;
+    }
+    EXPECT_GE(longKept, room - 1);
+    EXPECT_LE(longKept, room);
+    w[1] = 0;
+    ASSERT_TRUE(memo.find(w.data(), w.size(), false, hashOf(w, false), text));
+}
+
 std::string print(const Words& p, InstructionMemo* memo, ProgramStatus expected = ProgramStatus::ok) {
     std::string text;
     EXPECT_EQ(appendProgram(p.data(), p.size(), text, memo), expected);
