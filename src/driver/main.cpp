@@ -3,8 +3,9 @@
 
 #include "driver/batch_run.h"
 #include "platform/files.h"
+#include "platform/process_end.h"
 
 int main() {
-    return tpfasm::runBatch(tpfasm::platform::currentDirectory(), tpfasm::defaultBatchSteps(),
-                            std::cout, std::cerr);
+    tpfasm::platform::endProcess(tpfasm::runBatch(tpfasm::platform::currentDirectory(), tpfasm::defaultBatchSteps(),
+                                                  std::cout, std::cerr));
 }

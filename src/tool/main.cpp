@@ -1,10 +1,11 @@
 #include <iostream>
 
 #include "platform/named_files.h"
+#include "platform/process_end.h"
 #include "tool/command_line.h"
 
 int main(int argc, char** argv) {
     tpfasm::platform::useBinaryStandardStreams();
     tpfasm::tool::Arguments args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    return tpfasm::tool::runTool(args, std::cin, std::cout, std::cerr);
+    tpfasm::platform::endProcess(tpfasm::tool::runTool(args, std::cin, std::cout, std::cerr));
 }
