@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdlib>
 #include <cstring>
+#include <new>
 
 namespace tpfasm::disasm {
 
@@ -150,8 +152,20 @@ std::uint64_t nextMemoId() {
 
 }  // namespace
 
+void SharedInstructionMemo::FreeSlots::operator()(std::uint64_t* slots) const { std::free(slots); }
+
+namespace {
+
+std::uint64_t* zeroedSlots(std::size_t count) {
+    void* slots = std::calloc(count, sizeof(std::uint64_t));
+    if (!slots) throw std::bad_alloc();
+    return static_cast<std::uint64_t*>(slots);
+}
+
+}  // namespace
+
 SharedInstructionMemo::SharedInstructionMemo()
-    : slots_(std::make_unique<std::atomic<std::uint64_t>[]>(slotCount)),
+    : slots_(zeroedSlots(slotCount)),
       arena_(std::make_unique_for_overwrite<std::uint32_t[]>(InstructionMemo::maxArenaWords)),
       id_(nextMemoId()) {}
 
@@ -186,7 +200,7 @@ bool SharedInstructionMemo::find(const std::uint32_t* words, std::size_t count, 
                                  std::string_view& text) const {
     std::size_t i = hash & (slotCount - 1);
     for (std::size_t probe = 0; probe <= InstructionMemo::maxProbe; ++probe, i = (i + 1) & (slotCount - 1)) {
-        const std::uint64_t slot = slots_[i].load(std::memory_order_acquire);
+        const std::uint64_t slot = this->slot(i).load(std::memory_order_acquire);
         if (slot == 0) return false;
         if (std::uint32_t(slot >> 32) == hash && entryHolds(arena_.get() + std::uint32_t(slot), words, count, ranged, text))
             return true;
@@ -206,9 +220,9 @@ void SharedInstructionMemo::insert(const std::uint32_t* words, std::size_t count
     std::string_view kept;
     std::size_t i = hash & (slotCount - 1);
     for (std::size_t probe = 0; probe <= InstructionMemo::maxProbe; ++probe, i = (i + 1) & (slotCount - 1)) {
-        std::uint64_t slot = slots_[i].load(std::memory_order_acquire);
+        std::uint64_t slot = this->slot(i).load(std::memory_order_acquire);
         if (slot == 0) {
-            if (slots_[i].compare_exchange_strong(slot, mine, std::memory_order_acq_rel)) {
+            if (this->slot(i).compare_exchange_strong(slot, mine, std::memory_order_acq_rel)) {
                 entries_.fetch_add(1, std::memory_order_relaxed);
                 return;
             }

@@ -92,8 +92,15 @@ public:
 
 private:
     static constexpr std::size_t slotCount = InstructionMemo::maxEntries * 2;
-    // The hash above where its entry starts in the arena; 0: empty.
-    std::unique_ptr<std::atomic<std::uint64_t>[]> slots_;
+    struct FreeSlots {
+        void operator()(std::uint64_t* slots) const;
+    };
+    // The hash above where its entry starts in the arena; 0: empty. Read
+    // and written as atomics (slot()). The system hands the table out
+    // zeroed, a page at a time as threads first touch it, so that making
+    // the memo costs nothing up front.
+    std::unique_ptr<std::uint64_t[], FreeSlots> slots_;
+    std::atomic_ref<std::uint64_t> slot(std::size_t i) const { return std::atomic_ref<std::uint64_t>(slots_[i]); }
     // The entries. Each thread writes into a block of its own, taken whole,
     // so that no two threads write into one cache line and no reader
     // meets a line that another thread is still filling.
