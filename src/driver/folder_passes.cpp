@@ -136,6 +136,7 @@ void runPass(const Pass& pass, PassKind kind, const std::string& folder, const c
     std::vector<std::string> files;
     std::optional<EarlyTexts> earlyTexts;
     std::vector<EarlyTexts::Text*> early;
+    std::vector<FileOutcome>& outcomes = pass.outcomes;
     if (again) {
         files = kept->entries.matchingNow(pattern);
     } else if (disassembles && pass.options.captureChecks && pass.executor.threads() > 1) {
@@ -145,6 +146,9 @@ void runPass(const Pass& pass, PassKind kind, const std::string& folder, const c
             [&] {
                 kept->entries.list([&](std::string_view entry) { earlyTexts->offer(entry); });
                 files = kept->entries.matching(pattern);
+                // Made while the threads still work: the outcomes of a
+                // first pass are fresh memory, some megabytes to touch.
+                if (outcomes.size() < files.size()) outcomes.resize(files.size());
             },
             [&] { earlyTexts->work(); }, [&] { earlyTexts->close(); });
         early = earlyTexts->byIndex(files);
@@ -154,7 +158,6 @@ void runPass(const Pass& pass, PassKind kind, const std::string& folder, const c
     }
     PassFiles& passFiles = *kept;
     pass.listener.passStarted(kind, files.size());
-    std::vector<FileOutcome>& outcomes = pass.outcomes;
     if (outcomes.size() < files.size()) outcomes.resize(files.size());
     pass.executor.run(
         files.size(),
