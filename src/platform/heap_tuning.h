@@ -1,0 +1,18 @@
+// How the C library's allocator grows its heaps and gives memory back,
+// set once at a program's start.
+#pragma once
+
+namespace tpfasm::platform {
+
+// Threads that work side by side each allocate from a heap of their own.
+// By default the library grows such a heap in small steps and hands its
+// top back to the system as soon as a little of it is free, then grows it
+// again for the next file; every step changes the process's mappings, and
+// while it does no other thread can take a page fault. A run frees and
+// makes the same few buffers for every file, so a heap grows in steps of
+// megabytes and keeps what it has, and buffers of up to a few megabytes
+// come from the heap rather than from mappings of their own. Where the
+// library has no such settings this does nothing.
+void tuneHeapForBatchRuns();
+
+}  // namespace tpfasm::platform
