@@ -1,5 +1,7 @@
 #include "driver/worker_pool.h"
 
+#include "platform/heap_tuning.h"
+
 namespace tpfasm {
 
 WorkerPool::WorkerPool(std::size_t size) {
@@ -35,6 +37,7 @@ void WorkerPool::finish() {
 }
 
 void WorkerPool::serve() {
+    platform::adviseLargePagesForThreadHeap();
     std::uint64_t seen = 0;
     for (;;) {
         const std::function<void()>* job = nullptr;

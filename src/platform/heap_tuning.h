@@ -15,4 +15,14 @@ namespace tpfasm::platform {
 // library has no such settings this does nothing.
 void tuneHeapForBatchRuns();
 
+// Called by a worker thread as it starts: asks the system to back the heap
+// that the thread's allocations come from with large pages. A run's
+// threads touch tens of megabytes of fresh heap between them; with small
+// pages every one of those pages costs a fault that holds up the other
+// threads' faults, and again a page to give back when the process ends.
+// (The C library keeps a thread's heap in one mapping aligned to its
+// largest size, which a block allocated on the thread lies in.) Where the
+// system or the library has no such thing this does nothing.
+void adviseLargePagesForThreadHeap();
+
 }  // namespace tpfasm::platform
