@@ -1,11 +1,13 @@
 #include "platform/heap_tuning.h"
 
 // Any header of the C library says which library it is.
+#include <cstdint>
 #include <cstdlib>
 
-#include <cstdint>
-
-#if defined(__GLIBC__)
+// The settings are the C library's own allocator's: a sanitizer that
+// brings an allocator of its own is left as it is.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#define TPFASM_GLIBC_HEAP 1
 #include <malloc.h>
 #include <sys/mman.h>
 #endif
@@ -13,7 +15,7 @@
 namespace tpfasm::platform {
 
 void tuneHeapForBatchRuns() {
-#if defined(__GLIBC__)
+#if defined(TPFASM_GLIBC_HEAP)
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
     mallopt(M_TOP_PAD, 16 << 20);
     mallopt(M_MMAP_THRESHOLD, 4 << 20);
@@ -21,7 +23,7 @@ void tuneHeapForBatchRuns() {
 }
 
 void adviseLargePagesForThreadHeap() {
-#if defined(__GLIBC__) && defined(MADV_HUGEPAGE)
+#if defined(TPFASM_GLIBC_HEAP) && defined(MADV_HUGEPAGE)
     // The size of a thread's heap in the C library: twice the largest
     // threshold for its own mappings of large blocks.
     constexpr std::uintptr_t heapSize = std::uintptr_t(2) * 4 * 1024 * 1024 * sizeof(long);

@@ -12,7 +12,8 @@ namespace tpfasm::platform {
 // makes the same few buffers for every file, so a heap grows in steps of
 // megabytes and keeps what it has, and buffers of up to a few megabytes
 // come from the heap rather than from mappings of their own. Where the
-// library has no such settings this does nothing.
+// library has no such settings, or a sanitizer's allocator serves, this
+// does nothing (as the call below).
 void tuneHeapForBatchRuns();
 
 // Called by a worker thread as it starts: asks the system to back the heap
