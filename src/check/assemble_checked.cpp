@@ -36,31 +36,31 @@ std::string shown(std::string_view text) {
 }
 
 // The diagnostics of the texts handed over by the walk: a line, or a
-// block of lines joined by line feeds that starts at `lineNumber`.
+// block of lines joined by line feeds, with the file's line of each.
 class LineChecker {
 public:
     explicit LineChecker(std::vector<Diagnostic>& out) : out_(out) {}
 
-    TokenList operator()(std::string_view text, std::size_t lineNumber) {
+    TokenList operator()(std::string_view text, LineNumbers lineNumbers) {
         // An indented comment, once cut, leaves blanks: nothing to say.
         if (modelLineSeen_ && text.find_first_not_of(' ') == std::string_view::npos) return encodeLineView(text);
         ExplainedLine line = encodeLineExplained(text);
         if (!modelLineSeen_) {
             modelLineSeen_ = true;
-            checkModelLine(text, lineNumber, line.tokens);
+            checkModelLine(text, lineNumbers, line.tokens);
             position_ = line.tokens.size() + 1;  // the length word follows
             return std::move(line.tokens);
         }
-        if (!line.tokens.empty()) lines_.push_back({position_, lineNumber, std::string(text)});
+        if (!line.tokens.empty()) lines_.push_back({position_, lineNumbers.front(), std::string(text)});
         position_ += line.tokens.size();
         // "#line 12" markers of debug listings name a source line; no words.
         if (text.substr(firstNonBlank(text)).starts_with("#line")) return std::move(line.tokens);
-        for (const EncodeNote& note : line.notes) add(text, lineNumber, note.offset, note.length, note.message);
+        for (const EncodeNote& note : line.notes) add(text, lineNumbers, note.offset, note.length, note.message);
         if (line.notes.empty()) {
             if (line.tokens.empty()) {
-                add(text, lineNumber, firstNonBlank(text), 1, "no encoding for this line");
+                add(text, lineNumbers, firstNonBlank(text), 1, "no encoding for this line");
             } else {
-                checkPrintedBack(text, lineNumber, line.tokens);
+                checkPrintedBack(text, lineNumbers, line.tokens);
             }
         }
         return std::move(line.tokens);
@@ -77,14 +77,14 @@ private:
     }
 
     // `offset` into `text` as a line and column of the file.
-    void add(std::string_view text, std::size_t lineNumber, std::size_t offset, std::size_t length,
+    void add(std::string_view text, LineNumbers lineNumbers, std::size_t offset, std::size_t length,
              std::string message, Severity severity = Severity::error) {
         offset = std::min(offset, text.size());
         const std::string_view before = text.substr(0, offset);
         const std::size_t breaks = std::size_t(std::count(before.begin(), before.end(), '\n'));
         const std::size_t lineStart = breaks == 0 ? 0 : before.rfind('\n') + 1;
         Diagnostic d;
-        d.line = lineNumber + breaks;
+        d.line = lineNumbers[std::min(breaks, lineNumbers.size() - 1)];
         d.column = offset - lineStart + 1;
         d.length = std::max<std::size_t>(1, length);
         d.severity = severity;
@@ -92,33 +92,33 @@ private:
         out_.push_back(std::move(d));
     }
 
-    void checkModelLine(std::string_view text, std::size_t lineNumber, const TokenList& tokens) {
-        modelLine_ = lineNumber;
+    void checkModelLine(std::string_view text, LineNumbers lineNumbers, const TokenList& tokens) {
+        modelLine_ = lineNumbers.front();
         const std::size_t start = firstNonBlank(text);
         const bool isVersion = tokens.size() == 1 && (tokens[0] >> 16) < 6 && (tokens[0] & 0xFF00u) == 0;
         if (!isVersion) {
-            add(text, lineNumber, start, text.size() - start,
+            add(text, lineNumbers, start, text.size() - start,
                 "expected the shader-model line (such as ps_5_0), found " + shown(text));
             return;
         }
         version_ = tokens[0];
         const std::string printed = printVersion(tokens[0]);
         if (compareWithPrinted(text, printed)) {
-            add(text, lineNumber, start, text.size() - start,
+            add(text, lineNumbers, start, text.size() - start,
                 "unknown shader model " + shown(text) + " (read as " + printed + ")");
             return;
         }
         const std::uint32_t major = (tokens[0] >> 4) & 0xF, minor = tokens[0] & 0xF;
         if (!((major == 4 && minor <= 1) || (major == 5 && minor <= 1))) {
-            add(text, lineNumber, start, text.size() - start,
+            add(text, lineNumbers, start, text.size() - start,
                 "shader model " + printed + " is not one of 4_0, 4_1, 5_0 and 5_1");
         }
     }
 
-    void checkPrintedBack(std::string_view text, std::size_t lineNumber, const TokenList& tokens) {
+    void checkPrintedBack(std::string_view text, LineNumbers lineNumbers, const TokenList& tokens) {
         const std::optional<std::string> printed = printTokens(tokens, version_.value_or(0));
         if (!printed) {
-            add(text, lineNumber, firstNonBlank(text), 1, "the words of this line do not read back as an instruction");
+            add(text, lineNumbers, firstNonBlank(text), 1, "the words of this line do not read back as an instruction");
             return;
         }
         const auto difference = compareWithPrinted(text, *printed);
@@ -126,7 +126,7 @@ private:
         const std::string assembled = shown(*printed);
         switch (difference->kind) {
             case PrintedDifference::Kind::differs:
-                add(text, lineNumber, difference->offset, difference->length,
+                add(text, lineNumbers, difference->offset, difference->length,
                     shown(text.substr(difference->offset, difference->length)) +
                         " is not assembled as written: the line assembles to " + assembled);
                 return;
@@ -135,13 +135,13 @@ private:
                 std::size_t offset = difference->offset, length = difference->length;
                 const bool operand = text[offset] == ',';
                 while (length > 1 && (text[offset] == ',' || text[offset] == ' ')) ++offset, --length;
-                add(text, lineNumber, offset, length,
+                add(text, lineNumbers, offset, length,
                     std::string(operand ? "extra operand " : "extra text ") + shown(text.substr(offset, length)) +
                         ": the line assembles to " + assembled);
                 return;
             }
             case PrintedDifference::Kind::missing:
-                add(text, lineNumber, difference->offset, 1,
+                add(text, lineNumbers, difference->offset, 1,
                     "the line ends early: it assembles to " + assembled);
                 return;
         }
@@ -218,7 +218,7 @@ namespace {
 AssembledText checkWalk(const ByteBuffer& text, const ByteBuffer* container, std::vector<Diagnostic>& out) {
     LineChecker checker(out);
     AssembledText assembled = assembleTextNumbered(
-        text, [&](std::string_view line, std::size_t number) { return checker(line, number); });
+        text, [&](std::string_view line, LineNumbers numbers) { return checker(line, numbers); });
 
     if (!assembled.headerSeen) {
         out.push_back(atLine(1, "missing shader-model line (such as ps_5_0): the text has no program"));

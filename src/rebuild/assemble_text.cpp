@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string_view>
+#include <vector>
 
 #include "assembler/encode_line.h"
 #include "assembler/encoding_cache.h"
@@ -92,13 +93,15 @@ private:
     std::size_t start_ = 0;
 };
 
-// Appends the words of `source` and notes the line when there were none.
-// A line left with blanks only (an indented comment, once cut) is encoded
-// like any other but is not worth a note.
+// Appends the words of `source` (whose lines are the file's lines
+// `lineNumbers`) and notes its first line when there were none. A line
+// left with blanks only (an indented comment, once cut) is encoded like
+// any other but is not worth a note.
 template <typename Encode>
-void appendEncoded(AssembledText& out, const Encode& encode, std::string_view source, std::size_t lineNumber) {
-    const auto& words = encode(source, lineNumber);
-    if (words.empty() && source.find_first_not_of(' ') != std::string_view::npos) out.linesWithoutWords.push_back(lineNumber);
+void appendEncoded(AssembledText& out, const Encode& encode, std::string_view source, LineNumbers lineNumbers) {
+    const auto& words = encode(source, lineNumbers);
+    if (words.empty() && source.find_first_not_of(' ') != std::string_view::npos)
+        out.linesWithoutWords.push_back(lineNumbers.front());
     out.program.insert(out.program.end(), words.begin(), words.end());
 }
 
@@ -110,14 +113,17 @@ template <typename Encode>
 AssembledText walkText(const ByteBuffer& text, const Encode& encode) {
     AssembledText out;
     bool inBlock = false;
-    // The block being gathered, from its opening line on.
+    // The block being gathered, from its opening line on, and the file's
+    // line of each of its lines: a line marker between them is no part of
+    // the block, so they need not follow one another.
     std::string pendingBlock;
-    std::size_t blockLine = 0;
+    std::vector<std::size_t> blockLines;
 
     LineReader reader(text);
     std::string_view raw;
     std::string scratch;  // a line whose tabs became blanks
     for (std::size_t lineNumber = 1; reader.next(raw); ++lineNumber) {
+        const std::size_t thisLine[1] = {lineNumber};
         const CleanedLine cleaned = cleanLine(raw, scratch);
         const std::string_view line = cleaned.text;
         if (cleaned.mayHoldMark && listing::isLineMarker(line)) continue;
@@ -127,7 +133,7 @@ AssembledText walkText(const ByteBuffer& text, const Encode& encode) {
             // with its source-line markers come before the shader-model line.
             if (line.empty() || line[0] == ' ') continue;
             out.headerSeen = true;
-            appendEncoded(out, encode, line, lineNumber);
+            appendEncoded(out, encode, line, thisLine);
             out.lengthWord = out.program.size();
             out.program.push_back(0);  // the length word, set once the program is whole
             continue;
@@ -138,11 +144,11 @@ AssembledText walkText(const ByteBuffer& text, const Encode& encode) {
                 // A one-row block is whole on its line; a block left open
                 // before it is dropped, as the next opening line drops it.
                 inBlock = false;
-                appendEncoded(out, encode, line, lineNumber);
+                appendEncoded(out, encode, line, thisLine);
             } else {
                 pendingBlock = line;
                 inBlock = true;
-                blockLine = lineNumber;
+                blockLines.assign(1, lineNumber);
             }
         } else if (cleaned.mayHoldMark && listing::closesBlock(line)) {
             // A closing line without an open block is encoded alone: the
@@ -151,19 +157,21 @@ AssembledText walkText(const ByteBuffer& text, const Encode& encode) {
             if (inBlock) {
                 pendingBlock += '\n';
                 pendingBlock += line;
-                appendEncoded(out, encode, pendingBlock, blockLine);
+                blockLines.push_back(lineNumber);
+                appendEncoded(out, encode, pendingBlock, blockLines);
             } else {
-                appendEncoded(out, encode, line, lineNumber);
+                appendEncoded(out, encode, line, thisLine);
             }
             inBlock = false;
         } else if (inBlock) {
             pendingBlock += '\n';
             pendingBlock += line;
+            blockLines.push_back(lineNumber);
         } else if (!line.empty()) {
-            appendEncoded(out, encode, line, lineNumber);
+            appendEncoded(out, encode, line, thisLine);
         }
     }
-    if (inBlock) out.openBlockLine = blockLine;
+    if (inBlock) out.openBlockLine = blockLines.front();
     return out;
 }
 
@@ -175,11 +183,11 @@ std::string cleanAssemblyLine(std::string line) {
 }
 
 AssembledText assembleText(const ByteBuffer& text, const LineEncoder& encode) {
-    return walkText(text, [&](std::string_view source, std::size_t) { return encode(std::string(source)); });
+    return walkText(text, [&](std::string_view source, LineNumbers) { return encode(std::string(source)); });
 }
 
 AssembledText assembleText(const ByteBuffer& text) {
-    return walkText(text, [](std::string_view source, std::size_t) { return encodeLineCached(source); });
+    return walkText(text, [](std::string_view source, LineNumbers) { return encodeLineCached(source); });
 }
 
 AssembledText assembleTextNumbered(const ByteBuffer& text, const NumberedLineEncoder& encode) {

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -43,9 +44,12 @@ AssembledText assembleText(const ByteBuffer& text, const LineEncoder& encode);
 // The same walk with the assembler's own line encoder.
 AssembledText assembleText(const ByteBuffer& text);
 
-// The walk with an encoder that is also told the number of the text's
-// first line (a block's opening line): the per-file tool's, which explains.
-using NumberedLineEncoder = std::function<TokenList(std::string_view text, std::size_t lineNumber)>;
+// The walk with an encoder that is also told the file's line of each of
+// the text's lines (a block's lines, joined by line feeds, need not follow
+// one another: a line marker between them is left out): the per-file
+// tool's, which explains.
+using LineNumbers = std::span<const std::size_t>;
+using NumberedLineEncoder = std::function<TokenList(std::string_view text, LineNumbers lineNumbers)>;
 AssembledText assembleTextNumbered(const ByteBuffer& text, const NumberedLineEncoder& encode);
 
 }  // namespace tpfasm

@@ -120,7 +120,13 @@ INSTANTIATE_TEST_SUITE_P(
         Slip{"OtherProgramType", 4, "vs_4_0", 1, "a vertex shader (vs_4_0) for a pixel shader's container"},
         Slip{"UnknownModel", 4, "xs_6_10", 1, "expected the shader-model line"},
         Slip{"ModelDigits", 4, "ps_5_00", 1, "unknown shader model"},
-        Slip{"UnclosedBlock", 9, "dcl_immediateConstantBuffer { { 1.0, 0, 0, 0},", 1, "never closed"}),
+        Slip{"UnclosedBlock", 9, "dcl_immediateConstantBuffer { { 1.0, 0, 0, 0},", 1, "never closed"},
+        // A line marker inside a block is no line of it: the lines after it
+        // keep their own numbers.
+        Slip{"SlipInABlockPastALineMarker", 8,
+             "dcl_output o0.xyzw\ndcl_immediateConstantBuffer { { 1.000000, 0, 0, 0},\n#line 3 \"a.fx\"\n"
+             "{ 0, 0, abc, 0} }",
+             9, "unreadable literal value 'abc'", 11}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AssembleChecked, EveryErrorIsListedInLineOrder) {
