@@ -11,6 +11,7 @@
 #include "assembler/encode_line.h"
 #include "assembler/instruction_tables.h"
 #include "assembler/text_scan.h"
+#include "base/instance_id.h"
 #include "base/text_words.h"
 
 namespace tpfasm {
@@ -184,11 +185,6 @@ CachedWords wordsOfEntry(const std::uint32_t* entry) {
     return CachedWords(entry + sharedHeaderWords + wordsFor(entry[0]), entry[1]);
 }
 
-std::atomic<std::uint64_t>& lastCacheId() {
-    static std::atomic<std::uint64_t> id{0};
-    return id;
-}
-
 }  // namespace
 
 // A slot table. A slot is taken by one compare-and-swap and keeps its
@@ -263,7 +259,7 @@ struct SharedEncodingCache::Store {
         return arena;
     }
 
-    std::uint64_t id = ++lastCacheId();
+    const std::uint64_t id = nextInstanceId();
     std::size_t chunkLimit;
     std::unique_ptr<std::atomic<std::uint32_t*>[]> chunks;
     // Written as chunks are taken and entries counted: on a cache line of

@@ -6,6 +6,8 @@
 #include <cstring>
 #include <new>
 
+#include "base/instance_id.h"
+
 namespace tpfasm::disasm {
 
 namespace {
@@ -145,17 +147,6 @@ namespace {
 // entry that does not fit in what is left of a block starts the next one.
 constexpr std::size_t blockWords = 4096;
 
-std::uint64_t nextMemoId() {
-    static std::atomic<std::uint64_t> last{0};
-    return ++last;
-}
-
-}  // namespace
-
-void SharedInstructionMemo::FreeSlots::operator()(std::uint64_t* slots) const { std::free(slots); }
-
-namespace {
-
 std::uint64_t* zeroedSlots(std::size_t count) {
     void* slots = std::calloc(count, sizeof(std::uint64_t));
     if (!slots) throw std::bad_alloc();
@@ -164,10 +155,12 @@ std::uint64_t* zeroedSlots(std::size_t count) {
 
 }  // namespace
 
+void SharedInstructionMemo::FreeSlots::operator()(std::uint64_t* slots) const { std::free(slots); }
+
 SharedInstructionMemo::SharedInstructionMemo()
     : slots_(zeroedSlots(slotCount)),
       arena_(std::make_unique_for_overwrite<std::uint32_t[]>(InstructionMemo::maxArenaWords)),
-      id_(nextMemoId()) {}
+      id_(nextInstanceId()) {}
 
 bool SharedInstructionMemo::room(std::size_t words, std::size_t& at) {
     struct Block {
