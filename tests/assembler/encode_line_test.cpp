@@ -4,6 +4,7 @@
 
 #include "assembler/encode_line.h"
 #include "assembler/instruction_tables.h"
+#include "support/case_names.h"
 
 namespace tpfasm {
 namespace {
@@ -93,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Subroutines: the label is the call's operand, after callc's test.
         LineCase{"call l0", {0x03000004, 0x0010A000, 0}},
         LineCase{"callc_nz r0.x, l1", {0x05040005, 0x0010000A, 0, 0x0010A000, 1}},
-        LineCase{"ADD r0.x, r1.x, r2.x", {}}, LineCase{"// comment", {}}, LineCase{"", {}}));
+        LineCase{"ADD r0.x, r1.x, r2.x", {}}, LineCase{"// comment", {}}, LineCase{"", {}}),
+    tpfasm::testing::namedBy([](const auto& c) { return std::string(c.line); }));
 
 INSTANTIATE_TEST_SUITE_P(
     Declarations, EncodeLine,
@@ -169,7 +171,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"dcl_uav_typed_texture2darray_glc (float,float,float,float) u0",
                  {0x0401409C, 0x0011E000, 0, 0x5555}},
         LineCase{"dcl_uav_typed_texture2darray (float,float,float,float) u1", {0x0400409C, 0x0011E000, 1, 0x5555}},
-        LineCase{"dcl_function_body fb0", {0x02000090, 0}}));
+        LineCase{"dcl_function_body fb0", {0x02000090, 0}}),
+    tpfasm::testing::namedBy([](const auto& c) { return std::string(c.line); }));
 
 TEST(InstructionTables, HoldTheirEntries) {
     EXPECT_EQ(instructionTableSize(), 194u);

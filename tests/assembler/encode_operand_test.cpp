@@ -3,6 +3,7 @@
 #include <string>
 
 #include "assembler/encode_operand.h"
+#include "support/case_names.h"
 
 namespace tpfasm {
 namespace {
@@ -53,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
         OperandCase{"vThreadIDInGroupFlattened.x", source, {0x0002400A}},
         OperandCase{"vGSInstanceID.x", source, {0x0002500A}},
         OperandCase{"-vThreadGroupID.x", source, {0x8002100A, 0x00000041}},
-        OperandCase{"vCoverage", dest, {0x00023002}}, OperandCase{"vCoverage", source, {0x00023000}}));
+        OperandCase{"vCoverage", dest, {0x00023002}}, OperandCase{"vCoverage", source, {0x00023000}}),
+    tpfasm::testing::namedBy([](const auto& c) { return std::string(c.text + (c.isDestination ? " dest" : "")); }));
 
 INSTANTIATE_TEST_SUITE_P(
     Notes, EncodeOperand,
@@ -72,7 +74,8 @@ INSTANTIATE_TEST_SUITE_P(
         OperandCase{"l3", source, {0x0010A000, 3}},
         // Doubles, low word first; a value in full reads back exactly.
         OperandCase{"d(1.500000l, 0.000000l)", source, {0x00005002, 0, 0x3FF80000, 0, 0}},
-        OperandCase{"d(1.0000002433080226l)", source, {0x00005001, 0x41500000, 0x3FF00000}}));
+        OperandCase{"d(1.0000002433080226l)", source, {0x00005001, 0x41500000, 0x3FF00000}}),
+    tpfasm::testing::namedBy([](const auto& c) { return std::string(c.text + (c.isDestination ? " dest" : "")); }));
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, EncodeOperand,
@@ -117,7 +120,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Two or five values are no form the listings print: missing values
         // read as empty texts, a fifth runs into the fourth.
         OperandCase{"l(1,2)", source, {0x00004002, 1, 2, 0, 0}},
-        OperandCase{"l(1, 2, 3, 4, 5)", source, {0x00004002, 1, 2, 3, 4}}));
+        OperandCase{"l(1, 2, 3, 4, 5)", source, {0x00004002, 1, 2, 3, 4}}),
+    tpfasm::testing::namedBy([](const auto& c) { return c.text + (c.isDestination ? " dest" : ""); }));
 
 TEST(ApplyComponentSelection, SetsModeAndComponents) {
     std::uint32_t token = 0x00100002;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "assembler/keyword_lookups.h"
+#include "support/case_names.h"
 
 namespace tpfasm {
 namespace {
@@ -30,6 +31,12 @@ TEST(LookupSystemValue, AppendsTheNumberOfAKnownName) {
     EXPECT_EQ(tokens, (TokenList{10, 1, 22}));
 }
 
+std::string joined(const LinePieces& pieces) {
+    std::string text;
+    for (const auto& piece : pieces) text += piece + " ";
+    return text;
+}
+
 struct InterpolationCase {
     LinePieces pieces;
     int fallback;
@@ -54,7 +61,8 @@ INSTANTIATE_TEST_SUITE_P(
                       InterpolationCase{{"dcl_input_ps", "v1.xy"}, 0, 0},
                       InterpolationCase{{"dcl_input_ps_sgv", "v0.x", "primitive_id"}, 1, 1},
                       InterpolationCase{{"dcl_input_ps", "linear"}, 0, 2},
-                      InterpolationCase{{"dcl_input_ps"}, 3, 3}, InterpolationCase{{}, 0, 0}));
+                      InterpolationCase{{"dcl_input_ps"}, 3, 3}, InterpolationCase{{}, 0, 0}),
+    tpfasm::testing::namedBy([](const auto& c) { return std::string(joined(c.pieces)); }));
 
 TEST(LookupSyncFlags, WalksTheSuffixes) {
     EXPECT_EQ(lookupSyncFlags("sync_g_t"), 3);

@@ -5,6 +5,7 @@
 
 #include "assembler/parse_immediate.h"
 #include "assembler/text_integer.h"
+#include "support/case_names.h"
 
 namespace tpfasm {
 namespace {
@@ -48,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         // Integers: saturating, an exponent without a point is not read.
         ImmediateCase{"1", 0x00000001u}, ImmediateCase{"-1", 0xFFFFFFFFu},
         ImmediateCase{"4294967295", 0x7FFFFFFFu}, ImmediateCase{"-99999999999", 0x80000000u},
-        ImmediateCase{"1e5", 0x00000001u}, ImmediateCase{"", 0x00000000u}, ImmediateCase{"abc", 0x00000000u}));
+        ImmediateCase{"1e5", 0x00000001u}, ImmediateCase{"", 0x00000000u}, ImmediateCase{"abc", 0x00000000u}),
+    tpfasm::testing::namedBy([](const auto& c) { return std::string(c.text); }));
 
 TEST(ParseImmediate, ReadsOnlyTheTextItIsGiven) {
     // A view into a longer text stops where the view does.
@@ -75,7 +77,8 @@ INSTANTIATE_TEST_SUITE_P(
                       IntegerCase{"2147483647", 0x7FFFFFFFu}, IntegerCase{"2147483648", 0x7FFFFFFFu},
                       IntegerCase{"-2147483648", 0x80000000u}, IntegerCase{"-2147483649", 0x80000000u},
                       IntegerCase{"000000000000000000000000000000012", 12u},
-                      IntegerCase{"99999999999999999999999999999999999", 0x7FFFFFFFu}));
+                      IntegerCase{"99999999999999999999999999999999999", 0x7FFFFFFFu}),
+    tpfasm::testing::namedBy([](const auto& c) { return std::string(c.text); }));
 
 }  // namespace
 }  // namespace tpfasm

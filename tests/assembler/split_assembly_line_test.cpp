@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "assembler/split_assembly_line.h"
+#include "support/case_names.h"
 
 namespace tpfasm {
 namespace {
@@ -48,7 +49,8 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"x ((a) b)", {"x", "((a)", "b)"}},
         // An unmatched "(" takes the rest of the line.
         SplitCase{"mov r0, l(1.0, 2.0", {"mov", "r0", "l(1.0, 2.0"}},
-        SplitCase{"", {""}}, SplitCase{"     ", {""}}, SplitCase{"(a) b", {"", "(a)", "b"}}));
+        SplitCase{"", {""}}, SplitCase{"     ", {""}}, SplitCase{"(a) b", {"", "(a)", "b"}}),
+    tpfasm::testing::namedBy([](const auto& c) { return std::string(c.line); }));
 
 struct OffsetCase {
     const char* group;
@@ -70,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Groups, ParseTexelOffsets,
                                            OffsetCase{"(3)", 0x00000001u, 0x00066601u},
                                            OffsetCase{"(1,2)", 0x00000001u, 0x00044201u},
                                            OffsetCase{"(", 0x00000001u, 0x00000001u},
-                                           OffsetCase{"", 0x00000001u, 0x00000001u}));
+                                           OffsetCase{"", 0x00000001u, 0x00000001u}),
+    tpfasm::testing::namedBy([](const auto& c) { return std::string(c.group); }));
 
 }  // namespace
 }  // namespace tpfasm

@@ -1,6 +1,7 @@
 #include "base/split_lines.h"
 
 #include <gtest/gtest.h>
+#include "support/case_names.h"
 
 namespace tpfasm {
 namespace {
@@ -27,7 +28,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SplitCase{"\n", {""}}, SplitCase{"\r\n", {""}},
                       SplitCase{"\0b"s, {}}, SplitCase{"a\n\0b"s, {"a"}},
                       SplitCase{"a\0b"s, {"a\0b"s}}, SplitCase{"\tx  \t  ", {"\tx  \t"}},
-                      SplitCase{"", {}}));
+                      SplitCase{"", {}}),
+    tpfasm::testing::namedBy([](const auto& c) { return std::string(c.input); }));
 
 }  // namespace
 }  // namespace tpfasm

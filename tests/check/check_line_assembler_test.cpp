@@ -7,6 +7,7 @@
 
 #include "assembler/encode_line.h"
 #include "check/check_line.h"
+#include "support/case_names.h"
 
 namespace tpfasm {
 namespace {
@@ -53,7 +54,8 @@ INSTANTIATE_TEST_SUITE_P(
                "                              { 0, 0.333333, 0, 1.000000} }",
                {{0x3F800000, 0x3F800001}, {0x3EAAAA9F, 0x3EAAAAAB}, {0x3F800000, 0xBF800000}},
                "dcl_immediateConstantBuffer { { 1.00000012, 0, 0, 0},\n"
-               "                              { 0, 0.333333343, 0, -1.00000000} }"}));
+               "                              { 0, 0.333333343, 0, -1.00000000} }"}),
+    tpfasm::testing::namedBy([](const auto& c) { return std::string(c.line); }));
 
 // The compiler may mark an operand as extended by an extension that names
 // no modifier; the assembler writes the operand without it.

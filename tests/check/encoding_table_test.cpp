@@ -8,6 +8,7 @@
 #include "check/check_line.h"
 #include "check/encoding_table.h"
 #include "support/corpus.h"
+#include "support/case_names.h"
 
 namespace tpfasm {
 namespace {
@@ -28,7 +29,8 @@ INSTANTIATE_TEST_SUITE_P(Worked, FirstToken,
                                            FirstTokenCase{0x8500003A, "0x8500003A: 58,5<>1->"},
                                            FirstTokenCase{0x0300203B, "0x0300203B: 59,4,3->"},
                                            FirstTokenCase{0x00001835, "0x00001835: 53,3,0->"},
-                                           FirstTokenCase{0xFFFFFFFF, "0xFFFFFFFF: 2047,8191,127<>1->"}));
+                                           FirstTokenCase{0xFFFFFFFF, "0xFFFFFFFF: 2047,8191,127<>1->"}),
+    tpfasm::testing::namedBy([](const auto& c) { return std::string(c.text); }));
 
 TEST(EncodingTableText, EntriesInKeyOrder) {
     const EncodingLog log{

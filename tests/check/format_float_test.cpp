@@ -13,6 +13,7 @@
 #include "check/format_float.h"
 #include "check/number_format.h"
 #include "support/corpus.h"
+#include "support/case_names.h"
 
 namespace tpfasm {
 namespace {
@@ -58,7 +59,8 @@ INSTANTIATE_TEST_SUITE_P(
         LiteralCase{0x7F800000, "", "1.#INF0000"},
         LiteralCase{0xFF800000, "", "-1.#INF0000"},
         LiteralCase{0xFFC00000, "", "-1.#IND0000"},
-        LiteralCase{0xFFC10000, "", "-1.#QNAN000"}));
+        LiteralCase{0xFFC10000, "", "-1.#QNAN000"}),
+    tpfasm::testing::namedBy([](const auto& c) { return std::string(c.scientific); }));
 
 // The words of infinities and not-a-number values, in both forms.
 TEST(NumberFormat, SpecialWords) {

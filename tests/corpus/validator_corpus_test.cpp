@@ -36,6 +36,7 @@ TEST(ValidatorCorpus, FindsEveryMutatedFault) {
                              toBytes(testing::readFileText(*folder / (entry.name + ".bin")))});
         }
     }
+    std::string needSm51;  // faults only the shader model 5.1 listings show
     for (const testing::TextMutation& mutation : testing::textMutations()) {
         std::size_t found = 0;
         for (const Pair& pair : pairs) {
@@ -47,7 +48,15 @@ TEST(ValidatorCorpus, FindsEveryMutatedFault) {
             if (++found == 3) break;
         }
         std::printf("validator corpus: %-26s found in %zu listings\n", mutation.name, found);
+        if (found == 0 && !sm51Root) {
+            needSm51 += std::string(" ") + mutation.name;
+            continue;
+        }
         EXPECT_GT(found, 0u) << mutation.name << " applies to no corpus listing";
+    }
+    if (!needSm51.empty() && !HasFailure()) {
+        GTEST_SKIP() << "no listing without the shader model 5.1 corpus for" << needSm51 << "; "
+                     << testing::corpusMissingMessage(testing::sm51Corpus);
     }
 }
 

@@ -6,6 +6,7 @@
 
 #include "disassembler/header_classes.h"
 #include "disassembler/header_level9.h"
+#include "support/case_names.h"
 
 namespace tpfasm {
 namespace {
@@ -38,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                       SlotCase{true, 0, 5, "// approximately 5 instruction slots used"},
                       SlotCase{true, 0, 1, "// approximately 1 instruction slot used"},
                       SlotCase{false, 0, 26, "// approximately 26 instruction slots used"},
-                      SlotCase{false, 0, 1, "// approximately 1 instruction slot used"}));
+                      SlotCase{false, 0, 1, "// approximately 1 instruction slot used"}),
+    tpfasm::testing::namedBy([](const auto& c) { return std::string(c.footer); }));
 
 TEST(Level9Tables, MappingsInTheirColumns) {
     Level9Part part;

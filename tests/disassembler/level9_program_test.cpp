@@ -11,6 +11,7 @@
 #include "disassembler/level9_program.h"
 #include "disassembler/print_level9.h"
 #include "format/sm2_tables.h"
+#include "support/case_names.h"
 
 namespace tpfasm {
 namespace {
@@ -93,7 +94,8 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"(p0) break", ps2x, {0x1100002C, 0xB0E41000}},
         LineCase{"breakp p0.x", ps2x, {0x01000060, 0xB0001000}},
         LineCase{"(p0) add r0, r1, r2", ps2x,
-                 {0x14000002, 0x800F0000, 0xB0E41000, 0x80E40001, 0x80E40002}}));
+                 {0x14000002, 0x800F0000, 0xB0E41000, 0x80E40001, 0x80E40002}}),
+    tpfasm::testing::namedBy([](const auto& c) { return std::string(c.text); }));
 
 TEST(Level9Program, VersionsAndBlocks) {
     EXPECT_EQ(listing(ps2x, {}), "    ps_2_x\n");

@@ -7,6 +7,7 @@
 
 #include "container/make_container.h"
 #include "disassembler/disassemble.h"
+#include "support/case_names.h"
 
 namespace tpfasm {
 namespace {
@@ -71,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(
         Refused{"a length token past the chunk",
                 makeContainer({{"SHDR", wordsAsBytes({0x00000040, 9, 0x0100003E})}})},
         Refused{"an instruction past the program",
-                makeContainer({{"SHDR", wordsAsBytes({0x00000040, 3, 0x05000036})}})}));
+                makeContainer({{"SHDR", wordsAsBytes({0x00000040, 3, 0x05000036})}})}),
+    tpfasm::testing::namedBy([](const auto& c) { return std::string(c.what); }));
 
 TEST(DisassembleShader, NoDataIsAnInvalidArgument) {
     std::string text;

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "disassembler/format_literal.h"
+#include "support/case_names.h"
 
 namespace tpfasm::disasm {
 namespace {
@@ -68,7 +69,8 @@ INSTANTIATE_TEST_SUITE_P(
         LiteralCase{0x00000001, U, "1"},
         LiteralCase{0x007fffff, U, "0x007fffff"},
         LiteralCase{0x7fc00000, U, "0x7fc00000"},
-        LiteralCase{0xffffffff, U, "-1"}));
+        LiteralCase{0xffffffff, U, "-1"}),
+    tpfasm::testing::namedBy([](const auto& c) { return std::string(c.text); }));
 
 TEST(DoubleText, ExactDigitsAtBothEnds) {
     auto text = [](double value) {

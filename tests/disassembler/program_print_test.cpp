@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "disassembler/print_program.h"
+#include "support/case_names.h"
 
 namespace tpfasm::disasm {
 namespace {
@@ -146,7 +147,8 @@ INSTANTIATE_TEST_SUITE_P(
                  "add r0.xyzw {min16f}, r1.xyzw {def32 as min16f}, r0.xyzw {min16f}"},
         LineCase{"relative and two-dimensional indices",
                  join({{opToken(54, 7)}, r0xyzwDest, {0x04208E46, 2, 0x0010000A, 3}}),
-                 "mov r0.xyzw, cb2[r3.x + 0].xyzw"}));
+                 "mov r0.xyzw, cb2[r3.x + 0].xyzw"}),
+    tpfasm::testing::namedBy([](const auto& c) { return std::string(c.what); }));
 
 TEST(ProgramText, ImmediateConstantBufferRowsLineUpUnderTheFirstRow) {
     const Words body = join({{opToken(31, 3, 1u << 7)}, r0xSelect,

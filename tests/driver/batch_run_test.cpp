@@ -20,6 +20,7 @@
 #include "platform/relative_path.h"
 #include "platform/temp_folder.h"
 #include "support/corpus.h"
+#include "support/case_names.h"
 
 namespace tpfasm {
 namespace {
@@ -103,7 +104,8 @@ TEST_P(DotRow, APassOfNFilesPrintsAtMost49Dots) {
     EXPECT_EQ(int(rebuilt_.size()), n);
 }
 
-INSTANTIATE_TEST_SUITE_P(Counts, DotRow, ::testing::Values(0, 1, 2, 50, 51));
+INSTANTIATE_TEST_SUITE_P(Counts, DotRow, ::testing::Values(0, 1, 2, 50, 51),
+    tpfasm::testing::namedBy([](const auto& c) { return std::string(std::to_string(c) + " files"); }));
 
 TEST_F(BatchRun, TheThreePassesWriteTextsAndRebuiltShadersBesideTheirSources) {
     put("ShaderCache/" + cacheName(1), "one");

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/temp_folder.h"
+#include "support/case_names.h"
 
 namespace tpfasm {
 namespace {
@@ -62,7 +63,8 @@ INSTANTIATE_TEST_SUITE_P(
         GameListCase{"a zero byte first", "\0a\n"s, {"<wd>"}},
         GameListCase{"a line across the old limit", "a\n" + longLine + "yz\nnext\n", {"a", longLine + "yz", "next"}},
         GameListCase{"a line ending at the old limit", "a\n" + longLine + "\nnext\n", {"a", longLine, "next"}},
-        GameListCase{"ten thousand folders", manyList, manyFolders}));
+        GameListCase{"ten thousand folders", manyList, manyFolders}),
+    tpfasm::testing::namedBy([](const auto& c) { return std::string(c.what); }));
 
 class MissingGameList : public tpfasm::testing::TempFolderTest {};
 

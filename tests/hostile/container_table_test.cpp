@@ -8,6 +8,7 @@
 
 #include "format/fields.h"
 #include "hostile_support.h"
+#include "support/case_names.h"
 
 namespace tpfasm::hostile {
 namespace {
@@ -279,7 +280,8 @@ TEST_P(TruncatedContainer, IsRefusedAtEveryByte) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, TruncatedContainer, ::testing::ValuesIn(baseNames()));
+INSTANTIATE_TEST_SUITE_P(Table, TruncatedContainer, ::testing::ValuesIn(baseNames()),
+    tpfasm::testing::namedBy([](const auto& c) { return std::string(c); }));
 
 // The intact bases are accepted by everyone, so the refusals above mean
 // something.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include "support/case_names.h"
 
 namespace tpfasm::platform {
 namespace {
@@ -38,7 +39,8 @@ INSTANTIATE_TEST_SUITE_P(
                       WildcardCase{"?", "", false}, WildcardCase{"a*b*c", "aXbYbZc", true},
                       WildcardCase{"a*b*c", "aXbYcZ", false}, WildcardCase{"**x", "abx", true},
                       WildcardCase{"A?C", "abc", true}, WildcardCase{"", "", true},
-                      WildcardCase{"", "a", false}));
+                      WildcardCase{"", "a", false}),
+    tpfasm::testing::namedBy([](const auto& c) { return std::string(c.name); }));
 
 }  // namespace
 }  // namespace tpfasm::platform
