@@ -173,6 +173,19 @@ std::uint32_t sampleCount(std::string_view group) {
     return leadingInteger(rest) & 0xFFu;
 }
 
+// The input primitive of "patch1" ... "patch32", the patches of 1 to 32
+// control points; 0 for any other text.
+std::uint32_t patchPrimitive(std::string_view text) {
+    if (!text.starts_with(patchPrimitivePrefix)) return 0;
+    const std::string_view number = text.substr(patchPrimitivePrefix.size());
+    if (number.empty() || number.size() > 2 || number.front() < '1' || number.front() > '9') return 0;
+    for (char c : number) {
+        if (c < '0' || c > '9') return 0;
+    }
+    const std::uint32_t n = leadingInteger(number);
+    return n <= 32 ? primitiveControlPointPatch1 + n - 1 : 0;
+}
+
 std::string_view cutAt(std::string_view text, char c) { return text.substr(0, text.find(c)); }
 
 // One row of four values per "{": pieces k-2, k-1 and k end at their first
@@ -315,7 +328,11 @@ void encodeRule(const Declaration& d, const LineContext& line, TokenList& tokens
             return b.finish(d.opcode, controls, 1 + b.count());
         }
         case Rule::keywordControls:
-            if (const Keyword* value = findKeyword(d.keywords, line.piece(1))) controls = value->value;
+            if (const Keyword* value = findKeyword(d.keywords, line.piece(1))) {
+                controls = value->value;
+            } else if (d.opcode == opDclGsInputPrimitive) {
+                controls = patchPrimitive(line.piece(1));
+            }
             return b.finish(d.opcode, controls, 1);
         case Rule::controlPointCount: {
             b.operand(line.piece(1), false);

@@ -36,45 +36,6 @@ constexpr std::uint32_t identitySwizzle = (selectionSwizzle << 2) | (0xE4u << 4)
 
 constexpr std::uint32_t representationShift(unsigned index) { return 22 + 3 * index; }
 
-// Registers that are a whole name and take no component text.
-struct FixedName {
-    std::string_view name;
-    std::uint32_t token;
-};
-
-constexpr FixedName fixedNames[] = {
-    {registerPrefix(operandNull), operandToken(componentsNone, operandNull)},
-    {registerPrefix(operandOutputDepth), operandToken(componentsOne, operandOutputDepth)},
-    {registerPrefix(operandOutputDepthLessEqual), operandToken(componentsOne, operandOutputDepthLessEqual)},
-    {registerPrefix(operandOutputDepthGreaterEqual), operandToken(componentsOne, operandOutputDepthGreaterEqual)},
-    {registerPrefix(operandOutputControlPointId), operandToken(componentsOne, operandOutputControlPointId)},
-    {registerPrefix(operandOutputCoverageMask), operandToken(componentsOne, operandOutputCoverageMask)},
-    {registerPrefix(operandInputPrimitiveId), operandToken(componentsOne, operandInputPrimitiveId)},
-};
-
-// Registers named by a word that may carry components. Three of them are
-// one-component registers when written without any.
-struct NamedRegister {
-    std::string_view name;
-    std::uint32_t token;
-    std::uint32_t tokenWithoutComponents;  // 0: the token as computed
-};
-
-constexpr NamedRegister namedRegisters[] = {
-    {registerPrefix(operandInputForkInstanceId), operandToken(componentsFour, operandInputForkInstanceId),
-     operandToken(componentsOne, operandInputForkInstanceId)},
-    {registerPrefix(operandInputGsInstanceId), operandToken(componentsFour, operandInputGsInstanceId) | (selectionSelect1 << 2),
-     operandToken(componentsOne, operandInputGsInstanceId)},
-    {registerPrefix(operandInputCoverageMask), operandToken(componentsFour, operandInputCoverageMask), 0},
-    {registerPrefix(operandInputDomainPoint), operandToken(componentsFour, operandInputDomainPoint), 0},
-    {registerPrefix(operandRasterizer), operandToken(componentsFour, operandRasterizer), 0},
-    {registerPrefix(operandInputThreadGroupId), operandToken(componentsFour, operandInputThreadGroupId), 0},
-    {registerPrefix(operandInputThreadIdInGroup), operandToken(componentsFour, operandInputThreadIdInGroup), 0},
-    {registerPrefix(operandInputThreadId), operandToken(componentsFour, operandInputThreadId), 0},
-    {registerPrefix(operandInputThreadIdInGroupFlattened), operandToken(componentsFour, operandInputThreadIdInGroupFlattened),
-     operandToken(componentsOne, operandInputThreadIdInGroupFlattened)},
-};
-
 // Register types of the operands written as a letter and one number.
 std::uint32_t singleIndexType(char first) {
     switch (first) {
@@ -245,6 +206,9 @@ void encodeBracketed(std::string_view rest, std::uint32_t& token, bool inputForm
     }
     const std::string_view registerNumber = rest.substr(0, open);
     const std::string_view indexText = between(rest, open, ']');
+    // A register number and a bracketed index are two indices, whatever
+    // the prefix takes alone: "vpc3[5]" as "x1[2]".
+    if (!registerNumber.empty() && ((token & dimensionMask) >> 20) < 2) token = (token & ~dimensionMask) | (2u << 20);
     const std::size_t plus = findChar(indexText, '+');
     if (plus != npos) {
         const RelativeIndex index = splitRelative(indexText, plus);
@@ -337,6 +301,33 @@ void encodeSingleIndex(std::string_view text, std::uint32_t& token, bool isDesti
     }
     tokens.push_back(leadingInteger(before(rest, '.')));
     applyComponentSelection(after(rest, '.'), token, isDestination);
+}
+
+// The register type whose whole name is `name` ("vThreadID", "oDepthGE",
+// "vInnerCoverage"), or `noWholeName`. A whole name is the longest match a
+// text has: it beats the one-letter prefix ("v", "o") it begins with.
+constexpr std::uint32_t noWholeName = ~0u;
+
+std::uint32_t wholeNameType(std::string_view name) {
+    for (std::uint32_t type = 0; type < registerNameCount; ++type) {
+        const RegisterName& row = registerNames[type];
+        if (row.indices == 0 && row.prefix == name && type != operandImmediate32 && type != operandImmediate64) {
+            return type;
+        }
+    }
+    return noWholeName;
+}
+
+// The operand token of a whole-name register: four components with the
+// letters after its ".", or its row's components without them.
+std::uint32_t wholeNameToken(std::uint32_t type, std::string_view text, bool isDestination) {
+    const Bare bare = registerNames[type].bare;
+    std::uint32_t token = operandToken(componentsFour, type);
+    if (bare == Bare::computed || findChar(text, '.') != npos) {
+        applyComponentSelection(after(text, '.'), token, isDestination);
+        return token;
+    }
+    return operandToken(bare == Bare::one ? componentsOne : componentsNone, type);
 }
 
 // "r0.xyzw {min16f}", "r1.x {def32 as min16f}": the operand's own precision
@@ -445,56 +436,61 @@ std::size_t appendOperand(std::string_view text, bool isDestination, TokenList& 
         encodeLiteral(text.substr(1), token, tokens);
         return finish(token);
     }
-    // A subroutine's label: "l3", no components.
+    // A subroutine's label: "l3", no components unless letters follow.
     if (text.size() >= 2 && text[0] == 'l' && text[1] >= '0' && text[1] <= '9') {
-        tokens.push_back(leadingInteger(text.substr(1)));
-        return finish(operandToken(componentsNone, operandLabel, 1));
+        tokens.push_back(leadingInteger(before(text.substr(1), '.')));
+        std::uint32_t label = operandToken(componentsFour, operandLabel, 1);
+        if (findChar(text, '.') == npos) return finish(operandToken(componentsNone, operandLabel, 1));
+        applyComponentSelection(after(text, '.'), label, isDestination);
+        return finish(label);
     }
 
-    for (const FixedName& fixed : fixedNames) {
-        if (text == fixed.name) return finish(fixed.token);
+    if (const std::uint32_t type = wholeNameType(before(text, '.')); type != noWholeName) {
+        return finish(wholeNameToken(type, text, isDestination));
     }
     if (encodeRangedRegister(text, token, isDestination, tokens)) return finish(token);
-    const std::string_view baseName = before(text, '.');
-    for (const NamedRegister& named : namedRegisters) {
-        if (baseName != named.name) continue;
-        std::uint32_t value = named.token;
-        applyComponentSelection(after(text, '.'), value, isDestination);
-        if (findChar(text, '.') == npos && named.tokenWithoutComponents != 0) value = named.tokenWithoutComponents;
-        return finish(value);
-    }
 
     struct Prefix {
-        std::string_view text;
         std::uint32_t type;
-        std::uint32_t dimension;
-        bool inputForm;  // may be written with two bracketed indices
-        std::size_t minimumLength;
-        bool noComponents = false;
+        bool inputForm = false;  // may be written with two bracketed indices
+        std::size_t minimumLength = 0;
     };
-    // Tested in this order; the control points only with something after their prefix.
+    // Tested in this order, a longer prefix before any it begins with; the
+    // control points only with something after their prefix.
     static constexpr Prefix prefixes[] = {
-        {registerPrefix(operandImmediateConstantBuffer), operandImmediateConstantBuffer, 1, false, 0},
-        {registerPrefix(operandConstantBuffer), operandConstantBuffer, 2, false, 0},
-        {constantBufferDeclarationPrefix, operandConstantBuffer, 2, false, 0},
-        {registerPrefix(operandIndexableTemp), operandIndexableTemp, 2, false, 0},
-        {registerPrefix(operandOutput), operandOutput, 1, false, 0},
-        {registerPrefix(operandInputControlPoint), operandInputControlPoint, 1, true, 5},
-        {registerPrefix(operandOutputControlPoint), operandOutputControlPoint, 1, true, 5},
-        {registerPrefix(operandInputPatchConstant), operandInputPatchConstant, 1, true, 0},
-        {registerPrefix(operandInput), operandInput, 1, true, 0},
-        {registerPrefix(operandThisPointer), operandThisPointer, 1, false, 0},
-        {registerPrefix(operandFunctionBody), operandFunctionBody, 1, false, 0, true},
-        {registerPrefix(operandInterface), operandInterface, 2, false, 0, true},
+        {operandImmediateConstantBuffer},
+        {operandConstantBuffer},
+        {operandIndexableTemp},
+        {operandOutput},
+        {operandInputControlPoint, true, 5},
+        {operandOutputControlPoint, true, 5},
+        {operandInputPatchConstant, true},
+        {operandInput, true},
+        {operandThisPointer},
+        {operandFunctionBody},
+        {operandFunctionTable},
+        {operandInterface},
+        {operandFunctionInput},
+        {operandFunctionOutput},
     };
     for (const Prefix& prefix : prefixes) {
-        if (!startsWith(text, prefix.text) || text.size() < prefix.minimumLength) continue;
-        token |= operandToken(componentsFour, prefix.type, prefix.dimension);
-        if (notesWanted() && findChar(text, '[') == npos) {
-            noteRegisterNumber(before(text, '.'), before(text.substr(prefix.text.size()), '.'));
+        const RegisterName& row = registerNames[prefix.type];
+        std::string_view name = row.prefix;
+        if (!startsWith(text, name)) {
+            // The declaration's spelling of a constant buffer, "CB0[4]".
+            if (prefix.type != operandConstantBuffer || !startsWith(text, constantBufferDeclarationPrefix)) continue;
+            name = constantBufferDeclarationPrefix;
         }
-        encodeBracketed(text.substr(prefix.text.size()), token, prefix.inputForm, isDestination, tokens);
-        if (prefix.noComponents) token &= ~(componentsMask | selectionModeMask | selectionBitsMask);
+        if (text.size() < prefix.minimumLength) continue;
+        token |= operandToken(componentsFour, prefix.type, row.indices);
+        if (notesWanted() && findChar(text, '[') == npos) {
+            noteRegisterNumber(before(text, '.'), before(text.substr(name.size()), '.'));
+        }
+        encodeBracketed(text.substr(name.size()), token, prefix.inputForm, isDestination, tokens);
+        // Written without letters, a register that has no components.
+        if (row.bare == Bare::none && findChar(text, '.') == npos) {
+            token &= ~(componentsMask | selectionModeMask | selectionBitsMask);
+        }
         return finish(token);
     }
     if (startsWith(text, registerPrefix(operandImmediate32))) {

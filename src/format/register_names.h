@@ -4,63 +4,75 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 #include "format/operand_types.h"
 
 namespace tpfasm::format {
 
+// The components of a register written without component letters: "vPrim"
+// is one component, "null" none; `computed` follows the operand's place as
+// the letters would (a destination's empty mask, a source's no components).
+// With letters every register has four components.
+enum class Bare : std::uint8_t { computed, one, none };
+
 struct RegisterName {
     std::string_view prefix;
     // The first index prints in brackets even when it is an immediate:
     // icb[3], this[0], vicp[0][1].
-    bool bracketFirst;
+    bool bracketFirst = false;
+    // The indices written after the prefix: "r0" one, "cb0[3]" two (the
+    // inputs take a second for the vertex, "v[2][1]"); a register that is
+    // a whole name ("vThreadID", "oDepth") none.
+    std::uint8_t indices = 1;
+    Bare bare = Bare::computed;
 };
 
 inline constexpr RegisterName registerNames[] = {
-    {"r", false},                          // operandTemp
-    {"v", false},                          // operandInput
-    {"o", false},                          // operandOutput
-    {"x", false},                          // operandIndexableTemp
-    {"l", false},                          // operandImmediate32 (printed as l(...))
-    {"d", false},                          // operandImmediate64
-    {"s", false},                          // operandSampler
-    {"t", false},                          // operandResource
-    {"cb", false},                         // operandConstantBuffer
-    {"icb", true},                         // operandImmediateConstantBuffer
-    {"l", false},                          // operandLabel
-    {"vPrim", false},                      // operandInputPrimitiveId
-    {"oDepth", false},                     // operandOutputDepth
-    {"null", false},                       // operandNull
-    {"rasterizer", false},                 // operandRasterizer
-    {"oMask", false},                      // operandOutputCoverageMask
-    {"m", false},                          // operandStream
-    {"fb", false},                         // operandFunctionBody
-    {"ft", false},                         // operandFunctionTable
-    {"fp", false},                         // operandInterface
-    {"fi", false},                         // operandFunctionInput
-    {"fo", false},                         // operandFunctionOutput
-    {"vOutputControlPointID", false},      // operandOutputControlPointId
-    {"vForkInstanceID", false},            // operandInputForkInstanceId
-    {"vJoinInstanceID", false},            // operandInputJoinInstanceId
-    {"vicp", true},                        // operandInputControlPoint
-    {"vocp", true},                        // operandOutputControlPoint
-    {"vpc", false},                        // operandInputPatchConstant
-    {"vDomain", false},                    // operandInputDomainPoint
-    {"this", true},                        // operandThisPointer
-    {"u", false},                          // operandUnorderedAccessView
-    {"g", false},                          // operandThreadGroupSharedMemory
-    {"vThreadID", false},                  // operandInputThreadId
-    {"vThreadGroupID", false},             // operandInputThreadGroupId
-    {"vThreadIDInGroup", false},           // operandInputThreadIdInGroup
-    {"vCoverage", false},                  // operandInputCoverageMask
-    {"vThreadIDInGroupFlattened", false},  // operandInputThreadIdInGroupFlattened
-    {"vGSInstanceID", false},              // operandInputGsInstanceId
-    {"oDepthGE", false},                   // operandOutputDepthGreaterEqual
-    {"oDepthLE", false},                   // operandOutputDepthLessEqual
-    {"vCycleCounter", false},              // operandCycleCounter
-    {"oStencilRef", false},                // operandOutputStencilRef
-    {"vInnerCoverage", false},             // operandInnerCoverage
+    {"r", false, 1, Bare::computed},                    // operandTemp
+    {"v", false, 1, Bare::computed},                    // operandInput
+    {"o", false, 1, Bare::computed},                    // operandOutput
+    {"x", false, 2, Bare::computed},                    // operandIndexableTemp
+    {"l", false, 0, Bare::none},                        // operandImmediate32 (printed as l(...))
+    {"d", false, 0, Bare::none},                        // operandImmediate64
+    {"s", false, 1, Bare::computed},                    // operandSampler
+    {"t", false, 1, Bare::computed},                    // operandResource
+    {"cb", false, 2, Bare::computed},                   // operandConstantBuffer
+    {"icb", true, 1, Bare::computed},                   // operandImmediateConstantBuffer
+    {"l", false, 1, Bare::none},                        // operandLabel
+    {"vPrim", false, 0, Bare::one},                     // operandInputPrimitiveId
+    {"oDepth", false, 0, Bare::one},                    // operandOutputDepth
+    {"null", false, 0, Bare::none},                     // operandNull
+    {"rasterizer", false, 0, Bare::computed},           // operandRasterizer
+    {"oMask", false, 0, Bare::one},                     // operandOutputCoverageMask
+    {"m", false, 1, Bare::computed},                    // operandStream
+    {"fb", false, 1, Bare::none},                       // operandFunctionBody
+    {"ft", false, 1, Bare::none},                       // operandFunctionTable
+    {"fp", false, 2, Bare::none},                       // operandInterface
+    {"fi", false, 1, Bare::none},                       // operandFunctionInput
+    {"fo", false, 1, Bare::none},                       // operandFunctionOutput
+    {"vOutputControlPointID", false, 0, Bare::one},     // operandOutputControlPointId
+    {"vForkInstanceID", false, 0, Bare::one},           // operandInputForkInstanceId
+    {"vJoinInstanceID", false, 0, Bare::one},           // operandInputJoinInstanceId
+    {"vicp", true, 1, Bare::computed},                  // operandInputControlPoint
+    {"vocp", true, 1, Bare::computed},                  // operandOutputControlPoint
+    {"vpc", false, 1, Bare::computed},                  // operandInputPatchConstant
+    {"vDomain", false, 0, Bare::computed},              // operandInputDomainPoint
+    {"this", true, 1, Bare::computed},                  // operandThisPointer
+    {"u", false, 1, Bare::computed},                    // operandUnorderedAccessView
+    {"g", false, 1, Bare::computed},                    // operandThreadGroupSharedMemory
+    {"vThreadID", false, 0, Bare::computed},            // operandInputThreadId
+    {"vThreadGroupID", false, 0, Bare::computed},       // operandInputThreadGroupId
+    {"vThreadIDInGroup", false, 0, Bare::computed},     // operandInputThreadIdInGroup
+    {"vCoverage", false, 0, Bare::computed},            // operandInputCoverageMask
+    {"vThreadIDInGroupFlattened", false, 0, Bare::one}, // operandInputThreadIdInGroupFlattened
+    {"vGSInstanceID", false, 0, Bare::one},             // operandInputGsInstanceId
+    {"oDepthGE", false, 0, Bare::one},                  // operandOutputDepthGreaterEqual
+    {"oDepthLE", false, 0, Bare::one},                  // operandOutputDepthLessEqual
+    {"vCycleCounter", false, 0, Bare::computed},        // operandCycleCounter
+    {"oStencilRef", false, 0, Bare::one},               // operandOutputStencilRef
+    {"vInnerCoverage", false, 0, Bare::computed},       // operandInnerCoverage
 };
 static_assert(std::size(registerNames) == operandInnerCoverage + 1);
 

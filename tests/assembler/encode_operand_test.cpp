@@ -84,16 +84,21 @@ INSTANTIATE_TEST_SUITE_P(
         OperandCase{"t3.xyzw", source, {0x00107E46, 0x00000003}}, OperandCase{"u1.xy", dest, {0x0011E032, 0x00000001}},
         OperandCase{"g0.x", dest, {0x0011F012, 0x00000000}}, OperandCase{"m0", source, {0x00110000, 0x00000000}},
         OperandCase{"q7.x", source, {0x0010000A, 0x00000007}},
-        // Fixed names take no components; with them they are plain outputs.
+        // Whole names: one component, or none, or what the place gives
+        // when written without letters; four with them. The whole name
+        // wins over the prefix it begins with ("o", "v").
         OperandCase{"oDepth", dest, {0x0000C001}}, OperandCase{"oMask", dest, {0x0000F001}},
-        OperandCase{"oMask.x", dest, {0x00102012, 0x00000000}}, OperandCase{"vPrim", source, {0x0000B001}},
+        OperandCase{"oMask.x", dest, {0x0000F012}}, OperandCase{"vPrim", source, {0x0000B001}},
+        OperandCase{"oStencilRef", dest, {0x00029001}}, OperandCase{"vInnerCoverage", dest, {0x0002A002}},
+        OperandCase{"vInnerCoverage.x", source, {0x0002A00A}}, OperandCase{"vCycleCounter.xy", source, {0x00028032}},
+        OperandCase{"oDepthGE", dest, {0x00026001}}, OperandCase{"ft2", source, {0x00112000, 2}},
         OperandCase{"-|oDepthLE|", source, {0x80027001, 0x000000C1}},
         OperandCase{"|vOutputControlPointID|", source, {0x80016001, 0x00000081}},
         OperandCase{"vForkInstanceID", source, {0x00017001}}, OperandCase{"vForkInstanceID.x", source, {0x0001700A}},
         OperandCase{"vGSInstanceID", source, {0x00025001}}, OperandCase{"vDomain.xy", source, {0x0001C032}},
         OperandCase{"rasterizer", dest, {0x0000E002}},
         // Other names that begin with "v" are input registers.
-        OperandCase{"vJoinInstanceID.x", source, {0x0010100A, 0x00000000}},
+        OperandCase{"vJoinInstanceID.x", source, {0x0001800A}}, OperandCase{"vJoin.x", source, {0x0010100A, 0}},
         // Constant buffers in both spellings; no other case variant.
         OperandCase{"CB0[4].xyzw", source, {0x00208E46, 0x00000000, 0x00000004}},
         OperandCase{"Cb0[4].x", source, {0x0010000A, 0x00000000}},

@@ -18,6 +18,7 @@
 #include "format/opcode_table.h"
 #include "format/opcodes.h"
 #include "format/operand_types.h"
+#include "format/register_names.h"
 #include "support/encoder_purity.h"
 
 namespace tpfasm {
@@ -59,12 +60,16 @@ TokenList instruction(std::uint32_t opcode, std::uint32_t controls, std::initial
 struct Sample {
     std::string what;
     TokenList words;
+    // `differs` for a keyword row the assembler does not read
+    // (`printedOnly`): its line must not come back, until the row's column
+    // says it does. Such a row of value 0 may: an unread word stores 0.
+    enum Expect { same, differs, either } expect = same;
 };
 
 // The printed line of `words` as the only instruction of a program; empty
 // when the disassembler rejects them.
-std::string printLine(const TokenList& words) {
-    std::vector<std::uint32_t> program{versionPs50, std::uint32_t(2 + words.size())};
+std::string printLine(const TokenList& words, std::uint32_t version = versionPs50) {
+    std::vector<std::uint32_t> program{version, std::uint32_t(2 + words.size())};
     program.insert(program.end(), words.begin(), words.end());
     std::string text;
     if (disasm::appendProgram(program.data(), program.size(), text) != disasm::ProgramStatus::ok) return {};
@@ -114,6 +119,10 @@ std::vector<TokenList> variantTokens(unsigned bits) {
     }
     for (std::size_t i = 0; i + 1 < tokens.size(); ++i) tokens[i][0] |= extendedBit;
     return tokens;
+}
+
+Sample::Expect readBack(const Keyword& row, std::uint8_t use = assembled) {
+    return (row.uses & use) != 0 ? Sample::same : row.value == 0 ? Sample::either : Sample::differs;
 }
 
 TokenList withParts(std::uint32_t opcode, std::uint32_t controls, const std::vector<TokenList>& extended,
@@ -185,11 +194,11 @@ std::vector<Sample> ruleSamples(std::uint32_t opcode) {
             break;
         case opDclResource:
             for (const Keyword& dimension : resourceDimensions) {
-                if ((dimension.uses & inResourceDeclaration) == 0) continue;
                 const bool multisample =
                     dimension.value == dimensionTexture2DMS || dimension.value == dimensionTexture2DMSArray;
                 const std::uint32_t controls = dimension.value | (multisample ? 4u << 5 : 0);
-                s.push_back({std::string(dimension.text), instruction(opcode, controls, {t0, {float4Types}})});
+                s.push_back({std::string(dimension.text), instruction(opcode, controls, {t0, {float4Types}}),
+                             readBack(dimension, inResourceDeclaration)});
             }
             for (const ReturnTypeGroup& g : assembledReturnTypeGroups) {
                 if (!g.inDeclarations) continue;
@@ -199,8 +208,8 @@ std::vector<Sample> ruleSamples(std::uint32_t opcode) {
             break;
         case opDclUavTyped:
             for (const Keyword& dimension : resourceDimensions) {
-                if ((dimension.uses & inUavDeclaration) == 0) continue;
-                s.push_back({std::string(dimension.text), instruction(opcode, dimension.value, {u0, {float4Types}})});
+                s.push_back({std::string(dimension.text), instruction(opcode, dimension.value, {u0, {float4Types}}),
+                             readBack(dimension, inUavDeclaration)});
             }
             break;
         case opDclIndexRange:
@@ -214,9 +223,8 @@ std::vector<Sample> ruleSamples(std::uint32_t opcode) {
             break;
         case opDclSampler:
             for (const Keyword& mode : samplerModes) {
-                if (mode.uses & assembled) {
-                    s.push_back({std::string(mode.text), instruction(opcode, mode.value, {bare(operandSampler, 0)})});
-                }
+                s.push_back({std::string(mode.text), instruction(opcode, mode.value, {bare(operandSampler, 0)}),
+                             readBack(mode)});
             }
             break;
         case opDclGlobalFlags: {
@@ -237,23 +245,20 @@ std::vector<Sample> ruleSamples(std::uint32_t opcode) {
             }
             break;
         case opDclOutputSiv:
-            for (const Keyword& value : systemValues) {
-                if (value.uses & assembled) {
-                    s.push_back({std::string(value.text),
-                                 instruction(opcode, 0, {masked(operandOutput, 1, 0xF), {value.value}})});
-                }
-            }
-            break;
         case opDclOutputSgv:
         case opDclInputSgv:
-        case opDclInputSiv:
-            s.push_back({"", instruction(opcode, 0, {masked(operandInput, 0, 0x1), {systemValueVertexId}})});
+        case opDclInputSiv: {
+            const std::uint32_t type = opcode == opDclOutputSiv || opcode == opDclOutputSgv ? operandOutput : operandInput;
+            for (const Keyword& value : systemValues) {
+                s.push_back({std::string(value.text), instruction(opcode, 0, {masked(type, 1, 0xF), {value.value}}),
+                             readBack(value)});
+            }
             break;
+        }
         case opDclInputPs:
             for (const Keyword& mode : interpolationModes) {
-                if (mode.uses & assembled) {
-                    s.push_back({std::string(mode.text), instruction(opcode, mode.value, {masked(operandInput, 1, 0x3)})});
-                }
+                s.push_back({std::string(mode.text), instruction(opcode, mode.value, {masked(operandInput, 1, 0x3)}),
+                             readBack(mode)});
             }
             break;
         case opDclInputPsSgv:
@@ -261,8 +266,12 @@ std::vector<Sample> ruleSamples(std::uint32_t opcode) {
                                          {masked(operandInput, 0, 0x1), {systemValueIsFrontFace}})});
             break;
         case opDclInputPsSiv:
-            s.push_back({"", instruction(opcode, interpolationLinearNoPerspective,
-                                         {masked(operandInput, 0, 0xF), {systemValuePosition}})});
+            for (const Keyword& value : systemValues) {
+                s.push_back({std::string(value.text),
+                             instruction(opcode, interpolationLinearNoPerspective,
+                                         {masked(operandInput, 0, 0xF), {value.value}}),
+                             readBack(value)});
+            }
             break;
         case opDclIndexableTemp:
             s.push_back({"", instruction(opcode, 0, {{0, 16, 4}})});
@@ -291,7 +300,13 @@ std::vector<Sample> ruleSamples(std::uint32_t opcode) {
                                : opcode == opDclGsOutputPrimitiveTopology ? std::span<const Keyword>(outputTopologies)
                                                                            : std::span<const Keyword>(inputPrimitives);
             for (const Keyword& row : rows) {
-                if (row.uses & assembled) s.push_back({std::string(row.text), {opcodeWord(opcode, 1, row.value)}});
+                s.push_back({std::string(row.text), {opcodeWord(opcode, 1, row.value)}, readBack(row)});
+            }
+            // The patch primitives are numbered: "patch1" ... "patch32".
+            if (opcode == opDclGsInputPrimitive) {
+                for (std::uint32_t n = 1; n <= 32; ++n) {
+                    s.push_back({"patch" + std::to_string(n), {opcodeWord(opcode, 1, primitiveControlPointPatch1 + n - 1)}});
+                }
             }
             break;
         }
@@ -385,7 +400,11 @@ TEST(TableSweep, EveryRowComesBackFromItsPrintedLine) {
             ASSERT_FALSE(line.empty()) << info.name << " " << sample.what << ": not printed:" << hex(sample.words);
             const TokenList back = encodeLineView(line);
             printed.push_back(line);
-            if (info.assembly == Assembly::none) {
+            if (sample.expect == Sample::either) continue;
+            if (sample.expect == Sample::differs) {
+                EXPECT_NE(back, sample.words) << "\"" << line << "\" now comes back: mark its keyword row of "
+                                              << info.name << " as read by the assembler";
+            } else if (info.assembly == Assembly::none) {
                 EXPECT_NE(back, sample.words) << "\"" << line << "\" now comes back: mark row " << info.name
                                               << " as read by the assembler";
                 if (&sample == &cases.front()) notRead.emplace_back(info.name);
@@ -402,6 +421,220 @@ TEST(TableSweep, EveryRowComesBackFromItsPrintedLine) {
     for (const std::string& name : notRead) list += " " + name;
     std::printf("[ sweep    ] %d rows, %d samples; %zu rows printed but not read back yet:%s\n", rows, samples,
                 notRead.size(), list.c_str());
+}
+
+}  // namespace
+}  // namespace tpfasm
+
+namespace tpfasm {
+namespace {
+
+using namespace format;
+
+constexpr std::uint32_t versionPs51 = (programPixel << 16) | 0x51u;
+
+// The operand token of `type` with `indices` immediate indices.
+std::uint32_t registerToken(std::uint32_t type, unsigned indices, std::uint32_t components, std::uint32_t selection) {
+    return components | selection | (type << 12) | (indices << 20);
+}
+
+TokenList withIndices(std::uint32_t token, unsigned indices) {
+    TokenList words{token};
+    for (unsigned i = 0; i < indices; ++i) words.push_back(3 + 2 * i);
+    return words;
+}
+
+bool isInputKind(std::uint32_t type) {
+    return type == operandInput || type == operandInputControlPoint || type == operandOutputControlPoint ||
+           type == operandInputPatchConstant;
+}
+
+struct OperandSample {
+    std::string what;
+    TokenList operand;
+};
+
+// The forms of one register row: as a source one letter and four, as a
+// destination a mask, and written without letters where its text shows no
+// bracket (a bracketed register without letters is the declaration form
+// "cb0[4]", whose selection is x, y, z, w).
+std::vector<OperandSample> registerForms(std::uint32_t type, unsigned indices, bool destination) {
+    const RegisterName& row = registerNames[type];
+    std::vector<OperandSample> forms;
+    const std::uint32_t swizzle = selectionSwizzle << 2 | (swizzleYzxw << 4);
+    const std::uint32_t select = selectionSelect1 << 2 | (2u << 4);
+    if (destination) {
+        forms.push_back({"mask", withIndices(registerToken(type, indices, componentsFour, 0x5u << 4), indices)});
+    } else {
+        forms.push_back({"swizzle", withIndices(registerToken(type, indices, componentsFour, swizzle), indices)});
+        forms.push_back({"one letter", withIndices(registerToken(type, indices, componentsFour, select), indices)});
+    }
+    const bool bracketed = indices > 1 || (indices == 1 && row.bracketFirst);
+    if (!bracketed) {
+        std::uint32_t bare = componentsNone;
+        if (row.bare == Bare::one) bare = componentsOne;
+        if (row.bare == Bare::computed && destination) bare = componentsFour;  // an empty mask
+        forms.push_back({"without letters", withIndices(registerToken(type, indices, bare, 0), indices)});
+    }
+    return forms;
+}
+
+// Every row of the register-name table through the printer and back: as
+// the source and as the destination of mov with the row's indices (and an
+// input's second one), the literals as sources, and in 5.1 the registers
+// named by range ID.
+TEST(TableSweep, EveryRegisterRowComesBackFromItsPrintedOperand) {
+    const TokenList r1x = withIndices(registerToken(operandTemp, 1, componentsFour, 0x1u << 4), 1);
+    const TokenList r2y = withIndices(registerToken(operandTemp, 1, componentsFour, selectionSelect1 << 2 | 1u << 4), 1);
+    std::vector<std::pair<std::string, TokenList>> cases;  // what, words
+    auto add = [&](const std::string& what, const TokenList& words) { cases.emplace_back(what, words); };
+    for (std::uint32_t type = 0; type < registerNameCount; ++type) {
+        const RegisterName& row = registerNames[type];
+        const std::string name(row.prefix);
+        if (type == operandImmediate32) {
+            add(name + " one value", instruction(opAdd, 0, {r1x, r2y, {componentsOne | (type << 12), 0x3F800000}}));
+            add(name + " four values",
+                instruction(opAdd, 0, {r1x, r2y, {componentsFour | (type << 12), 0x3F800000, 0x40000000, 0, 0xBF000000}}));
+            continue;
+        }
+        if (type == operandImmediate64) {
+            const TokenList d0 = withIndices(registerToken(operandTemp, 1, componentsFour, 0x3u << 4), 1);
+            add(name + " one value", instruction(opDmov, 0, {d0, {componentsOne | (type << 12), 0, 0x3FF80000}}));
+            add(name + " two values",
+                instruction(opDmov, 0, {d0, {componentsFour | (type << 12), 0, 0x3FF80000, 0, 0xC0000000}}));
+            continue;
+        }
+        std::vector<unsigned> indexCounts{row.indices};
+        if (isInputKind(type) && row.indices == 1) indexCounts.push_back(2);
+        for (const unsigned indices : indexCounts) {
+            const std::string at = name + " (" + std::to_string(indices) + " indices) ";
+            for (const OperandSample& form : registerForms(type, indices, false)) {
+                add(at + "source " + form.what, instruction(opMov, 0, {r1x, form.operand}));
+            }
+            for (const OperandSample& form : registerForms(type, indices, true)) {
+                add(at + "destination " + form.what, instruction(opMov, 0, {form.operand, r2y}));
+            }
+        }
+    }
+    for (const std::pair<std::string, TokenList>& c : cases) {
+        const std::string line = printLine(c.second);
+        ASSERT_FALSE(line.empty()) << c.first << ": not printed:" << hex(c.second);
+        EXPECT_EQ(encodeLineView(line), c.second) << c.first << ": \"" << line << "\"\n  words" << hex(c.second)
+                                                  << "\n  back " << hex(encodeLineView(line));
+    }
+    // 5.1: range ID, then the register ("T0[3]"); a constant buffer then
+    // its element ("CB1[3][5]").
+    for (const RangedRegisterName& ranged : rangedRegisterNames) {
+        const unsigned indices = ranged.type == operandConstantBuffer ? 3 : 2;
+        for (const bool destination : {false, true}) {
+            if (destination && ranged.type != operandUnorderedAccessView) continue;
+            for (const OperandSample& form : registerForms(ranged.type, indices, destination)) {
+                const TokenList words = destination ? instruction(opMov, 0, {form.operand, r2y})
+                                                    : instruction(opMov, 0, {r1x, form.operand});
+                const std::string line = printLine(words, versionPs51);
+                EXPECT_EQ(encodeLineView(line), words) << ranged.prefix << " " << form.what << ": \"" << line << "\"";
+            }
+        }
+    }
+}
+
+// Every register a declaration names by a whole word comes back from
+// dcl_input or dcl_output, in the form the compiler declares it: the
+// scalar inputs with no component, a coverage one, the outputs one, the
+// vector inputs with a mask.
+TEST(TableSweep, EveryWholeNameRegisterComesBackFromItsDeclaration) {
+    int declared = 0;
+    for (std::uint32_t type = 0; type < registerNameCount; ++type) {
+        const RegisterName& row = registerNames[type];
+        if (row.indices != 0 || type == operandImmediate32 || type == operandImmediate64 || type == operandNull ||
+            type == operandRasterizer) {
+            continue;
+        }
+        const bool input = row.prefix.front() == 'v';
+        const std::uint32_t opcode = input ? opDclInput : opDclOutput;
+        std::vector<TokenList> operands;
+        if (row.bare == Bare::one) {
+            operands.push_back({registerToken(type, 0, input ? componentsNone : componentsOne, 0)});
+        } else {
+            operands.push_back({registerToken(type, 0, componentsOne, 0)});
+            operands.push_back({registerToken(type, 0, componentsFour, 0x3u << 4)});
+        }
+        // The coverage mask output declares no component: a line of its own.
+        if (type == operandOutputCoverageMask) operands = {{registerToken(type, 0, componentsNone, 0)}};
+        for (const TokenList& operand : operands) {
+            const TokenList words = instruction(opcode, 0, {operand});
+            const std::string line = printLine(words);
+            ++declared;
+            EXPECT_EQ(encodeLineView(line), words) << row.prefix << ": \"" << line << "\"\n  words" << hex(words)
+                                                   << "\n  back " << hex(encodeLineView(line));
+        }
+    }
+    EXPECT_GT(declared, 0);
+}
+
+// The keyword tables that no declaration row above sweeps: the program
+// types of the shader-model line, the precisions of operand notes (an
+// operand's own, and a source's beside its destination's), the dimensions
+// and return types of the "_indexable" groups.
+TEST(TableSweep, EveryKeywordRowComesBackFromItsPrintedLine) {
+    for (const Keyword& program : programPrefixes) {
+        for (const std::uint32_t model : {0x40u, 0x41u, 0x50u, 0x51u}) {
+            if (model < 0x50 && (program.value == programHull || program.value == programDomain)) continue;
+            const std::uint32_t version = (program.value << 16) | model;
+            std::vector<std::uint32_t> words{version, 2};
+            std::string text;
+            ASSERT_EQ(disasm::appendProgram(words.data(), words.size(), text), disasm::ProgramStatus::ok);
+            const std::string line = text.substr(0, text.find('\n'));
+            EXPECT_EQ(encodeLineView(line), TokenList{version}) << "\"" << line << "\"";
+        }
+    }
+    auto noted = [](std::uint32_t token, std::uint32_t index, std::uint32_t precision) {
+        return precision == 0 ? TokenList{token, index}
+                              : TokenList{token | extendedBit, (precision << 14) | extendedOperandModifier, index};
+    };
+    for (const Keyword& destination : minPrecisions) {
+        for (const Keyword& source : minPrecisions) {
+            const TokenList words =
+                instruction(opAdd, 0,
+                            {noted(registerToken(operandTemp, 1, componentsFour, 0x1u << 4), 1, destination.value),
+                             noted(registerToken(operandTemp, 1, componentsFour, selectionSelect1 << 2), 2, source.value),
+                             noted(registerToken(operandInput, 1, componentsFour, selectionSelect1 << 2 | 3u << 4), 0,
+                                   destination.value)});
+            const std::string line = printLine(words);
+            EXPECT_EQ(encodeLineView(line), words) << destination.text << ", " << source.text << ": \"" << line
+                                                   << "\"\n  words" << hex(words) << "\n  back "
+                                                   << hex(encodeLineView(line));
+        }
+    }
+    const TokenList r0 = {registerToken(operandTemp, 1, componentsFour, 0xFu << 4), 0};
+    const TokenList v1 = {registerToken(operandInput, 1, componentsFour, selectionSwizzle << 2 | 0x04u << 4), 1};
+    const TokenList t2 = {registerToken(operandResource, 1, componentsFour, selectionSwizzle << 2 | 0xE4u << 4), 2};
+    const TokenList s3 = {registerToken(operandSampler, 1, componentsNone, 0), 3};
+    for (const Keyword& dimension : resourceDimensions) {
+        for (const ReturnTypeGroup& g : assembledReturnTypeGroups) {
+            const std::uint32_t types = g.x | (g.y << 4) | (g.z << 8) | (g.w << 12);
+            const bool structured = dimension.value == dimensionStructuredBuffer;
+            const TokenList words = instruction(
+                structured ? opLdStructured : opSample, 0,
+                {{extendedOpcodeResourceDim | (dimension.value << 6) | (structured ? 16u << 11 : 0) | extendedBit},
+                 {extendedOpcodeResourceReturnType | (types << 6)},
+                 r0,
+                 v1,
+                 structured ? TokenList{componentsOne | (operandImmediate32 << 12), 4} : t2,
+                 structured ? t2 : s3},
+                true);
+            const std::string line = printLine(words);
+            const bool read = (dimension.uses & inIndexableGroup) != 0 || structured;
+            if (read) {
+                EXPECT_EQ(encodeLineView(line), words) << dimension.text << " " << types << ": \"" << line
+                                                       << "\"\n  words" << hex(words) << "\n  back "
+                                                       << hex(encodeLineView(line));
+            } else {
+                EXPECT_NE(encodeLineView(line), words) << "\"" << line << "\" now comes back: mark its dimension as "
+                                                       << "read in an _indexable group";
+            }
+        }
+    }
 }
 
 }  // namespace
