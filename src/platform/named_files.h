@@ -46,6 +46,10 @@ bool sameNamedFile(const std::string& a, const std::string& b);
 // the platform would do one.
 void useBinaryStandardStreams();
 
+// True when the standard input is a terminal (a person typing, no file or
+// pipe), where a compiled shader cannot come from.
+bool standardInputIsTerminal();
+
 // The system's words for an error code (errno here, GetLastError on Windows).
 std::string systemMessage(int code);
 

@@ -78,6 +78,8 @@ bool sameNamedFile(const std::string& a, const std::string& b) {
 
 void useBinaryStandardStreams() {}
 
+bool standardInputIsTerminal() { return ::isatty(STDIN_FILENO) == 1; }
+
 NamedRead readNamedFile(const std::string& path, std::uint64_t maxBytes) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return readFailure(errno);

@@ -130,6 +130,8 @@ void useBinaryStandardStreams() {
     _setmode(_fileno(stdout), _O_BINARY);
 }
 
+bool standardInputIsTerminal() { return _isatty(_fileno(stdin)) != 0; }
+
 NamedRead readNamedFile(const std::string& path, std::uint64_t maxBytes) {
     const std::uint32_t attributes = GetFileAttributesA(path.c_str());
     if (attributes != invalidAttributes && (attributes & attributeDirectory)) return readFailure(errorDirectory);

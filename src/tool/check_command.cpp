@@ -12,14 +12,16 @@ namespace tpfasm::tool {
 namespace {
 
 int runCheckArguments(const CommandArguments& args, const Streams& streams) {
-    if (args.paths.empty() || args.paths.size() > 2) return usageError("check", "needs TEXT and maybe CONTAINER", streams.err);
-    if (standardInputCount(args.paths) > 1)
+    if (args.paths.size() > 2) return usageError("check", "needs TEXT and maybe CONTAINER", streams.err);
+    // No name: the text comes on the standard input (it may be typed).
+    const std::vector<std::string> paths = namedOrStandardInput(args.paths);
+    if (standardInputCount(paths) > 1)
         return usageError("check", "only one of TEXT and CONTAINER can be the standard input", streams.err);
-    auto rawText = readInput(args.paths[0], streams, textInput);
+    auto rawText = readInput(paths[0], streams, textInput);
     if (!rawText) return 1;
     std::optional<ByteBuffer> container;
-    if (args.paths.size() == 2) {
-        container = readInput(args.paths[1], streams, containerInput);
+    if (paths.size() == 2) {
+        container = readInput(paths[1], streams, containerInput);
         if (!container) return 1;
     }
     const ByteBuffer text = prepareToolText(*rawText);
@@ -27,12 +29,12 @@ int runCheckArguments(const CommandArguments& args, const Streams& streams) {
     const LineList lines = text.empty() ? LineList() : splitLines(text.data(), text.size());
     std::size_t errors = 0;
     for (const Diagnostic& d : diagnostics) {
-        streams.err << diagnosticText(inputName(args.paths[0]), d, lines);
+        streams.err << diagnosticText(inputName(paths[0]), d, lines);
         if (d.severity == Severity::error) ++errors;
     }
     if (errors > 0) {
         streams.err << "tpfasm-tool: " << errors << (errors == 1 ? " error" : " errors") << " in "
-                    << inputName(args.paths[0]) << "\n";
+                    << inputName(paths[0]) << "\n";
     }
     return errors > 0 ? 1 : 0;
 }
@@ -42,10 +44,10 @@ int runCheckArguments(const CommandArguments& args, const Streams& streams) {
 Subcommand checkSubcommand() {
     return {
         "check",
-        "check TEXT [CONTAINER]",
+        "check [TEXT [CONTAINER]]",
         "Checks an assembly text as assemble does, writing nothing.",
         "Arguments:\n"
-        "  TEXT       the assembly text (\"-\": standard input)\n"
+        "  TEXT       the assembly text (\"-\", or none given: standard input)\n"
         "  CONTAINER  the compiled shader it is meant for (\"-\": standard input): its\n"
         "             program type and its input and output signatures are checked too\n"
         "\n"

@@ -15,6 +15,8 @@ namespace {
 
 const char* const toolUsage = "usage: tpfasm-tool [OPTIONS] COMMAND [ARGUMENTS...] | --help | --version";
 
+bool isVersionOption(const std::string& a) { return a == "--version" || a == "-V"; }
+
 bool isOption(const std::string& a) { return a.size() > 1 && a[0] == '-'; }
 
 // The option `a` names (alone, or with its value attached), or nullptr.
@@ -89,8 +91,9 @@ void printToolHelp(std::ostream& out) {
     for (const Subcommand& row : subcommands()) out << "  " << row.usage << "\n      " << row.summary << "\n";
     out << "\nOptions:\n";
     printOption(out, "  -h, --help", "this text; after a command, that command's help");
-    printOption(out, "  --version", "the version");
-    out << "\nA file name \"-\" is the standard input, or with -o the standard output.\n"
+    printOption(out, "  -V, --version", "the version");
+    out << "\nA file name \"-\" is the standard input, or with -o the standard output;\n"
+        << "disassemble, check and verify read the standard input when no file is named.\n"
         << "Run \"tpfasm-tool COMMAND --help\" for a command's arguments and an example.\n\n"
         << "Exit status: 0 success, 1 failure, 2 usage error.\n";
 }
@@ -134,7 +137,7 @@ CommandArguments parseCommandArguments(const Arguments& args, const std::vector<
             optionsEnded = true;
         } else if (a == "--help" || a == "-h") {
             parsed.help = true;
-        } else if (a == "--version") {
+        } else if (isVersionOption(a)) {
             parsed.version = true;
         } else {
             std::string value;
@@ -166,7 +169,7 @@ int usageError(const std::string& command, const std::string& message, std::ostr
     return 2;
 }
 
-int runTool(const Arguments& args, std::istream& in, std::ostream& out, std::ostream& err) {
+int runTool(const Arguments& args, std::istream& in, std::ostream& out, std::ostream& err, bool inIsTerminal) {
     const std::size_t at = commandPosition(args);
     if (at == args.size()) {
         // No subcommand: only the tool's own options make sense.
@@ -177,7 +180,7 @@ int runTool(const Arguments& args, std::istream& in, std::ostream& out, std::ost
             printToolHelp(out);
             return 0;
         }
-        if (std::find(args.begin(), args.end(), "--version") != args.end()) {
+        if (std::any_of(args.begin(), args.end(), isVersionOption)) {
             out << "tpfasm-tool " << TPFASM_VERSION << "\n";
             return 0;
         }
@@ -205,7 +208,7 @@ int runTool(const Arguments& args, std::istream& in, std::ostream& out, std::ost
     // A write beyond the file-size limit fails as a write, which is told.
     platform::ignoreFileSizeSignal();
     try {
-        return row->run(parsed, Streams{in, out, err});
+        return row->run(parsed, Streams{in, out, err, inIsTerminal});
     } catch (const std::bad_alloc&) {
         err << "tpfasm-tool: " << row->name << ": out of memory\n";
         return 1;

@@ -41,7 +41,7 @@ struct CommandArguments {
 };
 
 // Splits `args` by the options in `known` (besides --help, -h and
-// --version). An unknown option, a value option without a value or given
+// -V, --version). An unknown option, a value option without a value or given
 // twice, a flag given a value or an empty file name is an error.
 CommandArguments parseCommandArguments(const Arguments& args, const std::vector<OptionSpec>& known);
 
@@ -50,12 +50,16 @@ struct Streams {
     std::istream& in;
     std::ostream& out;
     std::ostream& err;
+    // The standard input is a terminal: a subcommand that would read a
+    // compiled shader from it when no file is named asks for one instead.
+    bool inIsTerminal = false;
 };
 
 // The whole command line after the program name: finds the subcommand,
 // parses its options and runs it, or answers --help and --version.
-// Exit 2 on a usage error.
-int runTool(const Arguments& args, std::istream& in, std::ostream& out, std::ostream& err);
+// Exit 2 on a usage error. `inIsTerminal`: `in` is a terminal.
+int runTool(const Arguments& args, std::istream& in, std::ostream& out, std::ostream& err,
+            bool inIsTerminal = false);
 
 // The same with nothing on the standard input.
 int runTool(const Arguments& args, std::ostream& out, std::ostream& err);

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <set>
 
+#include "platform/named_folders.h"
 #include "tool/tool_files.h"
 #include "tpfasm/tpfasm.h"
 
@@ -10,8 +11,8 @@ namespace tpfasm::tool {
 
 namespace {
 
-// The text of the container, checked or raw; false (with the message
-// written) when there is none.
+// The text of the container, checked or raw, appended to `text`; false
+// (with the message written) when there is none.
 bool disassembledText(const DisassembleOptions& options, const ByteBuffer& container, std::string& text,
                       std::ostream& err) {
     const std::string name = inputName(options.container);
@@ -25,7 +26,8 @@ bool disassembledText(const DisassembleOptions& options, const ByteBuffer& conta
         if (d.line != 0) err << "line " << d.line << " ";
         err << d.message << "\n";
     }
-    text = std::move(result.text);
+    if (text.empty()) text = std::move(result.text);
+    else text += result.text;
     return true;
 }
 
@@ -35,40 +37,68 @@ std::string fileName(const std::string& path) {
     return cut == std::string::npos ? path : path.substr(cut + 1);
 }
 
+bool endsWithSeparator(const std::string& path) { return path.back() == '/' || path.back() == '\\'; }
+
 std::string inFolder(const std::string& folder, const std::string& name) {
-    if (folder.back() == '/' || folder.back() == '\\') return folder + name;
-    return folder + "/" + name;
+    return endsWithSeparator(folder) ? folder + name : folder + "/" + name;
 }
 
-int runDisassembleArguments(const CommandArguments& args, const Streams& streams) {
-    if (args.paths.empty()) return usageError("disassemble", "needs CONTAINER", streams.err);
-    if (standardInputCount(args.paths) > 1)
-        return usageError("disassemble", "the standard input can be read once only", streams.err);
-    const bool raw = args.has("--raw");
-    const std::string output = args.output.value_or("-");
-    // One container: OUTPUT is its text. Several: one after another on the
-    // standard output, or each in the folder OUTPUT.
-    if (args.paths.size() == 1) return runDisassemble({args.paths[0], output, raw}, streams);
-    const bool toFolder = output != "-";
-    if (toFolder && standardInputCount(args.paths) > 0)
-        return usageError("disassemble", "the standard input has no name to use in the folder " + output,
+// Several texts on the standard output, each after a line that names its
+// container, so that they can be told apart (and split again).
+int toStandardOutput(const std::vector<std::string>& containers, bool raw, const Streams& streams) {
+    int status = 0;
+    for (const std::string& container : containers) {
+        const DisassembleOptions options{container, "-", raw};
+        const auto bytes = readInput(container, streams, containerInput);
+        std::string text = "// " + inputName(container) + "\n";
+        if (!bytes || !disassembledText(options, *bytes, text, streams.err)) {
+            status = 1;
+            continue;
+        }
+        if (writeOutput("-", text.data(), text.size(), streams) != 0) return 1;
+    }
+    return status;
+}
+
+// Each text as NAME.txt in `folder`, which is made when it is missing.
+int toFolder(const std::vector<std::string>& containers, const std::string& folder, bool raw,
+             const Streams& streams) {
+    if (standardInputCount(containers) > 0)
+        return usageError("disassemble", "the standard input has no name to use in the folder " + folder,
                           streams.err);
+    const platform::FolderMade made = platform::makeNamedFolder(folder);
+    if (!made.ok) {
+        streams.err << "tpfasm-tool: cannot make the folder " << folder << ": " << made.reason << "\n";
+        return 1;
+    }
     int status = 0;
     std::set<std::string> written;
-    for (const std::string& container : args.paths) {
-        std::string target = "-";
-        if (toFolder) {
-            target = inFolder(output, textNameInFolder(container));
-            if (!written.insert(target).second) {
-                streams.err << "tpfasm-tool: " << container << ": not written, " << target
-                            << " already holds the text of another container\n";
-                status = 1;
-                continue;
-            }
+    for (const std::string& container : containers) {
+        const std::string target = inFolder(folder, textNameInFolder(container));
+        if (!written.insert(target).second) {
+            streams.err << "tpfasm-tool: " << container << ": not written, " << target
+                        << " already holds the text of another container\n";
+            status = 1;
+            continue;
         }
         if (runDisassemble({container, target, raw}, streams) != 0) status = 1;
     }
     return status;
+}
+
+int runDisassembleArguments(const CommandArguments& args, const Streams& streams) {
+    if (containerWouldBeTyped("disassemble", args, streams)) return 2;
+    const std::vector<std::string> containers = namedOrStandardInput(args.paths);
+    if (standardInputCount(containers) > 1)
+        return usageError("disassemble", "the standard input can be read once only", streams.err);
+    const bool raw = args.has("--raw");
+    const std::string output = args.output.value_or("-");
+    // OUTPUT is a folder for several containers, and for one when it is a
+    // folder already or ends with a separator; otherwise the one text's file.
+    if (output != "-" && (containers.size() > 1 || endsWithSeparator(output) || platform::isNamedFolder(output)))
+        return toFolder(containers, output, raw, streams);
+    if (containers.size() == 1) return runDisassemble({containers[0], output, raw}, streams);
+    return toStandardOutput(containers, raw, streams);
 }
 
 }  // namespace
@@ -92,25 +122,27 @@ int runDisassemble(const DisassembleOptions& options, const Streams& streams) {
 Subcommand disassembleSubcommand() {
     return {
         "disassemble",
-        "disassemble [--raw] CONTAINER... [-o OUTPUT]",
+        "disassemble [--raw] [CONTAINER...] [-o OUTPUT]",
         "Prints the assembly text of compiled shaders, checked against their tokens.",
         "Arguments:\n"
-        "  CONTAINER  a compiled shader (\"-\": standard input)\n"
-        "  OUTPUT     with one CONTAINER, the file for its text (default and \"-\":\n"
-        "             standard output); with several, a folder that gets NAME.txt for\n"
-        "             each NAME.bin (without -o they follow one another on stdout)\n"
+        "  CONTAINER  a compiled shader (\"-\", or none given: standard input)\n"
+        "  OUTPUT     the file for the text of one CONTAINER (default and \"-\": standard\n"
+        "             output); a folder, which gets NAME.txt for each NAME.bin, when\n"
+        "             there are several or OUTPUT is a folder or ends with \"/\" (a\n"
+        "             missing folder is made)\n"
         "\n"
         "The text is exactly what the batch tool writes as NAME.txt: literals that\n"
         "would not assemble back are repaired, and every line that still does not\n"
-        "assemble back to its tokens is named on stderr as a warning.\n"
+        "assemble back to its tokens is named on stderr as a warning. Several texts\n"
+        "on the standard output follow one another, each after a line \"// NAME\".\n"
         "\n"
         "Exit status: 0 every container disassembled; 1 a container cannot be read,\n"
         "is no compiled shader or cannot be disassembled (the others are still\n"
-        "done), or an output cannot be written; 2 usage error.\n"
+        "done), or an output or its folder cannot be written; 2 usage error.\n"
         "\n"
         "Examples:\n"
         "  tpfasm-tool disassemble shader.bin -o shader.txt\n"
-        "  tpfasm-tool disassemble - < shader.bin | less\n"
+        "  tpfasm-tool disassemble < shader.bin | less\n"
         "  tpfasm-tool disassemble ShaderCache/*.bin -o texts/\n",
         {{"--raw", "", "", "the disassembler's text alone, unchecked"},
          outputOption("the text's file, or the folder for several (\"-\": standard output)")},

@@ -9,5 +9,6 @@ int main(int argc, char** argv) {
     tpfasm::platform::tuneHeapForBatchRuns();
     tpfasm::platform::useBinaryStandardStreams();
     tpfasm::tool::Arguments args(argv + (argc > 0 ? 1 : 0), argv + argc);
-    tpfasm::platform::endProcess(tpfasm::tool::runTool(args, std::cin, std::cout, std::cerr));
+    tpfasm::platform::endProcess(tpfasm::tool::runTool(args, std::cin, std::cout, std::cerr,
+                                                        tpfasm::platform::standardInputIsTerminal()));
 }

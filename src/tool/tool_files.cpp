@@ -85,6 +85,16 @@ bool outputIsAnInput(const std::string& output, const std::vector<std::string>& 
     return false;
 }
 
+std::vector<std::string> namedOrStandardInput(const std::vector<std::string>& paths) {
+    return paths.empty() ? std::vector<std::string>{"-"} : paths;
+}
+
+bool containerWouldBeTyped(const std::string& command, const CommandArguments& args, const Streams& streams) {
+    if (!args.paths.empty() || !streams.inIsTerminal) return false;
+    usageError(command, "needs CONTAINER (the standard input is a terminal)", streams.err);
+    return true;
+}
+
 std::size_t standardInputCount(const std::vector<std::string>& paths) {
     return std::size_t(std::count(paths.begin(), paths.end(), "-"));
 }

@@ -47,6 +47,14 @@ int writeOutput(const std::string& path, const void* data, std::size_t size, con
 // `inputs` (compared as files, not names): an input is never written over.
 bool outputIsAnInput(const std::string& output, const std::vector<std::string>& inputs, const Streams& streams);
 
+// The inputs named, or the standard input ("-") when none is, as other
+// tools of the kind read it.
+std::vector<std::string> namedOrStandardInput(const std::vector<std::string>& paths);
+
+// True, after a usage error of `command`, when no container is named and
+// the standard input is a terminal: a compiled shader cannot be typed.
+bool containerWouldBeTyped(const std::string& command, const CommandArguments& args, const Streams& streams);
+
 // How many of `paths` are "-"; more than one is a usage error.
 std::size_t standardInputCount(const std::vector<std::string>& paths);
 

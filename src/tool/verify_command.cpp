@@ -46,8 +46,9 @@ Outcome verifyOne(const std::string& path, const Streams& streams) {
 
 int runVerifyArguments(const CommandArguments& args, const Streams& streams) {
     if (args.output) return usageError("verify", "takes no -o", streams.err);
-    if (args.paths.empty()) return usageError("verify", "needs CONTAINER", streams.err);
-    if (standardInputCount(args.paths) > 1)
+    if (containerWouldBeTyped("verify", args, streams)) return 2;
+    const std::vector<std::string> paths = namedOrStandardInput(args.paths);
+    if (standardInputCount(paths) > 1)
         return usageError("verify", "the standard input can be read once only", streams.err);
     unsigned threads = 1;
     std::string error;
@@ -59,17 +60,17 @@ int runVerifyArguments(const CommandArguments& args, const Streams& streams) {
         CheckRecords records;
         Outcome outcome = Outcome::failed;
     };
-    std::vector<Verified> verified(args.paths.size());
+    std::vector<Verified> verified(paths.size());
     std::size_t identical = 0, differs = 0, failed = 0;
     std::ostream& out = streams.out;
     PassExecutor(threads).run(
-        args.paths.size(),
+        paths.size(),
         [&](std::size_t i) {
             Verified& v = verified[i];
             std::ostringstream unused;
             const Streams own{streams.in, v.lines, unused};
             CheckCapture capture(v.records);
-            v.outcome = verifyOne(args.paths[i], own);
+            v.outcome = verifyOne(paths[i], own);
         },
         [&](std::size_t i) {
             Verified& v = verified[i];
@@ -82,10 +83,10 @@ int runVerifyArguments(const CommandArguments& args, const Streams& streams) {
             }
             v = Verified{};
         });
-    out << args.paths.size() << (args.paths.size() == 1 ? " file: " : " files: ") << identical << " identical, "
+    out << paths.size() << (paths.size() == 1 ? " file: " : " files: ") << identical << " identical, "
         << differs << " differ, " << failed << " not verified\n";
     out.flush();
-    return identical == args.paths.size() ? 0 : 1;
+    return identical == paths.size() ? 0 : 1;
 }
 
 }  // namespace
@@ -93,10 +94,10 @@ int runVerifyArguments(const CommandArguments& args, const Streams& streams) {
 Subcommand verifySubcommand() {
     return {
         "verify",
-        "verify [-j N] CONTAINER...",
+        "verify [-j N] [CONTAINER...]",
         "Tells whether each compiled shader comes back identical from its text.",
         "Arguments:\n"
-        "  CONTAINER  a compiled shader (\"-\": standard input)\n"
+        "  CONTAINER  a compiled shader (\"-\", or none given: standard input)\n"
         "\n"
         "Each container is disassembled and checked, its text assembled back into a\n"
         "copy of it, and the copy compared with it byte for byte. One line per\n"

@@ -127,7 +127,7 @@ TEST_F(AssembleCommand, CheckTellsErrorsAndWritesNothing) {
     EXPECT_EQ(good.status, 0) << good.err;
     EXPECT_EQ(good.err, "");
     EXPECT_EQ(good.out, "");
-    EXPECT_EQ(run({"check"}).status, 2);
+    EXPECT_EQ(run({"check", path("shader.asm"), path("shader.bin"), path("third")}).status, 2);
 }
 
 // Without a shader-model line the container would not read back: nothing
@@ -270,9 +270,11 @@ TEST(ToolInformation, HelpAndVersion) {
     EXPECT_NE(help.out.find("assemble [--permissive] TEXT CONTAINER -o OUTPUT"), std::string::npos);
     EXPECT_EQ(help.err, "");
 
-    ToolRun version = run({"--version"});
-    EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, std::string("tpfasm-tool ") + TPFASM_VERSION + "\n");
+    for (const Arguments& args : {Arguments{"--version"}, Arguments{"-V"}, Arguments{"verify", "-V"}}) {
+        ToolRun version = run(args);
+        EXPECT_EQ(version.status, 0) << args.back();
+        EXPECT_EQ(version.out, std::string("tpfasm-tool ") + TPFASM_VERSION + "\n");
+    }
 
     ToolRun assembleHelp = run({"assemble", "--help"});
     EXPECT_EQ(assembleHelp.status, 0);
@@ -285,7 +287,7 @@ TEST(ToolInformation, HelpAndVersion) {
 // streams.
 TEST(ToolDispatch, SubcommandsGetTheirArguments) {
     for (const std::string command : {"disassemble", "verify"}) {
-        ToolRun r = run({command});
+        ToolRun r = run({command, "--frobnicate"});
         EXPECT_EQ(r.status, 2) << command;
         EXPECT_NE(r.err.find("usage: tpfasm-tool " + command), std::string::npos) << r.err;
     }

@@ -107,8 +107,7 @@ TEST_F(DisassembleCommand, NamesLinesThatDoNotAssembleBack) {
 }
 
 TEST_F(DisassembleCommand, UsageErrors) {
-    const Arguments cases[] = {{},
-                               {"-", "-"},
+    const Arguments cases[] = {{"-", "-"},
                                {"--bogus", path("shader.bin")},
                                {path("shader.bin"), "-o"},
                                {path("shader.bin"), "-o", ""},
@@ -157,10 +156,9 @@ TEST_F(DisassembleCommand, FailuresWriteNothing) {
 }
 
 TEST_F(DisassembleCommand, UnwritableOutput) {
-    fs::create_directory(dir_ / "taken");
-    const ToolResult r = run({path("shader.bin"), "-o", path("taken")});
+    const ToolResult r = run({path("shader.bin"), "-o", path("shader.bin/out.txt")});
     EXPECT_EQ(r.status, 1);
-    EXPECT_NE(r.err.find("cannot write " + path("taken")), std::string::npos) << r.err;
+    EXPECT_NE(r.err.find("cannot write " + path("shader.bin/out.txt")), std::string::npos) << r.err;
     const ToolResult s = run({path("shader.bin"), "-o", path("no/such/folder/out.txt")});
     EXPECT_EQ(s.status, 1);
 }

@@ -105,7 +105,10 @@ TEST_F(ToolConventions, DoubleDashEndsTheOptions) {
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, text_);
     EXPECT_EQ(before.status, 0) << before.err;
-    EXPECT_EQ(without.status, 2) << "-odd.bin is -o with the value dd.bin: " << without.err;
+    // "-odd.bin" is -o with the value dd.bin; no container is named, so
+    // the (empty) standard input is read.
+    EXPECT_EQ(without.status, 1) << without.err;
+    EXPECT_NE(without.err.find("<stdin>: cannot be disassembled"), std::string::npos) << without.err;
 }
 
 TEST_F(ToolConventions, StandardInputAndOutput) {
@@ -143,28 +146,87 @@ TEST_F(ToolConventions, DiagnosticsNameTheStandardInput) {
 
 TEST_F(ToolConventions, SeveralContainers) {
     std::vector<std::string> names;
-    std::string expected;
+    std::string expected, named;
     for (const auto& shader : tpfasm::testing::demoShaders()) {
         names.push_back(demoShaderPath(shader.name).string());
         const ToolRun one = run({"disassemble", names.back()});
         ASSERT_EQ(one.status, 0) << one.err;
         expected += one.out;
+        named += "// " + names.back() + "\n" + one.out;
     }
     Arguments args{"disassemble"};
     args.insert(args.end(), names.begin(), names.end());
     const ToolRun toStdout = run(args);
     EXPECT_EQ(toStdout.status, 0) << toStdout.err;
-    EXPECT_EQ(toStdout.out, expected) << "one after another";
+    EXPECT_EQ(toStdout.out, named) << "one after another, each after a line naming its container";
 
-    fs::create_directory(dir_ / "texts");
+    // The folder is made when it is missing, the folders above it too.
     args.push_back("-o");
-    args.push_back(path("texts"));
+    args.push_back(path("texts/all"));
     const ToolRun toFolder = run(args);
     EXPECT_EQ(toFolder.status, 0) << toFolder.err;
     EXPECT_EQ(toFolder.out, "");
     std::string inFolder;
-    for (const std::string& name : names) inFolder += read("texts/" + textNameInFolder(name));
+    for (const std::string& name : names) inFolder += read("texts/all/" + textNameInFolder(name));
     EXPECT_EQ(inFolder, expected);
+
+    // A file where the folder would be is no folder: nothing is written.
+    args.back() = path("shader.txt");
+    const ToolRun onFile = run(args);
+    EXPECT_EQ(onFile.status, 1);
+    EXPECT_NE(onFile.err.find("cannot make the folder " + path("shader.txt") + ": "), std::string::npos) << onFile.err;
+    EXPECT_EQ(read("shader.txt"), text_);
+}
+
+// -o with one container: a folder that exists, or a name that ends with a
+// separator (made when missing), gets NAME.txt; any other name is the file.
+TEST_F(ToolConventions, OneContainerIntoAFolder) {
+    fs::create_directory(dir_ / "there");
+    const std::string textName = textNameInFolder(shader_);
+    struct Case {
+        std::string output, written;
+    };
+    const Case cases[] = {
+        {path("there"), "there/" + textName},
+        {path("there") + "/", "there/" + textName},
+        {path("made/here") + "/", "made/here/" + textName},
+        {path("plain"), "plain"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = run({"disassemble", shader_, "-o", c.output});
+        EXPECT_EQ(r.status, 0) << c.output << r.err;
+        EXPECT_EQ(read(c.written), text_) << c.output;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_TRUE(fs::is_regular_file(dir_ / "plain"));
+}
+
+// No file named: the standard input is read, as by other tools of the
+// kind; a terminal there cannot give a compiled shader, only a text.
+TEST_F(ToolConventions, NoFileNamedReadsTheStandardInput) {
+    const std::string container = asText(readDemoShader(demoPixelShader));
+    const ToolRun disassembled = run({"disassemble"}, container);
+    EXPECT_EQ(disassembled.status, 0) << disassembled.err;
+    EXPECT_EQ(disassembled.out, text_);
+    const ToolRun verified = run({"verify", "-j", "2"}, container);
+    EXPECT_EQ(verified.status, 0) << verified.err;
+    EXPECT_EQ(verified.out, "<stdin>: identical\n1 file: 1 identical, 0 differ, 0 not verified\n");
+    const ToolRun checked = run({"check"}, text_);
+    EXPECT_EQ(checked.status, 0) << checked.err;
+    const ToolRun slip = run({"check"}, text_ + "frobnicate r0.x\n");
+    EXPECT_EQ(slip.status, 1);
+    EXPECT_NE(slip.err.find("<stdin>:"), std::string::npos) << slip.err;
+
+    for (const std::string command : {"disassemble", "verify"}) {
+        std::istringstream in(container);
+        std::ostringstream out, err;
+        EXPECT_EQ(runTool({command}, in, out, err, true), 2) << command;
+        EXPECT_NE(err.str().find("needs CONTAINER (the standard input is a terminal)"), std::string::npos) << err.str();
+        EXPECT_EQ(out.str(), "");
+    }
+    std::istringstream typed(text_);
+    std::ostringstream out, err;
+    EXPECT_EQ(runTool({"check"}, typed, out, err, true), 0) << err.str();
 }
 
 // One container that fails does not stop the others; two that would
