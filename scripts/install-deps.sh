@@ -2,11 +2,12 @@
 # Installs the Debian packages that building and testing tpfasm need.
 # Only missing packages are installed; run as root or with sudo at hand.
 # Usage: scripts/install-deps.sh [--windows]   (--windows adds mingw-w64 and wine)
-# pkg-config, dpkg-dev and man-db serve the package test, cpack's .deb and its man pages.
+# pkg-config, dpkg-dev and man-db serve the package test, cpack's .deb and its man pages;
+# lintian checks the .deb as Debian would.
 set -euo pipefail
 
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
-          clang libclang-rt-14-dev pkg-config dpkg-dev man-db)
+          clang libclang-rt-14-dev pkg-config dpkg-dev man-db lintian)
 if [[ "${1:-}" == "--windows" ]]; then
   packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64)
 fi

@@ -1,5 +1,6 @@
 // tpfasm: assembling, disassembling and verifying compiled Direct3D 10/11
-// shaders (DXBC containers, shader models 4.0 to 5.0 and 4_0_level_9_x).
+// shaders (DXBC containers: shader models 4.0, 4.1, 5.0 and 5.1, with the
+// register ranges and spaces of 5.1, and the 4_0_level_9_x targets).
 //
 // The text is the assembly that the platform's disassembler prints. A
 // program assembles into a copy of the compiled shader it came from: the
@@ -20,6 +21,14 @@
 // Link with tpfasm::tpfasm (CMake: find_package(tpfasm CONFIG)) or
 // `pkg-config --cflags --libs tpfasm`.
 #pragma once
+
+// The release this header belongs to, for code that must build against
+// several: `#if TPFASM_VERSION_NUMBER >= 0x000100`. (The build reads its own
+// version from these lines; api::version() tells the library's at run time.)
+#define TPFASM_VERSION_MAJOR 0
+#define TPFASM_VERSION_MINOR 1
+#define TPFASM_VERSION_PATCH 0
+#define TPFASM_VERSION_NUMBER ((TPFASM_VERSION_MAJOR << 16) | (TPFASM_VERSION_MINOR << 8) | TPFASM_VERSION_PATCH)
 
 #include <cstddef>
 #include <cstdint>

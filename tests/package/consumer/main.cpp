@@ -5,9 +5,20 @@
 #include <fstream>
 #include <iostream>
 #include <iterator>
+#include <string>
+
+#if !defined(TPFASM_VERSION_NUMBER) || TPFASM_VERSION_NUMBER < 0x000100
+#error "the installed header names no version"
+#endif
 
 int main(int argc, char** argv) {
     if (argc != 2) return 2;
+    const std::string headerVersion = std::to_string(TPFASM_VERSION_MAJOR) + "." +
+                                      std::to_string(TPFASM_VERSION_MINOR) + "." + std::to_string(TPFASM_VERSION_PATCH);
+    if (headerVersion != tpfasm::api::version()) {
+        std::cerr << "header " << headerVersion << ", library " << tpfasm::api::version() << "\n";
+        return 1;
+    }
     std::ifstream in(argv[1], std::ios::binary);
     const tpfasm::api::Bytes original(std::istreambuf_iterator<char>(in), {});
     const auto text = tpfasm::api::disassemble(original);
