@@ -8,9 +8,23 @@
 #include "disassembler/comment_header.h"
 #include "disassembler/header_style.h"
 #include "disassembler/print_program.h"
+#include "disassembler/reflection_rdef.h"
+#include "disassembler/release_rules.h"
 #include "format/fields.h"
 
 namespace tpfasm {
+
+namespace {
+
+// The rounding of exact ties that the container's creator calls for.
+disasm::TieRounding tieRoundingOf(const std::uint8_t* data, std::size_t size) {
+    const auto rdef = findChunk(data, size, format::tagRdef);
+    std::string_view creator;
+    const bool named = rdef && readCreator(ChunkBytes::of(data, *rdef), creator);
+    return disasm::tieRoundingFor(creator, named);
+}
+
+}  // namespace
 
 std::int32_t disassembleShader(const std::uint8_t* data, std::size_t size, std::uint32_t flags,
                                std::string& text) {
@@ -33,7 +47,7 @@ std::int32_t disassembleShader(const std::uint8_t* data, std::size_t size, std::
     const HeaderStatus header = printCommentHeaderChecked(data, size, flags, HeaderStyle{}, out);
     if (header == HeaderStatus::unreadable) out.clear();
     if (header == HeaderStatus::oversized ||
-        disasm::appendProgram(program.get(), count, out) != disasm::ProgramStatus::ok) {
+        disasm::appendProgram(program.get(), count, out, tieRoundingOf(data, size)) != disasm::ProgramStatus::ok) {
         out.clear();
         return disassembleFail;
     }

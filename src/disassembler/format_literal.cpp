@@ -78,6 +78,17 @@ struct BigNumber {
         }
         trim(i > used ? i : used);
     }
+    // Whether the bits below `shift` are exactly half of 2^shift.
+    bool halfBelow(unsigned shift) const {
+        const unsigned top = shift - 1;
+        for (unsigned i = 0; i < used && i * 32 <= top; ++i) {
+            const unsigned lowBits = top - i * 32;  // bits of this limb below the half bit
+            const std::uint32_t want = lowBits < 32 ? std::uint32_t(1) << lowBits : 0;
+            const std::uint32_t mask = lowBits < 32 ? (want << 1) - 1 : ~std::uint32_t(0);
+            if ((limbs[i] & mask) != want) return false;
+        }
+        return used * 32 > top;
+    }
     void shiftRight(unsigned shift) {
         const unsigned word = shift / 32, bit = shift % 32;
         for (unsigned i = 0; i < used; ++i) {
@@ -119,8 +130,8 @@ void appendBigNumber(TextOut& out, BigNumber n) {
     }
 }
 
-// mantissa * 2^exponent with six decimals, half-up on the exact value.
-void appendFixed(TextOut& out, bool negative, std::uint64_t mantissa, int exponent) {
+// mantissa * 2^exponent with six decimals, on the exact value.
+void appendFixed(TextOut& out, bool negative, std::uint64_t mantissa, int exponent, TieRounding ties) {
     if (negative) out.push_back('-');
     if (exponent >= 0) {
         appendBigNumber(out, BigNumber::shifted(mantissa, unsigned(exponent)));
@@ -136,8 +147,11 @@ void appendFixed(TextOut& out, bool negative, std::uint64_t mantissa, int expone
     }
     BigNumber scaled = BigNumber::shifted(mantissa, 0);
     scaled.multiply(1000000u);
+    const bool tie = ties == TieRounding::halfEven && scaled.halfBelow(shift);
     scaled.addPowerOfTwo(shift - 1);
     scaled.shiftRight(shift);
+    // Half-up made a tie odd: half-even takes the even one below.
+    if (tie && scaled.used > 0) scaled.limbs[0] &= ~std::uint32_t(1);
     const std::uint32_t fraction = scaled.divide(1000000u);
     appendBigNumber(out, scaled);
     appendSixDecimals(out, fraction);
@@ -170,7 +184,7 @@ void appendSignedDecimal(TextOut& out, std::int64_t value) {
     }
 }
 
-void appendFloat(TextOut& out, std::uint32_t bits) {
+void appendFloat(TextOut& out, std::uint32_t bits, TieRounding ties) {
     const bool negative = (bits >> 31) != 0;
     const std::uint32_t exponent = (bits >> 23) & 0xFF;
     std::uint32_t mantissa = bits & 0x7FFFFF;
@@ -184,14 +198,20 @@ void appendFloat(TextOut& out, std::uint32_t bits) {
         // and past a shift of 44 the value rounds to zero.
         const unsigned shift = unsigned(-e);
         const std::uint64_t scaled = std::uint64_t(mantissa) * 1000000u;
-        const std::uint64_t rounded = shift < 45 ? (scaled + (std::uint64_t(1) << (shift - 1))) >> shift : 0;
+        if (shift >= 45) {
+            appendScaled(out, negative, 0);
+            return;
+        }
+        const std::uint64_t half = std::uint64_t(1) << (shift - 1);
+        std::uint64_t rounded = (scaled + half) >> shift;
+        if (ties == TieRounding::halfEven && (scaled & ((half << 1) - 1)) == half) rounded &= ~std::uint64_t(1);
         appendScaled(out, negative, rounded);
         return;
     }
-    appendFixed(out, negative, mantissa, e);
+    appendFixed(out, negative, mantissa, e, ties);
 }
 
-void appendDouble(TextOut& out, std::uint64_t bits) {
+void appendDouble(TextOut& out, std::uint64_t bits, TieRounding ties) {
     const bool negative = (bits >> 63) != 0;
     const std::uint32_t exponent = std::uint32_t(bits >> 52) & 0x7FF;
     std::uint64_t mantissa = bits & ((std::uint64_t(1) << 52) - 1);
@@ -200,7 +220,7 @@ void appendDouble(TextOut& out, std::uint64_t bits) {
         mantissa |= std::uint64_t(1) << 52;
         e = int(exponent) - 1075;
     }
-    appendFixed(out, negative, mantissa, e);
+    appendFixed(out, negative, mantissa, e, ties);
 }
 
 void appendInteger(TextOut& out, std::uint32_t bits) {
@@ -214,15 +234,15 @@ void appendInteger(TextOut& out, std::uint32_t bits) {
     out.append(hex, 10);
 }
 
-void appendLiteralValue(TextOut& out, std::uint32_t bits, LiteralType type) {
+void appendLiteralValue(TextOut& out, std::uint32_t bits, LiteralType type, TieRounding ties) {
     switch (type) {
         case LiteralType::floating:
             // Infinities and NaNs have no float text here: their bits show.
             if (((bits >> 23) & 0xFF) == 0xFF) appendInteger(out, bits);
-            else appendFloat(out, bits);
+            else appendFloat(out, bits, ties);
             return;
         case LiteralType::untyped:
-            if (untypedIsFloat(bits)) appendFloat(out, bits);
+            if (untypedIsFloat(bits)) appendFloat(out, bits, ties);
             else appendInteger(out, bits);
             return;
         case LiteralType::integer:

@@ -1,5 +1,6 @@
 // The text of literal values as the listing shows them: floats in fixed
-// notation with six decimals, rounded half-up on the exact binary value;
+// notation with six decimals, rounded on the exact binary value (half-up,
+// or exact ties half-even as the release that printed the listing did);
 // integers in decimal when small and as eight hex digits otherwise.
 #pragma once
 
@@ -9,14 +10,15 @@
 #include "disassembler/text_out.h"
 
 #include "disassembler/opcode_table.h"
+#include "disassembler/release_rules.h"
 
 namespace tpfasm::disasm {
 
 // Integers from -9999 to 9999 print in decimal, the rest as 0x%08x.
 constexpr std::int32_t largestDecimalLiteral = 9999;
 
-void appendFloat(TextOut& out, std::uint32_t bits);
-void appendDouble(TextOut& out, std::uint64_t bits);
+void appendFloat(TextOut& out, std::uint32_t bits, TieRounding ties = TieRounding::halfUp);
+void appendDouble(TextOut& out, std::uint64_t bits, TieRounding ties = TieRounding::halfUp);
 void appendInteger(TextOut& out, std::uint32_t bits);
 void appendLargeDecimal(TextOut& out, std::uint64_t value);
 
@@ -57,6 +59,6 @@ constexpr bool untypedIsFloat(std::uint32_t bits) {
 }
 
 // One 32-bit literal value in the form its operand's data type asks for.
-void appendLiteralValue(TextOut& out, std::uint32_t bits, LiteralType type);
+void appendLiteralValue(TextOut& out, std::uint32_t bits, LiteralType type, TieRounding ties = TieRounding::halfUp);
 
 }  // namespace tpfasm::disasm

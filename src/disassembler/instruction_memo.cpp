@@ -20,9 +20,9 @@ constexpr std::uint32_t usedBit = 0x80000000u;
 
 }  // namespace
 
-std::uint32_t InstructionMemo::hashOf(const std::uint32_t* words, std::size_t count, bool ranged) {
+std::uint32_t InstructionMemo::hashOf(const std::uint32_t* words, std::size_t count, std::uint32_t dialect) {
     constexpr std::uint64_t factor = 0x9E3779B97F4A7C15ull;
-    std::uint64_t h = (std::uint64_t(count) << 1 | (ranged ? 1 : 0)) * factor;
+    std::uint64_t h = (std::uint64_t(count) << 9 | (dialect & dialectMask)) * factor;
     // Two words to a step.
     std::size_t i = 0;
     for (; i + 2 <= count; i += 2) h = (h ^ (words[i] | std::uint64_t(words[i + 1]) << 32)) * factor;
@@ -45,12 +45,12 @@ bool sameWords(const std::uint32_t* a, const std::uint32_t* b, std::size_t count
     return k == count || a[k] == b[k];
 }
 
-constexpr std::uint32_t header(std::size_t textLength, std::size_t count, bool ranged) {
-    return std::uint32_t(textLength) | std::uint32_t(count) << 16 | (ranged ? 1u << 23 : 0u);
+constexpr std::uint32_t header(std::size_t textLength, std::size_t count, std::uint32_t dialect) {
+    return std::uint32_t(textLength) | std::uint32_t(count) << 16 | (dialect & dialectMask) << 23;
 }
 
 // What both memos share: an entry is a header word (text length, word
-// count, register naming), the instruction's words and its text padded to
+// count, dialect), the instruction's words and its text padded to
 // 16 bytes.
 
 bool keepable(std::size_t count, std::string_view text) {
@@ -62,16 +62,16 @@ std::size_t entryWordsFor(std::size_t count, std::string_view text) {
 }
 
 // Whether `entry` is that of these words under this naming, and its text.
-bool entryHolds(const std::uint32_t* entry, const std::uint32_t* words, std::size_t count, bool ranged,
+bool entryHolds(const std::uint32_t* entry, const std::uint32_t* words, std::size_t count, std::uint32_t dialect,
                 std::string_view& text) {
-    if ((entry[0] & 0xFFFF0000u) != header(0, count, ranged) || !sameWords(entry + 1, words, count)) return false;
+    if ((entry[0] & 0xFFFF0000u) != header(0, count, dialect) || !sameWords(entry + 1, words, count)) return false;
     text = std::string_view(reinterpret_cast<const char*>(entry + 1 + count), entry[0] & 0xFFFF);
     return true;
 }
 
-void writeEntry(std::uint32_t* entry, const std::uint32_t* words, std::size_t count, bool ranged,
+void writeEntry(std::uint32_t* entry, const std::uint32_t* words, std::size_t count, std::uint32_t dialect,
                 std::string_view text) {
-    entry[0] = header(text.size(), count, ranged);
+    entry[0] = header(text.size(), count, dialect);
     for (std::size_t k = 0; k < count; ++k) entry[1 + k] = words[k];
     // The padding is written too, so that a reader copying whole blocks
     // reads only what was written.
@@ -84,7 +84,7 @@ void writeEntry(std::uint32_t* entry, const std::uint32_t* words, std::size_t co
 
 }  // namespace
 
-bool InstructionMemo::find(const std::uint32_t* words, std::size_t count, bool ranged, std::uint32_t hash,
+bool InstructionMemo::find(const std::uint32_t* words, std::size_t count, std::uint32_t dialect, std::uint32_t hash,
                            std::string_view& text) const {
     if (slots_.empty()) return false;
     const std::size_t mask = slots_.size() - 1;
@@ -92,7 +92,7 @@ bool InstructionMemo::find(const std::uint32_t* words, std::size_t count, bool r
     for (std::size_t probe = 0; probe <= maxProbe; ++probe, i = (i + 1) & mask) {
         const Slot s = slots_[i];
         if (s.hash == 0) return false;
-        if (s.hash == hash && entryHolds(arena_.get() + s.entryAt, words, count, ranged, text)) return true;
+        if (s.hash == hash && entryHolds(arena_.get() + s.entryAt, words, count, dialect, text)) return true;
     }
     return false;
 }
@@ -115,7 +115,7 @@ void InstructionMemo::grow() {
     }
 }
 
-void InstructionMemo::insert(const std::uint32_t* words, std::size_t count, bool ranged, std::uint32_t hash,
+void InstructionMemo::insert(const std::uint32_t* words, std::size_t count, std::uint32_t dialect, std::uint32_t hash,
                              std::string_view text) {
     if (!keepable(count, text)) return;
     const std::size_t entryWords = entryWordsFor(count, text);
@@ -131,7 +131,7 @@ void InstructionMemo::insert(const std::uint32_t* words, std::size_t count, bool
         if (probe == maxProbe) return;
     }
     slots_[i] = Slot{hash, std::uint32_t(arenaUsed_)};
-    writeEntry(arena_.get() + arenaUsed_, words, count, ranged, text);
+    writeEntry(arena_.get() + arenaUsed_, words, count, dialect, text);
     arenaUsed_ += entryWords;
     ++entries_;
 }
@@ -189,25 +189,25 @@ bool SharedInstructionMemo::room(std::size_t words, std::size_t& at) {
 
 SharedInstructionMemo::~SharedInstructionMemo() = default;
 
-bool SharedInstructionMemo::find(const std::uint32_t* words, std::size_t count, bool ranged, std::uint32_t hash,
+bool SharedInstructionMemo::find(const std::uint32_t* words, std::size_t count, std::uint32_t dialect, std::uint32_t hash,
                                  std::string_view& text) const {
     std::size_t i = hash & (slotCount - 1);
     for (std::size_t probe = 0; probe <= InstructionMemo::maxProbe; ++probe, i = (i + 1) & (slotCount - 1)) {
         const std::uint64_t slot = this->slot(i).load(std::memory_order_acquire);
         if (slot == 0) return false;
-        if (std::uint32_t(slot >> 32) == hash && entryHolds(arena_.get() + std::uint32_t(slot), words, count, ranged, text))
+        if (std::uint32_t(slot >> 32) == hash && entryHolds(arena_.get() + std::uint32_t(slot), words, count, dialect, text))
             return true;
     }
     return false;
 }
 
-void SharedInstructionMemo::insert(const std::uint32_t* words, std::size_t count, bool ranged, std::uint32_t hash,
+void SharedInstructionMemo::insert(const std::uint32_t* words, std::size_t count, std::uint32_t dialect, std::uint32_t hash,
                                    std::string_view text) {
     if (!keepable(count, text)) return;
     if (entries_.load(std::memory_order_relaxed) >= InstructionMemo::maxEntries) return;
     std::size_t at = 0;
     if (!room(entryWordsFor(count, text), at)) return;
-    writeEntry(arena_.get() + at, words, count, ranged, text);
+    writeEntry(arena_.get() + at, words, count, dialect, text);
     // Published by the slot: a reader that sees it sees the entry whole.
     const std::uint64_t mine = std::uint64_t(hash) << 32 | at;
     std::string_view kept;
@@ -222,7 +222,7 @@ void SharedInstructionMemo::insert(const std::uint32_t* words, std::size_t count
         }
         // Taken meanwhile or before: by the same instruction, from another
         // thread that printed it too, or by another one.
-        if (std::uint32_t(slot >> 32) == hash && entryHolds(arena_.get() + std::uint32_t(slot), words, count, ranged, kept))
+        if (std::uint32_t(slot >> 32) == hash && entryHolds(arena_.get() + std::uint32_t(slot), words, count, dialect, kept))
             return;
     }
 }

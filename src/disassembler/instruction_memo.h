@@ -1,6 +1,7 @@
 // The texts of instructions already printed, by their tokens. The line of
 // an ordinary instruction or declaration depends on nothing but its own
-// words and on whether the program names ranged registers, and a game's
+// words and on the program's dialect (whether it names ranged registers,
+// how its release rounds ties: printDialect), and a game's
 // shaders repeat the same instructions over and over: a listing looks each
 // one up here before it decodes and prints it.
 //
@@ -19,6 +20,11 @@
 
 namespace tpfasm::disasm {
 
+// The few bits besides its words that an instruction's text depends on.
+constexpr std::uint32_t dialectRanged = 1;
+constexpr std::uint32_t dialectTiesToEven = 2;
+constexpr std::uint32_t dialectMask = 0x1FF;
+
 class InstructionMemo {
 public:
     // What the memo may hold before it starts afresh.
@@ -30,16 +36,16 @@ public:
     // entry that would lie further is not kept.
     static constexpr std::size_t maxProbe = 32;
 
-    static std::uint32_t hashOf(const std::uint32_t* words, std::size_t count, bool ranged);
+    static std::uint32_t hashOf(const std::uint32_t* words, std::size_t count, std::uint32_t dialect);
 
     // The text kept for the `count` words of one instruction, or false.
     // The memory after the text may be read up to its length rounded up
     // to a multiple of 16 (TextOut::appendBlocks).
-    bool find(const std::uint32_t* words, std::size_t count, bool ranged, std::uint32_t hash,
+    bool find(const std::uint32_t* words, std::size_t count, std::uint32_t dialect, std::uint32_t hash,
               std::string_view& text) const;
 
     // Keeps `text` for those words (not already kept).
-    void insert(const std::uint32_t* words, std::size_t count, bool ranged, std::uint32_t hash,
+    void insert(const std::uint32_t* words, std::size_t count, std::uint32_t dialect, std::uint32_t hash,
                 std::string_view text);
 
     // Asks the processor for the slot that a lookup of `hash` reads first,
@@ -82,9 +88,9 @@ public:
     SharedInstructionMemo& operator=(const SharedInstructionMemo&) = delete;
 
     // As InstructionMemo's; the text stays while the memo lives.
-    bool find(const std::uint32_t* words, std::size_t count, bool ranged, std::uint32_t hash,
+    bool find(const std::uint32_t* words, std::size_t count, std::uint32_t dialect, std::uint32_t hash,
               std::string_view& text) const;
-    void insert(const std::uint32_t* words, std::size_t count, bool ranged, std::uint32_t hash,
+    void insert(const std::uint32_t* words, std::size_t count, std::uint32_t dialect, std::uint32_t hash,
                 std::string_view text);
     void prefetch(std::uint32_t hash) const { __builtin_prefetch(&slots_[hash & (slotCount - 1)]); }
 

@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "disassembler/release_rules.h"
+
 namespace tpfasm::disasm {
 
 constexpr unsigned maxOperands = 8;
@@ -67,6 +69,9 @@ struct Instruction {
     // UAVs are ranges, named by range ID ("T0[3]", "CB1[0][2]"). Set by the
     // caller from the version token; decoding leaves it as it is.
     bool ranged = false;
+    // How exact ties of float literals print: the release's rule, set by
+    // the caller from the container; decoding leaves it as it is.
+    TieRounding ties = TieRounding::halfUp;
 
     // The tokens after what the layout names, up to the instruction's end
     // (the body of a custom-data block, the lists of function tables).

@@ -29,7 +29,7 @@ void appendImmediateConstantBuffer(TextOut& out, const Instruction& inst, unsign
         out.append("{ ");
         for (std::size_t c = row * 4; c < count && c < row * 4 + 4; ++c) {
             if (c != row * 4) out.append(", ");
-            appendLiteralValue(out, inst.rest[c], LiteralType::untyped);
+            appendLiteralValue(out, inst.rest[c], LiteralType::untyped, inst.ties);
         }
         out.push_back('}');
     }
@@ -60,6 +60,7 @@ bool appendShaderMessage(TextOut& out, const Instruction& inst) {
     // The operands are encoded as an instruction's operands are; each is
     // printed as soon as it is decoded, so one slot of the holder suffices.
     Instruction holder;
+    holder.ties = inst.ties;
     const std::uint32_t* operandTokens = body + 5;
     std::size_t pos = 0;
     for (std::uint32_t k = 0; k < operands; ++k) {

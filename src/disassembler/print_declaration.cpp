@@ -325,7 +325,7 @@ void appendDeclaration(TextOut& out, const Instruction& inst, const OpcodeInfo& 
         case opDclHsMaxTessFactor:
             appendName(out, info);
             out.append("l(");
-            appendLiteralValue(out, rawAt(inst, 0), LiteralType::floating);
+            appendLiteralValue(out, rawAt(inst, 0), LiteralType::floating, inst.ties);
             out.push_back(')');
             return;
         case opDclThreadGroup:

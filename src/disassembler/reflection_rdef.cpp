@@ -115,10 +115,14 @@ bool readBinding(const ChunkBytes& c, std::uint64_t entry, bool ranged, Reflecti
 
 }  // namespace
 
+bool readCreator(const ChunkBytes& c, std::string_view& creator) {
+    std::uint32_t creatorOffset = 0;
+    return c.fits(0, headerSize4) && c.u32(24, creatorOffset) && c.string(creatorOffset, creator);
+}
+
 bool readResourceDefinitions(const ChunkBytes& c, ResourceDefinitions& out) {
     if (!c.fits(0, headerSize4)) return false;
     std::uint32_t bufferCount = 0, bufferOffset = 0, bindCount = 0, bindOffset = 0;
-    std::uint32_t creatorOffset = 0;
     c.u32(0, bufferCount);
     c.u32(4, bufferOffset);
     c.u32(8, bindCount);
@@ -127,8 +131,7 @@ bool readResourceDefinitions(const ChunkBytes& c, ResourceDefinitions& out) {
     c.u8(17, out.majorVersion);
     c.u16(18, out.programType);
     c.u32(20, out.flags);
-    c.u32(24, creatorOffset);
-    if (!c.string(creatorOffset, out.creator)) return false;
+    if (!readCreator(c, out.creator)) return false;
 
     Layout layout{c, out.majorVersion >= 5};
     if (!c.fits(bufferOffset, std::uint64_t(bufferCount) * bufferSize)) return false;

@@ -71,6 +71,9 @@ struct ResourceDefinitions {
     std::vector<ReflectionBinding> bindings;
 };
 
+// The creator string alone; false when it does not lie inside the chunk.
+bool readCreator(const ChunkBytes& chunk, std::string_view& creator);
+
 // Reads the whole chunk; false when any count, offset or string does not
 // fit inside it (the result is then unspecified).
 bool readResourceDefinitions(const ChunkBytes& chunk, ResourceDefinitions& out);

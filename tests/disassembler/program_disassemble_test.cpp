@@ -75,6 +75,46 @@ INSTANTIATE_TEST_SUITE_P(
                 makeContainer({{"SHDR", wordsAsBytes({0x00000040, 3, 0x05000036})}})}),
     tpfasm::testing::namedBy([](const auto& c) { return std::string(c.what); }));
 
+// A resource-definition chunk with nothing in it but its creator string.
+ByteBuffer rdefNamed(std::string_view creator) {
+    ByteBuffer chunk = wordsAsBytes({0, 0, 0, 0, 0xFFFF0400, 0, 28});
+    chunk.insert(chunk.end(), creator.begin(), creator.end());
+    chunk.push_back(0);
+    while (chunk.size() % 4 != 0) chunk.push_back(0);
+    return chunk;
+}
+
+// "mul r0.x, r0.x, l(0.0078125)" and "mov r0.xy, l(18.8515625, 0.8359375, 0, 0)":
+// exact ties of six decimals, printed as the release named by the
+// container's creator printed them. The programs' words are the same, so
+// the instruction memo must keep the two texts apart.
+TEST(DisassembleShader, ExactTiesRoundAsTheCreatorsReleasePrintedThem) {
+    const ByteBuffer program =
+        wordsAsBytes({0x00000040, 18, 0x07000038, 0x00100012, 0, 0x0010000A, 0, 0x00004001, 0x3c000000,
+                      0x08000036, 0x00100032, 0, 0x00004002, 0x4196d000, 0x3f560000, 0, 0, 0x0100003E});
+    struct Release {
+        const char* creator;  // null: no resource definitions
+        const char* mul;
+        const char* mov;
+    };
+    const Release releases[] = {
+        {"Microsoft (R) HLSL Shader Compiler 9.29.952.3111", "l(0.007813)", "l(18.851563,0.835938,0,0)"},
+        {"Microsoft (R) HLSL Shader Compiler 10.1", "l(0.007812)", "l(18.851562,0.835938,0,0)"},
+        {"Microsoft (R) HLSL Shader Compiler 10.0.10011.16384", "l(0.007813)", "l(18.851563,0.835938,0,0)"},
+        {nullptr, "l(0.007813)", "l(18.851563,0.835938,0,0)"},
+        {"Microsoft (R) HLSL Shader Compiler 10.1", "l(0.007812)", "l(18.851562,0.835938,0,0)"},
+    };
+    for (const Release& r : releases) {
+        const ByteBuffer c = r.creator ? makeContainer({{"RDEF", rdefNamed(r.creator)}, {"SHDR", program}})
+                                       : makeContainer({{"SHDR", program}});
+        std::string text;
+        ASSERT_EQ(run(c, text), disassembleOk);
+        const std::string creator = r.creator ? r.creator : "no creator";
+        EXPECT_NE(text.find(std::string("mul r0.x, r0.x, ") + r.mul + "\n"), std::string::npos) << creator << text;
+        EXPECT_NE(text.find(std::string("mov r0.xy, ") + r.mov + "\n"), std::string::npos) << creator << text;
+    }
+}
+
 TEST(DisassembleShader, NoDataIsAnInvalidArgument) {
     std::string text;
     EXPECT_EQ(disassembleShader(nullptr, 0, 0, text), disassembleInvalidArg);

@@ -1,13 +1,15 @@
-// Literal text: six-decimal floats rounded half-up on the exact binary
-// value, integers in decimal or hex, and the per-value choice of the
-// untyped instructions.
+// Literal text: six-decimal floats rounded on the exact binary value
+// (exact ties half-up or half-even, by release), integers in decimal or
+// hex, and the per-value choice of the untyped instructions.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 
 #include "disassembler/format_literal.h"
+#include "disassembler/release_rules.h"
 #include "support/case_names.h"
 
 namespace tpfasm::disasm {
@@ -71,6 +73,85 @@ INSTANTIATE_TEST_SUITE_P(
         LiteralCase{0x7fc00000, U, "0x7fc00000"},
         LiteralCase{0xffffffff, U, "-1"}),
     tpfasm::testing::namedBy([](const auto& c) { return std::string(c.text); }));
+
+// Exact ties (odd multiples of 1/128) under both rules, with the values
+// on either side of them, which are no ties.
+struct TieCase {
+    std::uint32_t bits;
+    const char* halfUp;
+    const char* halfEven;
+};
+
+TEST(LiteralTies, HalfUpOrHalfEven) {
+    const TieCase cases[] = {
+        {0x3c000000, "0.007813", "0.007812"},     // 0.0078125
+        {0xbc000000, "-0.007813", "-0.007812"},
+        {0x4196d000, "18.851563", "18.851562"},   // 18.8515625
+        {0x3f560000, "0.835938", "0.835938"},     // 0.8359375: the digit before is odd
+        {0x3cc00000, "0.023438", "0.023438"},     // 0.0234375
+        {0x3c200000, "0.009766", "0.009766"},     // 0.009765625: no tie
+        {0x3c000001, "0.007813", "0.007813"},     // just above 0.0078125
+        {0x3bffffff, "0.007812", "0.007812"},     // just below
+        {0x47ffff80, "131071.000000", "131071.000000"},
+        {0x46ffffc0, "32767.875000", "32767.875000"},
+        {0x47800001, "65536.007813", "65536.007812"},  // in the largest binade that holds ties
+        {0x80000000, "-0.000000", "-0.000000"},
+    };
+    for (const TieCase& c : cases) {
+        for (const TieRounding ties : {TieRounding::halfUp, TieRounding::halfEven}) {
+            std::string text;
+            {
+                TextOut out(text);
+                appendLiteralValue(out, c.bits, LiteralType::floating, ties);
+                appendLiteralValue(out, c.bits, LiteralType::untyped, ties);
+            }
+            const std::string want = ties == TieRounding::halfUp ? c.halfUp : c.halfEven;
+            EXPECT_EQ(text, want + want) << std::hex << c.bits;
+        }
+    }
+}
+
+TEST(LiteralTies, DoublesTieLikeFloats) {
+    auto text = [](double value, TieRounding ties) {
+        std::uint64_t bits = 0;
+        std::memcpy(&bits, &value, 8);
+        std::string s;
+        TextOut out(s);
+        appendDouble(out, bits, ties);
+        out.finish();
+        return s;
+    };
+    EXPECT_EQ(text(0.0078125, TieRounding::halfUp), "0.007813");
+    EXPECT_EQ(text(0.0078125, TieRounding::halfEven), "0.007812");
+    EXPECT_EQ(text(-18.8515625, TieRounding::halfEven), "-18.851562");
+    EXPECT_EQ(text(0.0234375, TieRounding::halfEven), "0.023438");
+    // A tie far from a float's range: 2^40 + 1/128.
+    EXPECT_EQ(text(1099511627776.0078125, TieRounding::halfUp), "1099511627776.007813");
+    EXPECT_EQ(text(1099511627776.0078125, TieRounding::halfEven), "1099511627776.007812");
+    // Next to a tie, the same both ways.
+    EXPECT_EQ(text(std::nextafter(0.0078125, 1.0), TieRounding::halfEven), "0.007813");
+    EXPECT_EQ(text(std::nextafter(0.0078125, 0.0), TieRounding::halfUp), "0.007812");
+}
+
+TEST(ReleaseRules, TiesByCreator) {
+    struct Case {
+        const char* creator;
+        bool named;
+        TieRounding ties;
+    };
+    const Case cases[] = {
+        {"Microsoft (R) HLSL Shader Compiler 10.1", true, TieRounding::halfEven},
+        {"Microsoft (R) HLSL Shader Compiler 10.1.19041.1", true, TieRounding::halfEven},
+        {"Microsoft (R) HLSL Shader Compiler 10.0.10011.16384", true, TieRounding::halfUp},
+        {"Microsoft (R) HLSL Shader Compiler 10.10", true, TieRounding::halfUp},
+        {"Microsoft (R) HLSL Shader Compiler 9.29.952.3111", true, TieRounding::halfUp},
+        {"Microsoft (R) HLSL Shader Compiler 6.3.9600.16384", true, TieRounding::halfUp},
+        {"Some other compiler 10.1", true, TieRounding::halfUp},
+        {"", true, TieRounding::halfUp},
+        {"", false, TieRounding::halfUp},
+    };
+    for (const Case& c : cases) EXPECT_EQ(tieRoundingFor(c.creator, c.named), c.ties) << c.creator;
+}
 
 TEST(DoubleText, ExactDigitsAtBothEnds) {
     auto text = [](double value) {
