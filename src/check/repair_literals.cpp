@@ -1,5 +1,6 @@
 #include "check/repair_literals.h"
 
+#include <algorithm>
 #include <bit>
 #include <charconv>
 #include <cstring>
@@ -17,12 +18,21 @@ namespace {
 // The reference tokens that announce literal values after them.
 constexpr std::uint32_t blockMarker =
     format::opCustomData | (format::customDataImmediateConstantBuffer << 11);
+// A shader message ("printf "text", l(1.5), r0.x"): its literals follow the
+// quoted text, which may hold any characters.
+constexpr std::uint32_t messageOpcode = format::opCustomData | (format::customDataShaderMessage << 11);
 constexpr std::uint32_t scalarMarker = (format::operandImmediate32 << 12) | format::componentsOne;
 constexpr std::uint32_t vectorMarker = (format::operandImmediate32 << 12) | format::componentsFour;
 // Double literals: one value of two words, or two.
 constexpr std::uint32_t doubleScalarMarker = (format::operandImmediate64 << 12) | format::componentsOne;
 constexpr std::uint32_t doubleVectorMarker = (format::operandImmediate64 << 12) | format::componentsFour;
 static_assert(blockMarker == 0x00001835 && scalarMarker == 0x00004001 && vectorMarker == 0x00004002);
+// An opcode, operand or extended token with this bit is followed by an
+// extended token: a literal that carries a modifier or a precision ("-l(1.0)",
+// "l(1) {min16f}") has its extension between its operand token and its
+// values, and no extension is a marker, though one may hold the same bits
+// (min16f's precision token is 0x00004001, a texel offset of (0,2,0) too).
+constexpr std::uint32_t extendedBit = 0x80000000u;
 
 constexpr auto npos = std::string::npos;
 
@@ -61,6 +71,8 @@ public:
 
     std::size_t size() const { return inPlace_ ? built_.size() : line_.size() + shift_; }
     char at(std::size_t p) const { return inPlace_ ? built_[p] : line_[inLine(p)]; }
+    // The last `c` of the line, before any edit; npos when there is none.
+    std::size_t lastInLine(char c) const { return line_.rfind(c); }
 
     [[gnu::always_inline]] std::size_t find(std::string_view needle, std::size_t from) {
         if (!inPlace_ && from < valueStart_) editInPlace();
@@ -146,14 +158,26 @@ public:
 
     bool run() {
         std::size_t i = 0;
+        // A message's values are looked for past its text's closing quote.
+        if (!ref_.empty() && ref_[0] == messageOpcode) {
+            const std::size_t quote = text_.lastInLine('"');
+            if (quote != npos) pos_ = quote;
+        }
         while (i < ref_.size()) {
             const std::uint32_t token = ref_[i];
-            if (token == blockMarker && i + 1 < ref_.size()) i = block(i + 1);
-            else if (token == scalarMarker && i + 1 < ref_.size()) i = scalar(i);
-            else if (token == vectorMarker && i + 4 < ref_.size()) i = vector(i);
-            else if (token == doubleScalarMarker && i + 2 < ref_.size()) i = doubles(i, 1);
-            else if (token == doubleVectorMarker && i + 4 < ref_.size()) i = doubles(i, 2);
-            else i = ordinary(i);
+            const std::uint32_t operand = token & ~extendedBit;
+            if (token == blockMarker && i + 1 < ref_.size()) {
+                i = block(i + 1);
+                continue;
+            }
+            // The values follow the literal's extended tokens, if any.
+            const std::size_t values = (token & extendedBit) != 0 ? afterExtensions(i) : i + 1;
+            const std::size_t left = values <= ref_.size() ? ref_.size() - values : 0;
+            if (operand == scalarMarker && left >= 1) i = scalar(i, values);
+            else if (operand == vectorMarker && left >= 4) i = vector(i, values);
+            else if (operand == doubleScalarMarker && left >= 2) i = doubles(i, values, 1);
+            else if (operand == doubleVectorMarker && left >= 4) i = doubles(i, values, 2);
+            else i = (token & extendedBit) != 0 ? extensions(i) : ordinary(i);
         }
         return allEqual_;
     }
@@ -164,6 +188,21 @@ private:
     std::size_t ordinary(std::size_t i) {
         if (differs(i)) allEqual_ = false;
         return i + 1;
+    }
+
+    // The index past the extended tokens that follow token `i`: each with
+    // the extended bit is followed by one more.
+    std::size_t afterExtensions(std::size_t i) const {
+        std::size_t next = i + 1;
+        while (next < ref_.size() && (ref_[next] & extendedBit) != 0) ++next;
+        return next + 1;
+    }
+
+    // Token `i` and the extended tokens after it, compared as they are.
+    std::size_t extensions(std::size_t i) {
+        const std::size_t end = std::min(afterExtensions(i), ref_.size());
+        for (std::size_t t = i; t < end; ++t) ordinary(t);
+        return end;
     }
 
     [[gnu::always_inline]] std::size_t find(std::string_view needle, std::size_t from) {
@@ -248,27 +287,31 @@ private:
         return valuesEnd;
     }
 
-    std::size_t scalar(std::size_t i) {
+    // A literal's operand token at `i`, its value at `v` (after any extended
+    // tokens, which are compared as they are).
+    std::size_t scalar(std::size_t i, std::size_t v) {
+        unplaced(i, v);
         const std::size_t open = find("l(", pos_ + 1);
         const std::size_t end = find(")", open);
         if (end == npos) {
-            unplaced(i + 1, i + 2);
-        } else if (differs(i + 1)) {
-            replace(open + 2, end, i + 1);
+            unplaced(v, v + 1);
+        } else if (differs(v)) {
+            replace(open + 2, end, v);
             pos_ = open + 2;
         } else {
             pos_ = open;
         }
-        return i + 2;
+        return v + 1;
     }
 
-    std::size_t vector(std::size_t i) {
+    std::size_t vector(std::size_t i, std::size_t v) {
+        unplaced(i, v);
         const std::size_t open = find("l(", pos_ + 1);
-        const std::size_t last = i + 4;
+        const std::size_t last = v + 3;
         bool placed = open != npos;
-        std::size_t t = i + 1;
+        std::size_t t = v;
         while (placed && t <= last) {
-            if (t == i + 1) placed = firstValue(open, t);
+            if (t == v) placed = firstValue(open, t);
             else placed = laterValue(t, t == last ? ")" : ",", t == last);
             if (placed) ++t;
         }
@@ -279,11 +322,12 @@ private:
     // "d(1.500000l, 0.000000l)": each value ends at its "l". A value whose
     // six decimals do not hold its bits is written in the shortest text
     // that reads back to them.
-    std::size_t doubles(std::size_t i, unsigned count) {
-        const std::size_t last = i + 2 * count;
+    std::size_t doubles(std::size_t i, std::size_t v, unsigned count) {
+        unplaced(i, v);
+        const std::size_t last = v + 2 * count - 1;
         const std::size_t open = find("d(", pos_ + 1);
         std::size_t start = open == npos ? npos : open + 2;
-        std::size_t t = i + 1;
+        std::size_t t = v;
         for (; t < last && start != npos; t += 2) {
             std::size_t end = find("l", start);
             if (end == npos) break;

@@ -40,7 +40,10 @@ bool cutsAt(std::string_view raw, std::size_t i) { return raw[i] == '/' && i + 1
     };
     // A mark before any of the stops counts, not only one after the last.
     bool marked = scan.marked;
+    // A shader message's text stays as it is written, tabs and "//" too.
+    const std::size_t textEnd = listing::isShaderMessage(raw) ? raw.rfind('"') : 0;
     for (; scan.stop < raw.size(); scan = scanForCleaning(raw, scan.stop + 1), marked = marked || scan.marked) {
+        if (scan.stop < textEnd) continue;
         const char c = raw[scan.stop];
         // The bytes after a zero byte stay unscanned: they may hold marks.
         if (c == '\0') return {cleaned(raw.size()), true};
@@ -64,7 +67,7 @@ bool cutsAt(std::string_view raw, std::size_t i) { return raw[i] == '/' && i + 1
 [[gnu::always_inline]] inline CleanedLine cleanLine(std::string_view raw, std::string& scratch) {
     const ByteScan scan = scanForCleaning(raw, 0);
     if (scan.stop == raw.size()) return {raw, scan.marked};
-    if (cutsAt(raw, scan.stop)) return {raw.substr(0, scan.stop), scan.marked};
+    if (cutsAt(raw, scan.stop) && !listing::isShaderMessage(raw)) return {raw.substr(0, scan.stop), scan.marked};
     return cleanFrom(raw, scan, scratch);
 }
 

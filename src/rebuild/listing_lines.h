@@ -5,6 +5,8 @@
 
 #include <string_view>
 
+#include "format/keywords.h"
+
 namespace tpfasm::listing {
 
 // A "#line" marker of a debug listing (a source position, at the start of
@@ -15,20 +17,37 @@ inline bool isLineMarker(std::string_view line) {
     return first != std::string_view::npos && line.substr(first).starts_with("#line");
 }
 
-inline bool opensBlock(std::string_view line) { return line.find("{ {") != std::string_view::npos; }
+// A shader message ("printf "{ {", r0.x") is one line, whatever its text
+// holds.
+inline bool isShaderMessage(std::string_view line) {
+    const std::size_t first = line.find_first_not_of(' ');
+    if (first == std::string_view::npos) return false;
+    const std::string_view rest = line.substr(first);
+    for (const format::Keyword& kind : format::shaderMessageKinds) {
+        if (rest.starts_with(kind.text) && rest.substr(kind.text.size()).starts_with(" \"")) return true;
+    }
+    return false;
+}
+
+inline bool opensBlock(std::string_view line) {
+    return line.find("{ {") != std::string_view::npos && !isShaderMessage(line);
+}
 
 inline bool closesBlock(std::string_view line) { return line.find("} }") != std::string_view::npos; }
 
 // A block of one row, printed on one line: "{ {" and after it "} }".
 inline bool isWholeBlock(std::string_view line) {
     const std::size_t open = line.find("{ {");
-    return open != std::string_view::npos && line.find("} }", open + 3) != std::string_view::npos;
+    return open != std::string_view::npos && line.find("} }", open + 3) != std::string_view::npos &&
+           !isShaderMessage(line);
 }
 
 // Where an instruction's text ends: before a comment after it ("  // ..."
 // in debug listings), without the blanks in front of the comment.
+// A shader message's text may hold "//": its comment starts past the text.
 inline std::size_t codeEnd(std::string_view line) {
-    std::size_t end = line.find("//");
+    const std::size_t quote = isShaderMessage(line) ? line.rfind('"') : std::string_view::npos;
+    std::size_t end = line.find("//", quote == std::string_view::npos ? 0 : quote);
     if (end == std::string_view::npos) end = line.size();
     while (end > 0 && line[end - 1] == ' ') --end;
     return end;

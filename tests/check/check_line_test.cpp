@@ -76,6 +76,28 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"DoubleScalarRepaired", "dmov r0.xy, d(0.100000l)",
                  {0x060000C7, 1, 0x00005001, 0x9999999A, 0x3FB99999},
                  {0x060000C7, 1, 0x00005001, 0x9999999A, 0x3FB9999A}, "dmov r0.xy, d(0.10000005960464478l)", {}},
+        // An extended token is never a marker, though min16f's precision
+        // token and a texel offset of (0,2,0) hold the scalar marker's bits;
+        // a literal's own extension stands between its token and its values.
+        LineCase{"PrecisionTokenIsNoLiteral", "lt r16.w, r5.y {min16f as def32}, l(0.000031)",
+                 {0x08000031, 0x00100082, 16, 0x8010001A, 0x00004001, 5, one, 0x380205FF},
+                 {0x08000031, 0x00100082, 16, 0x8010001A, 0x00004001, 5, one, 0x38000000},
+                 "lt r16.w, r5.y {min16f as def32}, l(0.0000305175781)", {}},
+        LineCase{"OffsetTokenIsNoLiteral", "sample_l_aoffimmi(0,2,0) r0.x, v1.xyxx, t0.xyzw, s0, l(0.333333)",
+                 {0x8B000048, 0x00004001, 0x00100012, 0, 0x00101046, 1, 0x00107E46, 0, 0x00106000, 0, one, 0x3EAAAA9F},
+                 {0x8B000048, 0x00004001, 0x00100012, 0, 0x00101046, 1, 0x00107E46, 0, 0x00106000, 0, one, 0x3EAAAAAB},
+                 "sample_l_aoffimmi(0,2,0) r0.x, v1.xyxx, t0.xyzw, s0, l(0.333333343)", {}},
+        LineCase{"ExtendedLiteralsRepaired", "mad r0.x, -l(1.000000) {min16f}, r1.x, l(0.100000, 0, 0, 1.000000) {min16f}",
+                 {0x0D000032, dstX, 0x80004001, 0x00004041, 0x3F800000, 0x0010000A, 1, 0x80004002, 0x00004001,
+                  0x3DCCCCCD, 0, 0, 0x3F800000},
+                 {0x0D000032, dstX, 0x80004001, 0x00004041, 0x3F800001, 0x0010000A, 1, 0x80004002, 0x00004001,
+                  0x3DCCCCCD, 0, 0, 0x3F800001},
+                 "mad r0.x, -l(1.00000012) {min16f}, r1.x, l(0.100000, 0, 0, 1.00000012) {min16f}", {}},
+        // A shader message's values follow its text, which may hold "l(".
+        LineCase{"MessageTextIsNotSearched", "printf \"l(1.000000) \"\", l(1.000000)",
+                 {0x00002035, 13, 0, 0, 13, 1, 2, one, 0x3F800000, 0x2E312F6C, 0x30303030, 0x22202930, 0},
+                 {0x00002035, 13, 0, 0, 13, 1, 2, one, 0x3F800001, 0x2E312F6C, 0x30303030, 0x22202930, 0},
+                 "printf \"l(1.000000) \"\", l(1.00000012)", {}},
         LineCase{"AllEqual", "  ret", {0x0100003E}, {0x0100003E}, "  ret", {}},
         LineCase{"OrdinaryTokenDiffersKeepsRepairs", "mov r0.x, l(1.000000)",
                  {movX, dstX, one, 0x3F800000}, {movX, 0x00100022, one, 0x3F800001},

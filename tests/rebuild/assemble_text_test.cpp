@@ -92,6 +92,10 @@ INSTANTIATE_TEST_SUITE_P(
         // A brace or a '#' before a tab counts as one after it does.
         WalkCase{"MarksBeforeATabCount", "ps_5_0\na { {\t\nb } }\t\n#line 4\t\"a.fx\"\nret\n",
                  {"ps_5_0", "a { { \nb } } ", "ret"}},
+        // A shader message's text is one line as written: no block opens
+        // at its "{ {", its "//" and tabs stay; a comment may follow it.
+        WalkCase{"MessageTextIsKeptWhole", "ps_5_0\nprintf \"{ { //\t\", r0.x  // note\n  errorf \"a//b\"\nret\n",
+                 {"ps_5_0", "printf \"{ { //\t\", r0.x  ", "  errorf \"a//b\"", "ret"}},
         WalkCase{"UnclosedBlockIsDropped", "ps_5_0\nret\na { {\nb\n", {"ps_5_0", "ret"}},
         WalkCase{"LinesWithoutWordsAreNumbered",
                  "//\nps_5_0\nnone 1\nret\nnone { {\n1\n} }\nnone again } }\n",

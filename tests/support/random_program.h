@@ -40,6 +40,11 @@ struct RandomProgram {
 // range ID with a register index ("CB1[2][r0.x + 3]", "T0[r1.y + 0]").
 enum class ProgramModel { model50, model51 };
 
+// Literal values that print exactly in their place, or values of any bits
+// (most floats then print with too few digits, as the platform prints
+// them, and need the check's repair to come back).
+enum class LiteralValues { printable, anyBits };
+
 namespace random_program_detail {
 
 using namespace format;
@@ -82,7 +87,8 @@ constexpr std::uint32_t operandToken(std::uint32_t components, std::uint32_t typ
 
 class Maker {
 public:
-    Maker(const Pick& pick, ProgramModel model) : pick_(pick), ranged_(model == ProgramModel::model51) {}
+    Maker(const Pick& pick, ProgramModel model, LiteralValues values)
+        : pick_(pick), ranged_(model == ProgramModel::model51), anyBits_(values == LiteralValues::anyBits) {}
 
     RandomProgram make(unsigned instructions) {
         RandomProgram p;
@@ -99,6 +105,7 @@ public:
 private:
     const Pick& pick_;
     bool ranged_;
+    bool anyBits_;
 
     std::uint32_t pick(std::uint32_t range) { return pick_(range); }
     bool chance(std::uint32_t oneIn) { return pick(oneIn) == 0; }
@@ -108,6 +115,7 @@ private:
     // decimals hold, integers of any size where integers print; untyped
     // places print each value by its bits, so both kinds go there.
     std::uint32_t literalValue(LiteralType type) {
+        if (anyBits_ && chance(2)) return anyBitsValue();
         const bool asFloat = type == LiteralType::floating ||
                              (type == LiteralType::untyped && chance(2));
         if (asFloat) {
@@ -117,7 +125,24 @@ private:
         return chance(2) ? std::uint32_t(int(pick(2000)) - 1000) : word();
     }
 
+    // Any bits (infinities, not-a-numbers, denormals and all), a float of
+    // a few digits that six decimals round, or one of the small values
+    // that six decimals hold to one or two digits.
+    std::uint32_t anyBitsValue() {
+        switch (pick(3)) {
+            case 0: return word();
+            case 1: return std::bit_cast<std::uint32_t>(float(int(pick(2000001)) - 1000000) / float(1 + pick(100000)));
+            default: return (pick(2) << 31) | ((100 + pick(20)) << 23) | pick(1u << 23);
+        }
+    }
+
     void appendDoubleValue(TokenList& out) {
+        if (anyBits_ && chance(2)) {  // a double that six decimals do not hold
+            const auto bits = std::bit_cast<std::uint64_t>(double(int(pick(2000001)) - 1000000) / double(1 + pick(100000)));
+            out.push_back(std::uint32_t(bits));
+            out.push_back(std::uint32_t(bits >> 32));
+            return;
+        }
         const auto bits = std::bit_cast<std::uint64_t>(double(int(pick(2 * 65536)) - 65536) / 64.0);
         out.push_back(std::uint32_t(bits));
         out.push_back(std::uint32_t(bits >> 32));
@@ -355,7 +380,7 @@ private:
     // printf/errorf: a custom-data block with the operands and the text.
     // The text takes characters the line's other readings look for.
     void appendShaderMessage(TokenList& out) {
-        static constexpr char characters[] = "abc xyz%0123,._[](){}\"|=+-uintrcpflosa";
+        static constexpr char characters[] = "abc xyz%0123,._[](){}\"|=+-uintrcpflosa/#\t";
         std::string text;
         for (std::uint32_t n = pick(24); n > 0; --n) text.push_back(characters[pick(sizeof characters - 1)]);
         const std::size_t start = out.size();
@@ -423,7 +448,16 @@ private:
         }
     }
 
+    // dcl_immediateConstantBuffer: a custom-data block of rows of four
+    // values, each printed by its bits as an untyped value is.
+    void appendImmediateConstantBuffer(TokenList& out) {
+        const std::uint32_t rows = 1 + pick(4);
+        out.insert(out.end(), {opcodeWord(opCustomData, 0, customDataImmediateConstantBuffer), 2 + 4 * rows});
+        for (std::uint32_t i = 0; i < 4 * rows; ++i) out.push_back(literalValue(LiteralType::untyped));
+    }
+
     void appendInstruction(TokenList& out) {
+        if (anyBits_ && chance(12)) return appendImmediateConstantBuffer(out);
         if (chance(6)) return appendRuleInstruction(out);
         const auto& plain = plainInstructions();
         appendPlain(out, plain[pick(std::uint32_t(plain.size()))]);
@@ -433,8 +467,9 @@ private:
 }  // namespace random_program_detail
 
 inline RandomProgram makeRandomProgram(const Pick& pick, unsigned instructions,
-                                       ProgramModel model = ProgramModel::model50) {
-    return random_program_detail::Maker(pick, model).make(instructions);
+                                       ProgramModel model = ProgramModel::model50,
+                                       LiteralValues values = LiteralValues::printable) {
+    return random_program_detail::Maker(pick, model, values).make(instructions);
 }
 
 // The program printed by our disassembler, every instruction's line
