@@ -1,5 +1,7 @@
 #include "assembler/encode_line.h"
 
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "assembler/encode_declaration.h"
@@ -122,17 +124,66 @@ void encodeTableInstruction(const LineContext& line, const InstructionEntry& ent
     tokens[0] = token;
 }
 
+// The parenthesised groups of a sampling or loading instruction, each in
+// its place: the texel offsets of "_aoffimmi", the dimension and return
+// types of "_indexable"; `pieces` is how many pieces after the name they
+// take.
+struct ExtendedGroups {
+    std::string_view offsets, dimension, types;
+    std::size_t pieces = 0;
+};
+
+// The groups where the name puts them: "_aoffimmi" first, then the two of
+// "_indexable", whatever the pieces hold.
+ExtendedGroups groupsByPosition(const LineContext& line, int bits) {
+    ExtendedGroups g;
+    if (bits & 1) g.offsets = line.piece(++g.pieces);
+    if (bits & 2) {
+        g.dimension = line.piece(++g.pieces);
+        g.types = line.piece(++g.pieces);
+    }
+    return g;
+}
+
+// The groups after the name by what each holds, in any order: newer
+// releases print "sample_l_aoffimmi_indexable(0,-1,0)(texture2d)(float,...)",
+// older ones the same groups after "sample_l_indexable", release 9.29
+// "sample(0,-3,0)". Nothing when a group is of no known kind or a kind
+// comes twice.
+std::optional<ExtendedGroups> groupsByContent(const LineContext& line) {
+    ExtendedGroups g;
+    for (std::size_t i = 1; i <= 3 && line.piece(i).starts_with('('); ++i) {
+        const std::string_view group = line.piece(i);
+        std::string_view* slot = nullptr;
+        switch (groupKind(group)) {
+            case GroupKind::offsets: slot = &g.offsets; break;
+            case GroupKind::dimension: slot = &g.dimension; break;
+            case GroupKind::returnTypes: slot = &g.types; break;
+            case GroupKind::unknown: return std::nullopt;
+        }
+        if (!slot->empty()) return std::nullopt;
+        *slot = group;
+        g.pieces = i;
+    }
+    return g;
+}
+
+int variantBitsOf(const ExtendedGroups& g) {
+    return (g.offsets.empty() ? 0 : 1) | (g.dimension.empty() && g.types.empty() ? 0 : 2);
+}
+
 // "_aoffimmi(u,v,w)" gives a texel-offset token, "_indexable(dim)(types)"
 // a resource-dimension and a return-type token. The length counts every
 // extended token the name calls for, even one whose group is not known.
-void encodeVariantInstruction(const LineContext& line, const VariantEntry& entry, TokenList& tokens) {
+void encodeVariantInstruction(const LineContext& line, const VariantEntry& entry, const ExtendedGroups& groups,
+                              TokenList& tokens) {
     const int bits = entry.variantBits;
     tokens.push_back(0);
-    if (bits == 3) tokens.push_back(parseTexelOffsets(line.piece(1), 0x80000001u));
-    if (bits == 1) tokens.push_back(parseTexelOffsets(line.piece(1), 0x00000001u));
+    if (bits == 3) tokens.push_back(parseTexelOffsets(groups.offsets, 0x80000001u));
+    if (bits == 1) tokens.push_back(parseTexelOffsets(groups.offsets, 0x00000001u));
     std::uint32_t dimension = dimensionUnknown;
     if (bits & 2) {
-        const std::string_view group = line.piece(bits == 3 ? 2 : 1);
+        const std::string_view group = groups.dimension;
         if (const auto dim = resourceDimensionToken(group)) {
             tokens.push_back(*dim);
             dimension = (*dim >> 6) & 0x1Fu;
@@ -144,11 +195,35 @@ void encodeVariantInstruction(const LineContext& line, const VariantEntry& entry
                 group.size() > strideAt ? group.substr(strideAt, group.size() - 1 - strideAt) : std::string_view();
             tokens.push_back(0x80000302u + (leadingInteger(stride) << 11));
         }
-        if (const auto types = resourceReturnTypeToken(line.piece(std::size_t(bits)))) tokens.push_back(*types);
+        if (const auto types = resourceReturnTypeToken(groups.types)) tokens.push_back(*types);
     }
-    std::size_t n = appendOperands(line, std::size_t(bits) + 1, entry.operandCount, entry.destinationCount, tokens);
+    std::size_t n = appendOperands(line, groups.pieces + 1, entry.operandCount, entry.destinationCount, tokens);
     n += appendUnshownWord(opcodeInfo(entry.opcode), (bits & 1) != 0, dimension, tokens);
     tokens[0] = opcodeToken(entry.opcode, line.controls, std::size_t(bits) + 1 + n) | extendedBit;
+}
+
+// A name with groups after it, read by what the groups hold: the variant
+// of `base` that the name's own suffixes (`nameBits`) and the groups call
+// for. False, with nothing encoded, when the groups are fewer than the
+// name calls for or no such variant exists.
+bool encodeByGroups(const LineContext& line, std::string_view base, int nameBits, TokenList& tokens) {
+    const std::optional<ExtendedGroups> groups = groupsByContent(line);
+    if (!groups || groups->pieces < groupsByPosition(line, nameBits).pieces) return false;
+    const int bits = nameBits | variantBitsOf(*groups);
+    std::string name(base);
+    if (bits & 1) name += offsetsSuffix;
+    if (bits & 2) name += indexableSuffix;
+    const VariantEntry* entry = lookupVariant(name);
+    if (entry == nullptr) return false;
+    encodeVariantInstruction(line, *entry, *groups, tokens);
+    return true;
+}
+
+// The name without the variant suffixes it ends with.
+std::string_view variantBase(std::string_view name, int bits) {
+    if ((bits & 2) && name.ends_with(indexableSuffix)) name.remove_suffix(indexableSuffix.size());
+    if ((bits & 1) && name.ends_with(offsetsSuffix)) name.remove_suffix(offsetsSuffix.size());
+    return name;
 }
 
 // The compiled samplepos of a resource (not of the rasterizer) carries a
@@ -224,13 +299,17 @@ void dispatch(const LineContext& line, bool saturate, bool test, TokenList& toke
     if (const InstructionEntry* entry = lookupInstruction(line.name)) {
         // Release 9.29 writes offsets after a plain name: "sample(0,-3,0)".
         if (line.piece(1).starts_with('(')) {
-            if (const VariantEntry* offsets = lookupVariant(std::string(line.name) + std::string(offsetsSuffix))) {
-                return encodeVariantInstruction(line, *offsets, tokens);
-            }
+            if (encodeByGroups(line, line.name, 0, tokens)) return;
+            if (const VariantEntry* offsets = lookupVariant(std::string(line.name) + std::string(offsetsSuffix)))
+                return encodeVariantInstruction(line, *offsets, groupsByPosition(line, 1), tokens);
         }
         return encodeTableInstruction(line, *entry, saturate, test, tokens);
     }
-    if (const VariantEntry* entry = lookupVariant(line.name)) return encodeVariantInstruction(line, *entry, tokens);
+    if (const VariantEntry* entry = lookupVariant(line.name)) {
+        const int bits = entry->variantBits;
+        if (encodeByGroups(line, variantBase(line.name, bits), bits, tokens)) return;
+        return encodeVariantInstruction(line, *entry, groupsByPosition(line, bits), tokens);
+    }
     if (encodeStream(line, tokens)) return;
     if (encodeDeclaration(line, tokens)) return;
     LineContext unflagged = line;

@@ -5,6 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "assembler/keyword_lookups.h"
 #include "format/declaration_values.h"
 #include "format/keywords.h"
 #include "format/opcode_table.h"
@@ -154,6 +155,18 @@ std::optional<std::uint32_t> resourceDimensionToken(std::string_view group) {
     const Keyword* dimension = findKeyword(resourceDimensions, group.substr(1, group.size() - 2), inIndexableGroup);
     if (dimension == nullptr) return std::nullopt;
     return dimensionToken(ResourceDimension(dimension->value));
+}
+
+GroupKind groupKind(std::string_view group) {
+    if (group.size() < 2 || group.front() != '(' || group.back() != ')') return GroupKind::unknown;
+    const std::string_view inner = group.substr(1, group.size() - 2);
+    if (inner.find_first_of("0123456789") != std::string_view::npos &&
+        inner.find_first_not_of("0123456789-+, ") == std::string_view::npos)
+        return GroupKind::offsets;
+    if (resourceDimensionToken(group) || inner.find(strideLabel) != std::string_view::npos)
+        return GroupKind::dimension;
+    if (resourceReturnTypeToken(group)) return GroupKind::returnTypes;
+    return GroupKind::unknown;
 }
 
 }  // namespace tpfasm

@@ -49,4 +49,12 @@ std::string_view fixedLineText(std::size_t row);
 // group, by exact match of the whole group text ("(texture2d)").
 std::optional<std::uint32_t> resourceDimensionToken(std::string_view group);
 
+// What a parenthesised group after an instruction name holds: texel
+// offsets ("(0,-1,0)"), the resource dimension ("(texture2d)",
+// "(structured_buffer, stride=16)") or its return types
+// ("(float,float,float,float)"). Releases print the groups of one
+// instruction in orders of their own, so a group is known by its text.
+enum class GroupKind { offsets, dimension, returnTypes, unknown };
+GroupKind groupKind(std::string_view group);
+
 }  // namespace tpfasm

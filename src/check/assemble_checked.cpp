@@ -51,10 +51,11 @@ public:
             position_ = line.tokens.size() + 1;  // the length word follows
             return std::move(line.tokens);
         }
-        if (!line.tokens.empty()) lines_.push_back({position_, lineNumbers.front(), std::string(text)});
+        const std::size_t at = position_;
         position_ += line.tokens.size();
         // "#line 12" markers of debug listings name a source line; no words.
         if (text.substr(firstNonBlank(text)).starts_with("#line")) return std::move(line.tokens);
+        const std::size_t before = out_.size();
         for (const EncodeNote& note : line.notes) add(text, lineNumbers, note.offset, note.length, note.message);
         if (line.notes.empty()) {
             if (line.tokens.empty()) {
@@ -63,6 +64,11 @@ public:
                 checkPrintedBack(text, lineNumbers, line.tokens);
             }
         }
+        // The validator reads every line with words, and is told of the
+        // wrong ones (those without words too).
+        const bool wrong = std::any_of(out_.begin() + std::ptrdiff_t(before), out_.end(),
+                                       [](const Diagnostic& d) { return d.severity == Severity::error; });
+        if (!line.tokens.empty() || wrong) lines_.push_back({at, lineNumbers.front(), std::string(text), wrong});
         return std::move(line.tokens);
     }
 

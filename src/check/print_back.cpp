@@ -1,10 +1,12 @@
 #include "check/print_back.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
+#include "assembler/instruction_tables.h"
 #include "assembler/parse_immediate.h"
 #include "disassembler/print_program.h"
 
@@ -85,8 +87,8 @@ bool sameNumber(std::string_view written, std::string_view printed) {
 
 // Spellings of a word that give the same tokens, as written and as
 // printed: the constant-buffer prefix in either case, and the bare discard
-// of older listings, which tests for nonzero (and, in sameWord, texel
-// offsets written after a plain name).
+// of older listings, which tests for nonzero (names that leave out
+// "_aoffimmi" before their offsets: inWrittenOrder).
 struct SameSpelling {
     std::string_view written, printed;
 };
@@ -99,12 +101,6 @@ constexpr SameSpelling sameSpellings[] = {
 
 bool sameWord(std::string_view written, std::string_view printed) {
     if (written == printed) return true;
-    // Texel offsets after a plain name: "sample(0,1,0)" of older listings.
-    constexpr std::string_view offsets = "_aoffimmi";
-    if (printed.size() == written.size() + offsets.size() && printed.starts_with(written) &&
-        printed.ends_with(offsets)) {
-        return true;
-    }
     for (const SameSpelling& same : sameSpellings) {
         if (written == same.written && printed == same.printed) return true;
     }
@@ -141,9 +137,66 @@ bool mayBeLeftOut(const std::vector<Lexeme>& printed, std::size_t j) {
     return false;
 }
 
+// The parenthesised groups that follow the name at `at`; returns where
+// they end.
+std::size_t groupsAt(std::string_view text, std::size_t at, std::vector<std::string_view>& groups) {
+    while (at < text.size() && text[at] == '(') {
+        const std::size_t close = text.find(')', at);
+        if (close == std::string_view::npos) break;
+        groups.push_back(text.substr(at, close + 1 - at));
+        at = close + 1;
+    }
+    return at;
+}
+
+// The printed line spelled as the written one where both give the same
+// tokens: an instruction's groups in the written order, and its name
+// without "_aoffimmi" where the written name leaves it out before its
+// offsets group (older releases: "sample_l_indexable(0,-1,0)(texture2d)(...)",
+// "sample(0,-3,0)").
+std::string inWrittenOrder(std::string_view written, std::string_view printed) {
+    const std::size_t start = written.find_first_not_of(' ');
+    if (start == std::string_view::npos) return std::string(printed);
+    written.remove_prefix(start);
+    const std::size_t writtenNameEnd = std::min(written.find_first_of("( "), written.size());
+    const std::size_t printedNameEnd = std::min(printed.find_first_of("( "), printed.size());
+    std::vector<std::string_view> writtenGroups, printedGroups;
+    groupsAt(written, writtenNameEnd, writtenGroups);
+    const std::size_t printedGroupsEnd = groupsAt(printed, printedNameEnd, printedGroups);
+    if (printedGroups.empty()) return std::string(printed);
+
+    const std::string_view writtenName = written.substr(0, writtenNameEnd);
+    std::string name(printed.substr(0, printedNameEnd));
+    constexpr std::string_view offsets = "_aoffimmi";
+    if (const std::size_t at = name.find(offsets); at != std::string::npos && name != writtenName) {
+        std::string without = name;
+        without.erase(at, offsets.size());
+        if (without == writtenName) name = std::move(without);
+    }
+    std::vector<std::string_view> ordered;
+    if (writtenGroups.size() == printedGroups.size()) {
+        std::vector<bool> taken(printedGroups.size(), false);
+        for (const std::string_view group : writtenGroups) {
+            const GroupKind kind = groupKind(group);
+            for (std::size_t k = 0; k < printedGroups.size() && kind != GroupKind::unknown; ++k) {
+                if (!taken[k] && groupKind(printedGroups[k]) == kind) {
+                    taken[k] = true;
+                    ordered.push_back(printedGroups[k]);
+                    break;
+                }
+            }
+        }
+    }
+    if (ordered.size() != printedGroups.size()) ordered = printedGroups;
+    for (const std::string_view group : ordered) name += group;
+    name += printed.substr(printedGroupsEnd);
+    return name;
+}
+
 }  // namespace
 
-std::optional<PrintedDifference> compareWithPrinted(std::string_view written, std::string_view printed) {
+std::optional<PrintedDifference> compareWithPrinted(std::string_view written, std::string_view printedText) {
+    const std::string printed = inWrittenOrder(written, printedText);
     const std::vector<Lexeme> w = lexemes(written), p = lexemes(printed);
     std::size_t i = 0, j = 0;
     while (i < w.size() && j < p.size()) {

@@ -56,6 +56,13 @@ public:
         return it == lines_.begin() ? nullptr : &*(it - 1);
     }
 
+    // The first line whose words begin after `position`, or null.
+    const ProgramLine* lineAfter(std::size_t position) const {
+        auto it = std::upper_bound(lines_.begin(), lines_.end(), position,
+                                   [](std::size_t p, const ProgramLine& l) { return p < l.wordOffset; });
+        return it == lines_.end() ? nullptr : &*it;
+    }
+
     // An error at the line of the instruction at `position`, the caret on
     // `piece` when the line holds it as a word of its own.
     void error(std::size_t position, const std::string& piece, std::string message) {
@@ -315,6 +322,11 @@ class FlowControl {
 public:
     explicit FlowControl(Validator& v) : v_(v) {}
 
+    // A line whose meaning is not known (it gave no whole instruction):
+    // until the phase or subroutine ends, a block found open or closed
+    // amiss may be its doing, and is not told.
+    void unreadable() { uncertain_ = true; }
+
     void instruction(const Instruction& inst) {
         const std::size_t at = inst.position;
         switch (inst.opcode) {
@@ -323,7 +335,7 @@ public:
             case opSwitch: stack_.push_back({opSwitch, false, at}); return;
             case opElse:
                 if (stack_.empty() || stack_.back().opcode != opIf || stack_.back().elseSeen) {
-                    v_.error(at, "else", "else without an open if");
+                    report(at, "else", "else without an open if");
                 } else {
                     stack_.back().elseSeen = true;
                 }
@@ -334,17 +346,17 @@ public:
             case opCase:
             case opDefault:
                 if (stack_.empty() || stack_.back().opcode != opSwitch) {
-                    v_.error(at, inst.opcode == opCase ? "case" : "default",
+                    report(at, inst.opcode == opCase ? "case" : "default",
                              std::string(inst.opcode == opCase ? "case" : "default") + " outside a switch");
                 }
                 return;
             case opBreak:
             case opBreakc:
-                if (!inside(opLoop) && !inside(opSwitch)) v_.error(at, "break", "break outside a loop or switch");
+                if (!inside(opLoop) && !inside(opSwitch)) report(at, "break", "break outside a loop or switch");
                 return;
             case opContinue:
             case opContinuec:
-                if (!inside(opLoop)) v_.error(at, "continue", "continue outside a loop");
+                if (!inside(opLoop)) report(at, "continue", "continue outside a loop");
                 return;
             case opLabel:
             case opHsDecls:
@@ -360,14 +372,19 @@ public:
 
     // Blocks still open where the program, a phase or a subroutine ends.
     void finish() {
-        for (const Block& block : stack_) {
-            v_.error(block.line, blockName(block.opcode),
+        for (const Block& block : uncertain_ ? std::vector<Block>{} : stack_) {
+            report(block.line, blockName(block.opcode),
                      std::string(blockName(block.opcode)) + " is never closed by end" + blockName(block.opcode));
         }
         stack_.clear();
+        uncertain_ = false;
     }
 
 private:
+    void report(std::size_t at, const std::string& piece, std::string message) {
+        if (!uncertain_) v_.error(at, piece, std::move(message));
+    }
+
     bool inside(std::uint32_t opcode) const {
         return std::any_of(stack_.begin(), stack_.end(), [&](const Block& b) { return b.opcode == opcode; });
     }
@@ -377,7 +394,7 @@ private:
             stack_.pop_back();
             return;
         }
-        v_.error(at, name, std::string(name) + (stack_.empty() ? " without an open " + std::string(blockName(opcode))
+        report(at, name, std::string(name) + (stack_.empty() ? " without an open " + std::string(blockName(opcode))
                                                                : " closes the " + std::string(blockName(stack_.back().opcode)) +
                                                                      " still open"));
         if (!stack_.empty()) stack_.pop_back();
@@ -385,6 +402,7 @@ private:
 
     Validator& v_;
     std::vector<Block> stack_;
+    bool uncertain_ = false;
 };
 
 bool isPhaseMarker(std::uint32_t opcode) {
@@ -496,11 +514,31 @@ std::vector<Diagnostic> validateProgram(const TokenList& program, const std::vec
     Declarations declared;
     std::vector<SignedRegister> inputLines, outputLines;
     std::vector<Instruction> instructions;
+    // Where lines that give no whole instruction stand: a wrong line
+    // without words, and words that do not decode.
+    std::vector<std::size_t> unreadable;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const std::size_t end = k + 1 < lines.size() ? lines[k + 1].wordOffset : program.size();
+        if (lines[k].wrong && end == lines[k].wordOffset) unreadable.push_back(lines[k].wordOffset);
+    }
     Instruction inst;
     inst.ranged = disasm::rangedRegisters(program[0]);
     for (std::size_t pos = 2; pos < program.size(); pos += inst.length) {
-        if (disasm::decodeInstruction(program.data(), program.size(), pos, inst) != disasm::DecodeStatus::ok) break;
-        if (disasm::opcodeInfo(inst.opcode).kind == disasm::PrintKind::unknown) break;
+        // Words that do not decode, or an instruction that runs into the
+        // next line's words, come from a line already found wrong: the next
+        // line's words are read where that line put them, so that what is
+        // said of the lines after it (an if without its endif) is said of
+        // what they hold.
+        const ProgramLine* next = v.lineAfter(pos);
+        if (disasm::decodeInstruction(program.data(), program.size(), pos, inst) != disasm::DecodeStatus::ok ||
+            disasm::opcodeInfo(inst.opcode).kind == disasm::PrintKind::unknown || inst.length == 0 ||
+            (next != nullptr && pos + inst.length > next->wordOffset)) {
+            unreadable.push_back(pos);
+            if (next == nullptr) break;
+            inst.length = 0;
+            pos = next->wordOffset;
+            continue;
+        }
         const std::size_t inputsBefore = declared.inputsToSign.size(), outputsBefore = declared.outputsToSign.size();
         collectDeclaration(inst, declared);
         if (declared.inputsToSign.size() > inputsBefore)
@@ -508,13 +546,16 @@ std::vector<Diagnostic> validateProgram(const TokenList& program, const std::vec
         if (declared.outputsToSign.size() > outputsBefore)
             outputLines.push_back({declared.outputsToSign.back(), declared.outputMasks.back(), pos});
         instructions.push_back(inst);
-        if (inst.length == 0) break;
     }
 
     Registers registers{declared, std::nullopt, disasm::rangedRegisters(program[0])};
     FlowControl flow(v);
     HullPhases phases(v);
+    std::sort(unreadable.begin(), unreadable.end());
+    std::size_t nextUnreadable = 0;
     for (const Instruction& i : instructions) {
+        for (; nextUnreadable < unreadable.size() && unreadable[nextUnreadable] <= i.position; ++nextUnreadable)
+            flow.unreadable();
         const disasm::OpcodeInfo& info = disasm::opcodeInfo(i.opcode);
         if (isPhaseMarker(i.opcode)) {
             if (programType != hullProgram) v.error(i.position, std::string(info.name), std::string(info.name) + " outside a hull shader");
@@ -527,6 +568,7 @@ std::vector<Diagnostic> validateProgram(const TokenList& program, const std::vec
         for (unsigned k = 0; k < i.operandCount; ++k) checkOperand(i.operands[k], registers, i.position, v);
         for (unsigned k = 0; k < i.indexOperandCount; ++k) checkOperand(i.indexOperands[k], registers, i.position, v);
     }
+    if (nextUnreadable < unreadable.size()) flow.unreadable();
     flow.finish();
     if (container) checkSignatures(*container, programType, inputLines, outputLines, v);
     std::stable_sort(out.begin(), out.end(), [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });

@@ -18,10 +18,15 @@ struct ProgramLine {
     std::size_t wordOffset = 0;
     std::size_t line = 0;  // 1-based
     std::string text;      // the line (a block: its lines joined by line feeds)
+    // The line was found wrong: its words (none, maybe) need not be what it
+    // means, and what the lines after it hold is read from the next line on.
+    bool wrong = false;
 };
 
 // `program` is the assembled program (version word, length word, the
-// instructions); `lines` in program order. `container`, when not null, is
+// instructions); `lines` in program order. Where a wrong line gives no
+// whole instruction, the blocks around it are not judged: its meaning is
+// not known. `container`, when not null, is
 // the compiled shader whose signatures the inputs and outputs must match.
 std::vector<Diagnostic> validateProgram(const TokenList& program, const std::vector<ProgramLine>& lines,
                                         const ByteBuffer* container);

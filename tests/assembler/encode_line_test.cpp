@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "assembler/encode_line.h"
 #include "assembler/instruction_tables.h"
@@ -173,6 +174,38 @@ INSTANTIATE_TEST_SUITE_P(
         LineCase{"dcl_uav_typed_texture2darray (float,float,float,float) u1", {0x0400409C, 0x0011E000, 1, 0x5555}},
         LineCase{"dcl_function_body fb0", {0x02000090, 0}}),
     tpfasm::testing::namedBy([](const auto& c) { return std::string(c.line); }));
+
+// Releases print the groups of a sampling instruction in their own ways:
+// the newest "name_aoffimmi_indexable(offsets)(dimension)(types)", older
+// ones the same groups after "name_indexable", 9.29 the offsets after a
+// plain name. Every spelling and every order of the groups gives the
+// tokens of the newest.
+TEST(EncodeLine, EveryReleasesOrderOfTheGroups) {
+    const std::vector<std::vector<std::string>> spellings = {
+        {"sample_l_aoffimmi_indexable(0,-1,0)(texture2d)(float,float,float,float) r0.xyzw, v1.xyxx, t0.xyzw, s0, "
+         "l(0.000000)",
+         "sample_l_indexable(0,-1,0)(texture2d)(float,float,float,float) r0.xyzw, v1.xyxx, t0.xyzw, s0, l(0.000000)",
+         "sample_l_indexable(texture2d)(float,float,float,float)(0,-1,0) r0.xyzw, v1.xyxx, t0.xyzw, s0, l(0.000000)",
+         "sample_l_aoffimmi_indexable(texture2d)(0,-1,0)(float,float,float,float) r0.xyzw, v1.xyxx, t0.xyzw, s0, "
+         "l(0.000000)",
+         "sample_l_aoffimmi(0,-1,0)(texture2d)(float,float,float,float) r0.xyzw, v1.xyxx, t0.xyzw, s0, l(0.000000)",
+         "sample_l(0,-1,0)(texture2d)(float,float,float,float) r0.xyzw, v1.xyxx, t0.xyzw, s0, l(0.000000)"},
+        {"gather4_aoffimmi_indexable(-1,-1,0)(texture2d)(float,float,float,float) r0.xyzw, v1.xyxx, t0.xyzw, s0.x",
+         "gather4_indexable(-1,-1,0)(texture2d)(float,float,float,float) r0.xyzw, v1.xyxx, t0.xyzw, s0.x",
+         "gather4_indexable(texture2d)(-1,-1,0)(float,float,float,float) r0.xyzw, v1.xyxx, t0.xyzw, s0.x"},
+        {"sample_aoffimmi(0,-3,0) r0.xyz, v1.xyxx, t0.xyzw, s0", "sample(0,-3,0) r0.xyz, v1.xyxx, t0.xyzw, s0"},
+        {"ld_aoffimmi_indexable(1,1,0)(texture2d)(float,float,float,float) r0.xyzw, r1.xyzw, t0.xyzw",
+         "ld_indexable(1,1,0)(texture2d)(float,float,float,float) r0.xyzw, r1.xyzw, t0.xyzw",
+         "ld_indexable(texture2d)(float,float,float,float)(1,1,0) r0.xyzw, r1.xyzw, t0.xyzw"},
+        {"ld_structured_indexable(structured_buffer, stride=16)(mixed,mixed,mixed,mixed) r0.x, r0.x, l(0), t0.xxxx",
+         "ld_structured_indexable(mixed,mixed,mixed,mixed)(structured_buffer, stride=16) r0.x, r0.x, l(0), t0.xxxx"},
+    };
+    for (const std::vector<std::string>& forms : spellings) {
+        const TokenList newest = encodeLine(forms.front());
+        ASSERT_GT(newest.size(), 4u) << forms.front();
+        for (const std::string& form : forms) EXPECT_EQ(encodeLine(form), newest) << form;
+    }
+}
 
 TEST(InstructionTables, HoldTheirEntries) {
     EXPECT_EQ(instructionTableSize(), 194u);

@@ -7,6 +7,7 @@
 #include <ostream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 #include "check/assemble_checked.h"
 #include "check/print_back.h"
@@ -146,6 +147,44 @@ TEST(AssembleChecked, EmptyTextHasNoProgram) {
     EXPECT_FALSE(result.readBackProblem.empty());
 }
 
+// After a line found wrong, the lines after it are read where that line's
+// words end, and blocks that a line of unknown meaning may open or close
+// are not judged up to the end of the phase or subroutine: a wrong line
+// brings no second error of its own making.
+TEST(CheckText, AWrongLineBringsNoFollowOnErrors) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::vector<std::string> errors;  // "line: part of the message"
+    };
+    const std::string head = "ps_5_0\ndcl_sampler s0, mode_default\n"
+                             "dcl_resource_texture2d (float,float,float,float) t0\ndcl_input_ps linear v1.xy\n"
+                             "dcl_output o0.xyzw\ndcl_temps 1\n";
+    const std::string sample = "sample_l_indexable(0,-1,0)(texture2d)(float,float,float,float) r0.xyzw, v1.xyxx, "
+                               "t0.xyzw, s0, l(0.000000)\n";
+    const std::string badTypes = "sample_l_indexable(0,-1,0)(texture2d)(flot,float,float,float) r0.xyzw, v1.xyxx, "
+                                 "t0.xyzw, s0, l(0.000000)\n";
+    const std::string tail = "mov o0.xyzw, r0.xyzw\nret\n";
+    const Case cases[] = {
+        {"an older release's groups", head + "if_nz v1.x\n" + sample + "endif\n" + tail, {}},
+        {"words that do not decode", head + "if_nz v1.x\n" + badTypes + "loop\nbreakc_nz r0.x\nendloop\nendif\n" + tail,
+         {"8: unknown register type '(flot,float,float,float)'"}},
+        {"an opening line without words", head + "iff_nz v1.x\n" + sample + "endif\n" + tail,
+         {"7: unknown instruction 'iff_nz'"}},
+        {"a closing line without words", head + "if_nz v1.x\n" + sample + "endiff\n" + tail,
+         {"9: unknown instruction 'endiff'"}},
+        // The next subroutine is judged again.
+        {"blocks after the next label", head + "iff_nz v1.x\nendif\nret\nlabel l0\nif_nz r0.x\nret\n",
+         {"7: unknown instruction 'iff_nz'", "11: if is never closed by endif"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> got;
+        for (const Diagnostic& d : checkText(bytesOf(c.text), nullptr)) got.push_back(std::to_string(d.line) + ": " + d.message);
+        ASSERT_EQ(got.size(), c.errors.size()) << c.name << ::testing::PrintToString(got);
+        for (std::size_t k = 0; k < got.size(); ++k) EXPECT_NE(got[k].find(c.errors[k]), std::string::npos) << c.name << ": " << got[k];
+    }
+}
+
 // Printing back: blanks, the digits of a number and CB for cb are alike;
 // anything else differs at the first piece that does.
 TEST(PrintBack, ComparesMeaning) {
@@ -163,6 +202,26 @@ TEST(PrintBack, ComparesMeaning) {
     const auto value = compareWithPrinted("mul r0.x, r0.x, l(2.5)", "mul r0.x, r0.x, l(1.500000)");
     ASSERT_TRUE(value);
     EXPECT_EQ(value->offset, 18u);
+    // Older releases leave "_aoffimmi" out or put the groups in another
+    // order; a group of another kind is still a difference.
+    const std::string newest =
+        "sample_l_aoffimmi_indexable(0,-1,0)(texture2d)(float,float,float,float) r0.xyzw, v1.xyxx, t0.xyzw, s0, "
+        "l(0.000000)";
+    EXPECT_FALSE(compareWithPrinted(
+        "  sample_l_indexable(0,-1,0)(texture2d)(float,float,float,float) r0.xyzw, v1.xyxx, t0.xyzw, s0, l(0.0)",
+        newest));
+    EXPECT_FALSE(compareWithPrinted(
+        "sample_l_aoffimmi_indexable(texture2d)(float,float,float,float)(0,-1,0) r0.xyzw, v1.xyxx, t0.xyzw, s0, "
+        "l(0.000000)",
+        newest));
+    EXPECT_FALSE(compareWithPrinted("sample(0,-3,0) r0.xyz, v1.xyxx, t0.xyzw, s0",
+                                    "sample_aoffimmi(0,-3,0) r0.xyz, v1.xyxx, t0.xyzw, s0"));
+    EXPECT_TRUE(compareWithPrinted(
+        "sample_l_aoffimmi_indexable(0,-1,0)(texture2darray)(float,float,float,float) r0.xyzw, v1.xyxx, t0.xyzw, "
+        "s0, l(0.000000)",
+        newest));
+    EXPECT_TRUE(compareWithPrinted(
+        "sample_l_indexable(texture2d)(float,float,float,float) r0.xyzw, v1.xyxx, t0.xyzw, s0, l(0.000000)", newest));
     const auto dimension = compareWithPrinted("dcl_resource_texture2darray t0", "dcl_resource_texture2d t0");
     ASSERT_TRUE(dimension);
     EXPECT_EQ(dimension->offset, 20u);
