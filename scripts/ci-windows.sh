@@ -106,26 +106,31 @@ make_game() {
   cp "${demo_bins[0]}" "$1/Mark/check.bin"
 }
 
-step "game list: drive letters, forward and back slashes, trailing backslash, empty line"
+step "game list: byte-order mark, drive letters, forward and back slashes, trailing backslash, empty line, a folder not there"
 paths="$work/paths"
 mkdir -p "$paths"
 for g in g1 g2 g3 g4; do make_game "$paths/$g"; done
 win_paths=$(winepath -w "$paths")    # Z:\...\paths
 fwd_paths=${win_paths//\\//}          # Z:/.../paths
-printf '%s\r\n%s\n%s\n\n%s  \n' \
-  "$win_paths\\g1" "$fwd_paths/g2" "$win_paths\\g3\\" "g4" >"$paths/gamelist.txt"
-TPFASM_DISASSEMBLER=builtin run_windows "$paths" >"$work/paths.out"
+printf '\357\273\277%s\r\n%s\n%s\n\n%s  \n%s\r\n' \
+  "$win_paths\\g1" "$fwd_paths/g2" "$win_paths\\g3\\" "g4" "$fwd_paths/gone" >"$paths/gamelist.txt"
+status=0
+TPFASM_DISASSEMBLER=builtin run_windows "$paths" >"$work/paths.out" 2>"$work/paths.err" || status=$?
+[[ $status == 3 ]] || fail "a listed folder that is not there must end the run with status 3 (status $status)"
 game_lines() {
   printf '%s:\nbin->asm: .\nasm->cbo: .\nbin->asm validate: \n' "$1"
 }
 {
-  game_lines "$win_paths\\g1"     # the carriage return is gone
+  game_lines "$win_paths\\g1"     # the byte-order mark and the carriage return are gone
   game_lines "$fwd_paths/g2"
   game_lines "$win_paths\\g3\\"   # listed as g3\\ShaderCache\ by the platform
-  printf ':\n\n\n\n'              # empty name: \ShaderCache\ at the drive's root
+                                  # the empty line names no folder
   game_lines "g4"                 # trailing blanks gone, relative to the working folder
 } >"$work/paths.expected"
 diff -u "$work/paths.expected" "$work/paths.out" || fail "game-list paths"
+# Named with the system's separators, whatever the list wrote.
+grep -qF "tpfasm: $win_paths\\gone: skipped: the game folder on line 6 of gamelist.txt cannot be read: " "$work/paths.err" ||
+  fail "the folder that is not there is not named: $(cat "$work/paths.err")"
 for g in g1 g2 g3 g4; do
   for f in ShaderCache/0000000000000001-00.txt ShaderCache/0000000000000001-00.cbo \
            ShaderCache/0000000000000002-00.cbo Mark/check.txt; do

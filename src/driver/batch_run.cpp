@@ -8,13 +8,15 @@
 #include "driver/game_list.h"
 #include "driver/progress_dots.h"
 #include "platform/files.h"
+#include "platform/relative_path.h"
 
 namespace tpfasm {
 
 namespace {
 
-// A console line ends with a newline and a flush; labels and dots go out
-// with the next line's end.
+// A console line ends with a newline and a flush; a label goes out with
+// its first dot or the line's end, each dot as it is made (a terminal
+// would otherwise show the whole row only when the pass ends).
 void endLine(std::ostream& console) {
     console << '\n' << std::flush;
 }
@@ -46,7 +48,7 @@ public:
         if (outcome.written == platform::WriteResult::cannotOpen) reportFile(outcome.output, "could not be created");
         if (outcome.written == platform::WriteResult::writeFailed)
             reportFailedWrite(outcome.output, outcome.partialRemoved);
-        if (dotDue(index, files, dots_)) console_ << '.';
+        if (dotDue(index, files, dots_)) console_ << '.' << std::flush;
     }
 
     void passEnded(PassKind) override { endLine(console_); }
@@ -76,8 +78,20 @@ private:
     std::size_t dots_ = 0;
 };
 
-void runFolder(const std::string& workingDirectory, const std::string& folder, const BatchSteps& steps,
+void runFolder(const std::string& workingDirectory, const GameFolder& game, const BatchSteps& steps,
                std::ostream& console, Run& run) {
+    // A listed folder that is not there (a typing error, a game moved or
+    // uninstalled) is named, not run as a folder with nothing in it.
+    if (game.line != 0) {
+        const std::string place = platform::pathInFolder(workingDirectory, game.path);
+        const std::string problem = platform::folderProblem(place);
+        if (!problem.empty()) {
+            run.reportFile(platform::shownPath(place), "skipped: the game folder on line " + std::to_string(game.line) +
+                                                           " of gamelist.txt cannot be read: " + problem);
+            return;
+        }
+    }
+    const std::string& folder = game.path;
     console << folder << ':';
     endLine(console);
     runFolderPasses(workingDirectory, folder, steps, PassExecutor(1), FolderOptions{}, run);
@@ -99,8 +113,8 @@ int runBatch(const std::optional<std::string>& workingDirectory, const BatchStep
     if (!workingDirectory) return exitNoWorkingDirectory;
     Run run(console, errors);
     try {
-        for (const std::string& folder : gameFolders(*workingDirectory))
-            runFolder(*workingDirectory, folder, steps, console, run);
+        for (const GameFolder& game : gameFolders(*workingDirectory))
+            runFolder(*workingDirectory, game, steps, console, run);
     } catch (const std::bad_alloc&) {
         // Memory ran out on the way through a file: the run cannot go on
         // safely, but it ends as one that tells where, not as an abort.

@@ -15,10 +15,11 @@ namespace tpfasm {
 inline constexpr int exitCompleted = 0;
 inline constexpr int exitNoWorkingDirectory = 1;  // nothing read, written or printed
 inline constexpr int exitRunEnded = 2;            // a file's step raised an error
-// Completed, but not every file was made: an output not created or not
-// written whole, a rebuilt container that would not read back, an input
-// larger than any real one, a listed name leading out of its folder. Each
-// is named on the errors stream.
+// Completed, but not every file was made: a listed game folder that cannot
+// be read (skipped), an output not created or not written whole, a rebuilt
+// container that would not read back, a compiled shader that cannot be
+// opened or larger than any real one, a listed name leading out of its
+// folder. Each is named on the errors stream.
 inline constexpr int exitOutputFailed = 3;
 
 // Runs over the folders of `workingDirectory`'s gamelist.txt (relative

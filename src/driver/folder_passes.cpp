@@ -1,6 +1,7 @@
 #include "driver/folder_passes.h"
 
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "driver/early_texts.h"
@@ -34,22 +35,26 @@ std::string withExtension(const std::string& path, const char* extension) {
 }
 
 // The files of one pass: the folder's entries by name, their full paths
-// (the folder as the run formed it, then the name) for the outcomes.
+// for the outcomes (the folder as the run formed it and as messages show
+// it, with the system's separators, then the name).
 struct PassFiles {
-    explicit PassFiles(const std::string& path) : folder(path), entries(path) {}
-    PassFiles(const std::string& path, platform::PassFolder::ListLater later) : folder(path), entries(path, later) {}
+    explicit PassFiles(const std::string& path) : folder(path), shown(platform::shownPath(path)), entries(path) {}
+    PassFiles(const std::string& path, platform::PassFolder::ListLater later)
+        : folder(path), shown(platform::shownPath(path)), entries(path, later) {}
     std::string folder;
+    std::string shown;
     platform::PassFolder entries;
 
     ByteBuffer read(const std::string& name) const { return entries.read(name).value_or(ByteBuffer{}); }
 
-    // An input's bytes (none when it cannot be opened), or nullopt with the
-    // problem noted when it is larger than any real file of its kind.
-    std::optional<ByteBuffer> readInput(const std::string& name, std::uint64_t limit, const char* kind,
-                                        FileOutcome& outcome) const {
+    // An input as read (no bytes and the system's reason when it cannot be
+    // opened), or nullopt with the problem noted when it is larger than any
+    // real file of its kind.
+    std::optional<platform::ReadResult> readInput(const std::string& name, std::uint64_t limit, const char* kind,
+                                                  FileOutcome& outcome) const {
         platform::ReadResult read = entries.readUpTo(name, limit);
-        if (read.status != platform::ReadStatus::tooLarge) return std::move(read.bytes);
-        outcome.problemFile = folder + name;
+        if (read.status != platform::ReadStatus::tooLarge) return read;
+        outcome.problemFile = shown + name;
         outcome.problem = "skipped: larger than " + std::to_string(limit >> 20) + " MB, the most " + kind + " may have";
         return std::nullopt;
     }
@@ -67,11 +72,18 @@ void disassembleFile(const Pass& pass, PassFiles& files, const std::string& name
     {
         const auto container = files.readInput(name, platform::containerSizeLimit, "a compiled shader", outcome);
         if (!container) return;
+        // A listed shader that cannot be opened (taken away meanwhile, not
+        // readable, a folder) is named with the reason; it is disassembled
+        // as no bytes, and that text is written as for any other.
+        if (container->status == platform::ReadStatus::cannotOpen) {
+            outcome.problemFile = files.shown + name;
+            outcome.problem = "cannot be read: " + container->reason;
+        }
         if (pass.options.captureChecks) {
             CheckCapture capture(outcome.records);
-            pass.steps.disassembleAndCheck(*container, text);
+            pass.steps.disassembleAndCheck(container->bytes, text);
         } else {
-            pass.steps.disassembleAndCheck(*container, text);
+            pass.steps.disassembleAndCheck(container->bytes, text);
         }
     }
     files.write(withExtension(name, "txt"), outcome, text);
@@ -86,15 +98,32 @@ void writeEarlyText(PassFiles& files, EarlyTexts::Text& early, FileOutcome& outc
     early.name = std::string{};
 }
 
+// The rebuild of `text` into a copy of its compiled shader. One that could
+// not be opened is handed on as no bytes, which the rebuild refuses: the
+// error that ends the run then says why it could not be read and what to do.
+ByteBuffer rebuildFrom(const Pass& pass, const std::string& textName, const ByteBuffer& text,
+                       platform::ReadResult container) {
+    if (container.status != platform::ReadStatus::cannotOpen)
+        return pass.steps.rebuildShaderChunk(text, std::move(container.bytes));
+    try {
+        return pass.steps.rebuildShaderChunk(text, ByteBuffer{});
+    } catch (const std::exception& error) {
+        throw std::invalid_argument("cannot be read: " + container.reason + "; " + textName +
+                                    " is assembled into a copy of it: put the compiled shader back or remove the text (" +
+                                    error.what() + ")");
+    }
+}
+
 void assembleFile(const Pass& pass, PassFiles& files, const std::string& name, FileOutcome& outcome) {
-    const auto text = files.readInput(name, platform::textSizeLimit, "an assembly text", outcome);
-    if (!text) return;
+    const auto read = files.readInput(name, platform::textSizeLimit, "an assembly text", outcome);
+    if (!read) return;
+    const ByteBuffer& text = read->bytes;
     const std::string containerName = withExtension(name, "bin");
     auto container = files.readInput(containerName, platform::containerSizeLimit, "a compiled shader", outcome);
     if (!container) return;
     ByteBuffer original;
-    if (pass.options.compareContainers) original = *container;
-    const ByteBuffer rebuilt = pass.steps.rebuildShaderChunk(*text, std::move(*container));
+    if (pass.options.compareContainers) original = container->bytes;
+    const ByteBuffer rebuilt = rebuildFrom(pass, name, text, std::move(*container));
     // Never a container that our own reader would refuse.
     const std::string problem = pass.steps.readBackProblem ? pass.steps.readBackProblem(rebuilt) : "";
     if (problem.empty()) {
@@ -107,7 +136,7 @@ void assembleFile(const Pass& pass, PassFiles& files, const std::string& name, F
     outcome.identical = rebuilt == original;
     if (outcome.identical || !pass.options.describeDifferences) return;
     try {
-        outcome.difference = findFirstDifference(*text, original);
+        outcome.difference = findFirstDifference(text, original);
     } catch (const std::exception&) {
         // A container the rebuild took but the comparison cannot walk has
         // no line to name.
@@ -127,7 +156,7 @@ void runPass(const Pass& pass, PassKind kind, const std::string& folder, const c
     // bring) would have the pass write beside files that are not the
     // game's: it is not looked into.
     if (!platform::folderStaysInside(pass.game, folder)) {
-        pass.listener.passSkipped(kind, folder, "skipped: a link that leads out of the game folder");
+        pass.listener.passSkipped(kind, platform::shownPath(folder), "skipped: a link that leads out of the game folder");
         pass.listener.passStarted(kind, 0);
         pass.listener.passEnded(kind);
         return;
@@ -163,11 +192,11 @@ void runPass(const Pass& pass, PassKind kind, const std::string& folder, const c
         files.size(),
         [&](std::size_t i) {
             FileOutcome& outcome = outcomes[i];
-            name(folder + files[i], outcome);
+            name(passFiles.shown + files[i], outcome);
             // A name that would lead out of the folder once joined to it
             // (on Linux, one holding a backslash) is never opened.
             if (!platform::isPlainEntryName(files[i])) {
-                outcome.problemFile = folder + files[i];
+                outcome.problemFile = passFiles.shown + files[i];
                 outcome.problem = "skipped: a backslash in its name would lead out of the folder";
                 return;
             }

@@ -19,6 +19,8 @@ namespace tpfasm {
 
 enum class PassKind { disassembly, assembly, validation };
 
+// Paths in an outcome are as messages show them: the folder with the
+// system's separators (platform::shownPath), then the entry's name.
 struct FileOutcome {
     std::string input;   // the compiled shader (for a text of asm->cbo, the one named after it)
     std::string output;  // the file written: .txt or .cbo
@@ -28,7 +30,8 @@ struct FileOutcome {
     std::exception_ptr error;
     // A file not made for a reason of its own, and which file: a listed
     // name leading out of its folder, an input larger than any real one
-    // (neither is read), a rebuilt container that our reader would refuse
+    // (neither is read), a compiled shader that cannot be opened (its text
+    // is still written), a rebuilt container that our reader would refuse
     // (not written). Empty when there was none.
     std::string problem;
     std::string problemFile;

@@ -44,11 +44,16 @@ struct ReadResult {
     ReadStatus status = ReadStatus::cannotOpen;
     ByteBuffer bytes;        // the whole file, when ok
     std::uint64_t size = 0;  // the file's size, when ok or tooLarge
+    std::string reason;      // the system's words for why not, when cannotOpen
 };
 
 // The whole file when it holds at most `limit` bytes; its size is looked
 // at first, and a larger file is not read at all.
 ReadResult readFileUpTo(const std::string& path, std::uint64_t limit);
+
+// Empty when `path` names a folder whose entries can be read; otherwise the
+// system's words for why not ("No such file or directory").
+std::string folderProblem(const std::string& path);
 
 // False when the folder `inner`, named below `outer`, is reached through a
 // link that leads out of `outer`: its real place does not lie inside the

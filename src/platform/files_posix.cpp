@@ -181,15 +181,32 @@ std::optional<ByteBuffer> posix::readNativeFile(const std::string& native) {
     return std::move(result.bytes);
 }
 
+namespace {
+
+// Why `native` cannot be read as a file, after an open that failed with
+// `code` or found no plain file there.
+std::string unreadableReason(const std::string& native, int code) {
+    struct stat info;
+    if (::stat(native.c_str(), &info) == 0 && !S_ISREG(info.st_mode))
+        return S_ISDIR(info.st_mode) ? std::strerror(EISDIR) : "not a plain file";
+    return std::strerror(code);
+}
+
+}  // namespace
+
 ReadResult posix::readNativeFileUpTo(const std::string& native, std::uint64_t limit) {
     ReadResult result;
     struct stat info;
     const int fd = openDescriptor(native, O_RDONLY, info);
-    if (fd < 0) return result;
+    if (fd < 0) {
+        result.reason = unreadableReason(native, errno);
+        return result;
+    }
     // A folder opens for reading here but not on Windows; like anything that
     // is not a plain file it counts as a file that cannot be opened.
     if (!S_ISREG(info.st_mode)) {
         ::close(fd);
+        result.reason = unreadableReason(native, EINVAL);
         return result;
     }
     result.size = info.st_size > 0 ? static_cast<std::uint64_t>(info.st_size) : 0;
@@ -213,6 +230,15 @@ ReadResult posix::readNativeFileUpTo(const std::string& native, std::uint64_t li
     ::close(fd);
     result.status = ReadStatus::ok;
     return result;
+}
+
+std::string folderProblem(const std::string& path) {
+    // The system's calls would read such a name only up to the zero byte.
+    if (path.find('\0') != std::string::npos) return "its name holds a zero byte";
+    DIR* folder = ::opendir(nativePath(path).c_str());
+    if (!folder) return std::strerror(errno);
+    ::closedir(folder);
+    return "";
 }
 
 bool folderStaysInside(const std::string& outer, const std::string& inner) {

@@ -4,10 +4,13 @@
 // forward slashes and doubled backslashes.
 #include "platform/files.h"
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 
 #include "platform/d3dcompiler_win32.h"  // TPFASM_WINAPI
+#include "platform/named_files.h"       // systemMessage
 
 namespace {
 
@@ -42,6 +45,8 @@ __declspec(dllimport) int TPFASM_WINAPI FindNextFileA(void* find, FindDataA* dat
 __declspec(dllimport) int TPFASM_WINAPI FindClose(void* find);
 __declspec(dllimport) std::uint32_t TPFASM_WINAPI GetCurrentDirectoryA(std::uint32_t size,
                                                                         char* buffer);
+__declspec(dllimport) std::uint32_t TPFASM_WINAPI GetFileAttributesA(const char* fileName);
+__declspec(dllimport) std::uint32_t TPFASM_WINAPI GetLastError();
 }
 
 namespace tpfasm::platform {
@@ -92,7 +97,10 @@ std::FILE* openFile(const std::string& path, const char* mode) {
 ReadResult readFileUpTo(const std::string& path, std::uint64_t limit) {
     ReadResult result;
     std::FILE* file = openFile(path, "rb");
-    if (!file) return result;
+    if (!file) {
+        result.reason = std::strerror(errno);
+        return result;
+    }
     // 64-bit positions: a file of 2 GiB or more is sized like any other.
     std::int64_t size = 0;
     if (_fseeki64(file, 0, SEEK_END) == 0) size = _ftelli64(file);
@@ -117,6 +125,17 @@ std::optional<ByteBuffer> readFile(const std::string& path) {
     ReadResult result = readFileUpTo(path, UINT64_MAX);
     if (result.status != ReadStatus::ok) return std::nullopt;
     return std::move(result.bytes);
+}
+
+std::string folderProblem(const std::string& path) {
+    constexpr std::uint32_t invalidAttributes = 0xFFFFFFFFu;
+    constexpr std::uint32_t directoryAttribute = 0x10;
+    // The system's calls would read such a name only up to the zero byte.
+    if (path.find('\0') != std::string::npos) return "its name holds a zero byte";
+    const std::uint32_t attributes = GetFileAttributesA(path.c_str());
+    if (attributes == invalidAttributes) return systemMessage(int(GetLastError()));
+    if (!(attributes & directoryAttribute)) return "not a folder";
+    return "";
 }
 
 bool folderStaysInside(const std::string&, const std::string&) { return true; }

@@ -8,6 +8,12 @@ bool isSeparator(char c) {
     return c == '\\' || c == '/';
 }
 
+#ifdef _WIN32
+constexpr char systemSeparator = '\\';
+#else
+constexpr char systemSeparator = '/';
+#endif
+
 }  // namespace
 
 bool isAnchoredPath(const std::string& path) {
@@ -23,13 +29,14 @@ bool isAnchoredPath(const std::string& path) {
 
 std::string pathInFolder(const std::string& folder, const std::string& path) {
     if (folder.empty() || isAnchoredPath(path)) return path;
-#ifdef _WIN32
-    const char separator = '\\';
-#else
-    const char separator = '/';
-#endif
     if (isSeparator(folder.back())) return folder + path;
-    return folder + separator + path;
+    return folder + systemSeparator + path;
+}
+
+std::string shownPath(std::string path) {
+    for (char& c : path)
+        if (isSeparator(c)) c = systemSeparator;
+    return path;
 }
 
 bool isPlainEntryName(const std::string& name) {

@@ -15,6 +15,12 @@ bool isAnchoredPath(const std::string& path);
 // `path`. An empty folder leaves the path as it is.
 std::string pathInFolder(const std::string& folder, const std::string& path);
 
+// `path` as messages show it: every folder separator of either kind
+// written as the system's own ('/' on Linux, '\\' on Windows), so that a
+// path the run formed from Windows spellings reads as the user's system
+// names it. Only the words change: the path names the same place.
+std::string shownPath(std::string path);
+
 // True when `name`, a name that a folder listing reported, names an entry
 // of that folder once joined to it, and nothing else. The paths the batch
 // tool builds are Windows paths, whose backslashes are folder separators

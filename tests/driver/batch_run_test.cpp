@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/named_files.h"
 #include "platform/relative_path.h"
 #include "platform/temp_folder.h"
 #include "support/corpus.h"
@@ -107,6 +108,134 @@ TEST_P(DotRow, APassOfNFilesPrintsAtMost49Dots) {
 INSTANTIATE_TEST_SUITE_P(Counts, DotRow, ::testing::Values(0, 1, 2, 50, 51),
     tpfasm::testing::namedBy([](const auto& c) { return std::string(std::to_string(c) + " files"); }));
 
+// A stream buffer that keeps what had been written at each flush: what a
+// terminal would show by then.
+class FlushedText : public std::stringbuf {
+public:
+    std::string shown;
+
+protected:
+    int sync() override {
+        shown = str();
+        return 0;
+    }
+};
+
+TEST_F(BatchRun, EachDotReachesTheConsoleBeforeTheNextFile) {
+    for (int i = 0; i < 4; ++i) put("ShaderCache/" + cacheName(i), std::to_string(i));
+    FlushedText flushed;
+    std::ostream console(&flushed);
+    std::vector<std::string> seen;  // the console as each shader's work starts
+    steps_.disassembleAndCheck = [&](const ByteBuffer&, ByteBuffer& out) {
+        seen.push_back(flushed.shown);
+        out = bytes("text");
+        return std::int32_t(0);
+    };
+    ASSERT_EQ(runBatch(root(), steps_, console, errors_), exitCompleted);
+    const std::string name = root() + ":\n";
+    // Four files: a dot after the second, the third and the fourth.
+    EXPECT_EQ(seen, (std::vector<std::string>{name, name, name + "bin->asm: .", name + "bin->asm: .."}));
+    EXPECT_EQ(flushed.shown, name + "bin->asm: ...\nasm->cbo: ...\n\n");
+}
+
+// The system's words for the failures the cases below meet.
+#ifdef _WIN32
+const std::string noFolder = platform::systemMessage(2);  // ERROR_FILE_NOT_FOUND
+const std::string noPath = platform::systemMessage(3);    // ERROR_PATH_NOT_FOUND
+const char* const notAFolder = "not a folder";
+const char* const noFile = "No such file or directory";
+const char* const aFolderAsFile = "Permission denied";
+#else
+const char* const noFolder = "No such file or directory";
+const char* const noPath = noFolder;
+const char* const notAFolder = "Not a directory";
+const char* const noFile = "No such file or directory";
+const char* const aFolderAsFile = "Is a directory";
+#endif
+
+struct FaultCase {
+    const char* what;
+    std::string gameList;             // "{root}" for the test's folder; none when empty
+    std::vector<std::string> files;   // made with a line of text; one ending in '/' is a folder
+    int status;
+    std::string console;
+    std::string errors;               // "{root}" and '/' as above: shown with the system's separator
+    // A text that must be written as for a shader of no bytes (the fake
+    // disassembly's "text of "); none when empty.
+    std::string textOfNothing = "";
+};
+
+void PrintTo(const FaultCase& c, std::ostream* out) { *out << c.what; }
+
+std::string withRoot(std::string text, const std::string& root) {
+    for (std::size_t at; (at = text.find("{root}")) != std::string::npos;) text.replace(at, 6, root);
+    return text;
+}
+
+class BatchFault : public BatchRun, public ::testing::WithParamInterface<FaultCase> {};
+
+// Game lists and shaders that a user gets wrong: each is named on the
+// errors stream with what to fix, the rest of the run as it would be.
+TEST_P(BatchFault, IsNamedWithWhatToFix) {
+    const FaultCase& c = GetParam();
+    if (!c.gameList.empty()) put("gamelist.txt", withRoot(c.gameList, root()));
+    for (const std::string& f : c.files) {
+        if (f.ends_with('/')) fs::create_directories(root_ / f);
+        else put(f, "some bytes");
+    }
+    // As the real rebuild does, no container is a bad shader binary.
+    steps_.rebuildShaderChunk = [](const ByteBuffer& source, ByteBuffer container) {
+        if (container.empty()) throw std::invalid_argument("assembler: Bad shader binary");
+        return source;
+    };
+    EXPECT_EQ(run(), c.status) << c.what;
+    EXPECT_EQ(console_.str(), c.console) << c.what;
+    EXPECT_EQ(errors_.str(), platform::shownPath(withRoot(c.errors, root()))) << c.what;
+    if (!c.textOfNothing.empty()) {
+        EXPECT_EQ(file(c.textOfNothing), "text of ") << c.what;
+    }
+}
+
+const std::string gameLines = "Game:\nbin->asm: \nasm->cbo: \n\n";
+const std::vector<std::string> game = {"Game/ShaderCache/" + cacheName(1)};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BatchFault,
+    ::testing::Values(
+        FaultCase{"a listed folder that is not there", "Gone\nGame\n", game, exitOutputFailed, gameLines,
+                  std::string("tpfasm: {root}/Gone: skipped: the game folder on line 1 of gamelist.txt cannot be read: ") +
+                      noFolder + "\n"},
+        FaultCase{"an anchored one, in Windows spelling", "Game\r\n{root}\\Gone\\Deeper\\\r\n", game,
+                  exitOutputFailed, gameLines,
+                  std::string("tpfasm: {root}/Gone/Deeper/: skipped: the game folder on line 2 of gamelist.txt cannot "
+                              "be read: ") + noPath + "\n"},
+        FaultCase{"a file where a folder is named", "Game\nGame/notes.txt\n", {game[0], "Game/notes.txt"},
+                  exitOutputFailed, gameLines,
+                  std::string("tpfasm: {root}/Game/notes.txt: skipped: the game folder on line 2 of gamelist.txt "
+                              "cannot be read: ") + notAFolder + "\n"},
+        FaultCase{"a byte-order mark before the first folder", "\xEF\xBB\xBF" "Game\r\n", game, exitCompleted,
+                  gameLines, ""},
+        FaultCase{"empty lines name no folder", "\n\r\n  \nGame\n\n", game, exitCompleted, gameLines, ""},
+        FaultCase{"a validation shader that cannot be read", "Game\n", {"Game/Mark/" + cacheName(2) + "/"},
+                  exitOutputFailed, "Game:\n\n\nbin->asm validate: \n",
+                  "tpfasm: {root}/Game/Mark/" + cacheName(2) + ": cannot be read: " + aFolderAsFile + "\n",
+                  "Game/Mark/" + cacheName(2, "txt")},
+        FaultCase{"a text whose compiled shader is missing", "Game\n", {"Game/ShaderCache/" + cacheName(3, "txt")},
+                  exitRunEnded, "Game:\n\nasm->cbo: \n",
+                  "tpfasm: {root}/Game/ShaderCache/" + cacheName(3) + ": cannot be read: " + noFile + "; " +
+                      cacheName(3, "txt") +
+                      " is assembled into a copy of it: put the compiled shader back or remove the text "
+                      "(assembler: Bad shader binary)\n"},
+        FaultCase{"a compiled shader that is a folder", "Game\n", {"Game/ShaderCache/" + cacheName(4) + "/"},
+                  exitRunEnded, "Game:\nbin->asm: \nasm->cbo: \n",
+                  "tpfasm: {root}/Game/ShaderCache/" + cacheName(4) + ": cannot be read: " + aFolderAsFile +
+                      "\ntpfasm: {root}/Game/ShaderCache/" + cacheName(4) + ": cannot be read: " + aFolderAsFile +
+                      "; " + cacheName(4, "txt") +
+                      " is assembled into a copy of it: put the compiled shader back or remove the text "
+                      "(assembler: Bad shader binary)\n",
+                  "Game/ShaderCache/" + cacheName(4, "txt")}),
+    tpfasm::testing::namedBy([](const FaultCase& c) { return std::string(c.what); }));
+
 TEST_F(BatchRun, TheThreePassesWriteTextsAndRebuiltShadersBesideTheirSources) {
     put("ShaderCache/" + cacheName(1), "one");
     put("ShaderCache/" + cacheName(2, "txt"), "an older text");  // assembled without a .bin
@@ -143,10 +272,9 @@ TEST_F(BatchRun, TheGameListNamesTheFoldersInOrder) {
     put("games/two/Mark/b.bin", "b");
     ASSERT_EQ(run(), exitCompleted);
     EXPECT_EQ(console_.str(),
-              "games\\one:\nbin->asm: \nasm->cbo: \n\n"
-              ":\n\n\n\n"  // an empty line is a folder with an empty name
+              "games\\one:\nbin->asm: \nasm->cbo: \n\n"  // the empty line names no folder
               "GAMES\\Two\\:\nbin->asm: \nasm->cbo: \nbin->asm validate: .\n");
-    EXPECT_EQ(tables_, 3);
+    EXPECT_EQ(tables_, 2);
     EXPECT_EQ(file("games/one/ShaderCache/" + cacheName(1, "cbo")), "[text of 1|1]");
     // The trailing backslash doubles in the search paths and still works.
     EXPECT_EQ(file("games/two/ShaderCache/" + cacheName(2, "cbo")), "[text of 2|2]");
@@ -181,7 +309,7 @@ TEST_F(BatchRun, ABadShaderBinaryEndsTheRunNamingTheFile) {
     };
     EXPECT_EQ(run(), exitRunEnded);
     EXPECT_EQ(console_.str(), "a:\nbin->asm: .\nasm->cbo: \n");
-    const std::string badPath = platform::pathInFolder(root(), "a\\ShaderCache\\") + cacheName(2);
+    const std::string badPath = platform::shownPath(platform::pathInFolder(root(), "a/ShaderCache/")) + cacheName(2);
     EXPECT_EQ(errors_.str(), "tpfasm: " + badPath + ": assembler: Bad shader binary\n");
     EXPECT_TRUE(has("a/ShaderCache/" + cacheName(1, "cbo")));  // written before it remain
     EXPECT_FALSE(has("a/ShaderCache/" + cacheName(2, "cbo")));
@@ -208,7 +336,7 @@ TEST_F(BatchRun, AnOutputThatCannotBeCreatedIsNamedAndCounted) {
     fs::create_directories(root_ / "ShaderCache" / cacheName(1, "txt"));  // in the way
     ASSERT_EQ(run(), exitOutputFailed);
     EXPECT_EQ(console_.str(), root() + ":\nbin->asm: .\nasm->cbo: .\n\n");
-    EXPECT_EQ(errors_.str(), "tpfasm: " + root() + "\\ShaderCache\\" + cacheName(1, "txt") +
+    EXPECT_EQ(errors_.str(), "tpfasm: " + platform::shownPath(root() + "/ShaderCache/") + cacheName(1, "txt") +
                                  ": could not be created\n");
     EXPECT_EQ(file("ShaderCache/" + cacheName(2, "cbo")), "[text of two|two]");
 }
@@ -242,7 +370,7 @@ TEST_F(BatchRun, APartlyWrittenFileIsToldRemovedAndGivesItsOwnStatus) {
     std::signal(SIGXFSZ, previousSignal);
 
     EXPECT_EQ(status, exitOutputFailed);
-    const std::string failed = root() + "\\ShaderCache\\" + cacheName(1, "txt");
+    const std::string failed = root() + "/ShaderCache/" + cacheName(1, "txt");
     EXPECT_EQ(errors_.str(),
               "tpfasm: " + failed + ": could not be written whole; the partial file was removed\n");
     EXPECT_FALSE(has("ShaderCache/" + cacheName(1, "txt")));

@@ -404,7 +404,12 @@ TEST_F(HostileBatch, FinishesOverAHostileGameList) {
     auto before = snapshot(root);
     r = runInChild(root / "work", std::chrono::seconds(60));
     ASSERT_TRUE(r.exited) << describe(r);
-    EXPECT_EQ(r.status, exitCompleted) << describe(r);
+    // The lines that name no folder are named, each with the reason.
+    EXPECT_EQ(r.status, exitOutputFailed) << describe(r);
+    for (const char* named : {"y: skipped: the game folder on line 2 of gamelist.txt cannot be read: its name holds a zero byte",
+                              "aaaa: skipped: the game folder on line 3 of gamelist.txt cannot be read: File name too long",
+                              "gamelist.txt: skipped: the game folder on line 4 of gamelist.txt cannot be read: Not a directory"})
+        EXPECT_NE(r.errors.find(named), std::string::npos) << named << "\n" << describe(r);
     expectOnlyOutputsChanged(before, snapshot(root));
     for (const char* folder : {"game", "GameOfTheYear", "later"}) {
         EXPECT_TRUE(fs::is_regular_file(root / folder / "ShaderCache" / "0000000000000000-00.cbo")) << folder;
@@ -512,9 +517,9 @@ TEST_F(HostileBatch, DoesNotWorkInASubfolderThatLinksOutOfTheGame) {
     RunResult r = runInChild(root / "work", std::chrono::seconds(60));
     ASSERT_TRUE(r.exited) << describe(r);
     EXPECT_EQ(r.status, exitOutputFailed) << describe(r);
-    EXPECT_NE(r.errors.find("ShaderCache\\: skipped: a link that leads out of the game folder"), std::string::npos)
+    EXPECT_NE(r.errors.find("ShaderCache/: skipped: a link that leads out of the game folder"), std::string::npos)
         << describe(r);
-    EXPECT_NE(r.errors.find("Mark\\: skipped: a link that leads out of the game folder"), std::string::npos)
+    EXPECT_NE(r.errors.find("Mark/: skipped: a link that leads out of the game folder"), std::string::npos)
         << describe(r);
     EXPECT_EQ(snapshot(root / "outside"), before);
     EXPECT_TRUE(fs::is_regular_file(root / "other" / "real" / "a.txt")) << describe(r);

@@ -129,6 +129,33 @@ TEST_F(PosixFiles, ReadsWholeFilesAndNothingFromFoldersOrMissingFiles) {
     EXPECT_FALSE(readFile(root() + "/f"));
 }
 
+// What cannot be read says why in the system's words: the file's for a
+// read, the folder's for a game folder.
+TEST_F(PosixFiles, AFileOrFolderThatCannotBeReadSaysWhy) {
+    put("f/a.bin", "a");
+    ASSERT_EQ(::mkfifo((root() + "/f/pipe.bin").c_str(), 0666), 0);
+    struct Case {
+        std::string path;
+        std::string fileReason;    // readFileUpTo's; "" when it reads
+        std::string folderReason;  // folderProblem's; "" for a folder
+    };
+    for (const Case& c : std::vector<Case>{
+             {"/f/a.bin", "", "Not a directory"},
+             {"/f/missing.bin", "No such file or directory", "No such file or directory"},
+             {"/f/missing/a.bin", "No such file or directory", "No such file or directory"},
+             {"/f/a.bin/x", "Not a directory", "Not a directory"},
+             {"/f", "Is a directory", ""},
+             {"\\F\\", "Is a directory", ""},  // the mapping's spelling of it
+             {"/f/pipe.bin", "not a plain file", "Not a directory"}}) {
+        const ReadResult read = readFileUpTo(root() + c.path, 100);
+        EXPECT_EQ(read.status, c.fileReason.empty() ? ReadStatus::ok : ReadStatus::cannotOpen) << c.path;
+        EXPECT_EQ(read.reason, c.fileReason) << c.path;
+        EXPECT_EQ(folderProblem(root() + c.path), c.folderReason) << c.path;
+    }
+    // The system would read the name only up to the zero byte: "/f".
+    EXPECT_EQ(folderProblem(root() + std::string("/f\0x", 4)), "its name holds a zero byte");
+}
+
 TEST_F(PosixFiles, WritesTruncateAndFailuresAreNeverSuccess) {
     put("g/old.txt", "older contents");
     EXPECT_EQ(writeFile(root() + "\\g\\OLD.TXT", "new", 3), WriteResult::ok);

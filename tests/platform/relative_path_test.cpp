@@ -22,5 +22,19 @@ TEST(PathInFolder, AnchorsRelativePathsOnly) {
     EXPECT_EQ(pathInFolder("", "game"), "game");
 }
 
+// Messages show a path with the system's separators, whichever the game
+// list used; nothing else of it changes.
+TEST(ShownPath, WritesEverySeparatorAsTheSystems) {
+#ifdef _WIN32
+    EXPECT_EQ(shownPath("C:/run/game\\ShaderCache\\x.bin"), "C:\\run\\game\\ShaderCache\\x.bin");
+    EXPECT_EQ(shownPath("Z:\\g3\\\\Mark\\"), "Z:\\g3\\\\Mark\\");
+#else
+    EXPECT_EQ(shownPath("/game\\ShaderCache\\X.bin"), "/game/ShaderCache/X.bin");
+    EXPECT_EQ(shownPath("run/g3\\\\Mark\\"), "run/g3//Mark/");
+#endif
+    EXPECT_EQ(shownPath(" a b.bin"), " a b.bin");
+    EXPECT_EQ(shownPath(""), "");
+}
+
 }  // namespace
 }  // namespace tpfasm::platform
