@@ -3,7 +3,6 @@
 #include "assembler/encode_notes.h"
 #include "assembler/encode_ranged_register.h"
 #include <bit>
-#include <charconv>
 
 #include "assembler/parse_immediate.h"
 #include "assembler/text_scan.h"
@@ -270,11 +269,7 @@ void encodeDoubleLiteral(std::string_view body, std::uint32_t& token, TokenList&
     token = operandToken(twoValues ? componentsFour : componentsOne, operandImmediate64) | (token & extendedBit);
     std::size_t pos = 0;
     for (int i = 0; i < (twoValues ? 2 : 1); ++i) {
-        while (pos < body.size() && body[pos] == ' ') ++pos;
-        double value = 0;
-        const char* first = body.data() + pos;
-        std::from_chars(first, body.data() + body.size(), value);
-        const auto bits = std::bit_cast<std::uint64_t>(value);
+        const auto bits = std::bit_cast<std::uint64_t>(parseDoubleText(body.substr(pos)));
         tokens.push_back(std::uint32_t(bits));
         tokens.push_back(std::uint32_t(bits >> 32));
         const std::size_t comma = findChar(body, ',', pos);

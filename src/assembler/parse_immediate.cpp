@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cmath>
+#include <limits>
 #include <string_view>
 #include <system_error>
 
@@ -85,36 +86,71 @@ bool outOfRangeIsHuge(std::string_view number) {
     return leadingPosition + exponent > 0;
 }
 
-// Nearest double, then nearest float (ties to even); magnitudes past the
-// float range become infinities.
-float toNearestFloat(double value) {
-    // FLT_MAX plus half its unit in the last place: from here on the nearest
-    // float is the infinity (the tie goes to the even neighbour, infinity).
-    constexpr double overflowEdge = 0x1.ffffffp127;
-    if (std::fabs(value) >= overflowEdge) return value > 0 ? INFINITY : -INFINITY;
-    return static_cast<float>(value);
-}
+// The number that a fraction's text spells: optional leading white space,
+// an optional sign, then digits with a point and an optional exponent.
+struct FractionText {
+    bool negative = false;
+    std::string_view number;  // empty when no digit or point starts it
+};
 
-std::uint32_t parseDecimalFraction(std::string_view text) {
+FractionText fractionText(std::string_view text) {
     std::size_t i = 0;
     while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    const std::string_view number = text.substr(i);
+    FractionText out;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) out.negative = text[i++] == '-';
     // Only digits and the point may start the number: from_chars would also
     // take "inf" and "nan", which this text form does not have.
-    double value = 0.0;
-    if (!number.empty() && (isDigit(number[0]) || number[0] == '.')) {
-        const auto result =
-            std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);
-        if (result.ec == std::errc::result_out_of_range) {
-            value = outOfRangeIsHuge(number) ? INFINITY : 0.0;
-        } else if (result.ec != std::errc()) {
-            value = 0.0;
-        }
+    if (i < text.size() && (isDigit(text[i]) || text[i] == '.')) out.number = text.substr(i);
+    return out;
+}
+
+// The magnitude in `number` rounded once to the nearest T, ties to even;
+// infinity past T's range, zero below half its smallest value or when
+// nothing reads.
+template <typename T>
+T nearestMagnitude(std::string_view number) {
+    T value = 0;
+    if (number.empty()) return value;
+    const auto result =
+        std::from_chars(number.data(), number.data() + number.size(), value, std::chars_format::general);
+    if (result.ec == std::errc::result_out_of_range) return outOfRangeIsHuge(number) ? std::numeric_limits<T>::infinity() : T(0);
+    return result.ec == std::errc() ? value : T(0);
+}
+
+// Whether a non-negative double lies exactly halfway between two
+// neighbouring floats (or between the largest float and the next power of
+// two, where rounding meets infinity): its mantissa is then an odd
+// multiple of the bit below the float's last place, 2^28 for normal
+// floats and higher for subnormal ones.
+bool isFloatHalfway(double value) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(value);
+    const int biased = int(bits >> 52);
+    if (biased == 0 || biased >= 0x3FF + 128) return false;
+    const std::uint64_t mantissa = (bits & ((std::uint64_t(1) << 52) - 1)) | (std::uint64_t(1) << 52);
+    constexpr int smallestNormalFloat = 0x3FF - 126;
+    const int below = biased >= smallestNormalFloat ? 28 : 28 + (smallestNormalFloat - biased);
+    if (below > 52) return false;
+    return (mantissa & ((std::uint64_t(1) << below) - 1)) == 0 && ((mantissa >> below) & 1) == 1;
+}
+
+// The float nearest to the decimal value. The nearest double rounded once
+// more gives it, unless that double lies exactly halfway between two
+// floats: the decimal may lie a little on either side of it (or on it),
+// and rounding the halfway double to even could pick the wrong float. The
+// float is then read straight from the digits.
+std::uint32_t parseDecimalFraction(std::string_view text) {
+    const FractionText fraction = fractionText(text);
+    const double nearest = nearestMagnitude<double>(fraction.number);
+    float value = 0;
+    if (isFloatHalfway(nearest)) {
+        value = nearestMagnitude<float>(fraction.number);
+    } else {
+        // FLT_MAX plus half its unit in the last place (a halfway double
+        // itself): beyond it the nearest float is the infinity.
+        constexpr double overflowEdge = 0x1.ffffffp127;
+        value = nearest > overflowEdge ? INFINITY : static_cast<float>(nearest);
     }
-    if (negative) value = -value;
-    return std::bit_cast<std::uint32_t>(toNearestFloat(value));
+    return std::bit_cast<std::uint32_t>(fraction.negative ? -value : value);
 }
 
 }  // namespace
@@ -175,6 +211,12 @@ void noteUnreadable(std::string_view text) {
 }  // namespace
 
 std::uint32_t parseImmediate(std::string text) { return parseImmediateText(text); }
+
+double parseDoubleText(std::string_view text) {
+    const FractionText fraction = fractionText(text);
+    const double value = nearestMagnitude<double>(fraction.number);
+    return fraction.negative ? -value : value;
+}
 
 std::uint32_t parseImmediateText(std::string_view text) {
     if (notesWanted()) noteUnreadable(text);

@@ -8,12 +8,18 @@
 namespace tpfasm {
 
 // Tried in order: the four non-finite spellings, "0x" and a hexadecimal
-// bit pattern, a decimal fraction (any text with a ".": nearest double,
-// then nearest float), else the saturated leading decimal integer.
+// bit pattern, a decimal fraction (any text with a ".", rounded once to
+// the nearest float, ties to even), else the saturated leading decimal
+// integer.
 std::uint32_t parseImmediate(std::string text);
 
 // The same, for a piece of a longer text.
 std::uint32_t parseImmediateText(std::string_view text);
+
+// The decimal number at the start of `text` (as a fraction is read: blanks,
+// a sign, digits with a point, an exponent) rounded once to the nearest
+// double, ties to even; infinities past the range, zero for no number.
+double parseDoubleText(std::string_view text);
 
 // True when the rule that reads `text` reads all of it and keeps its
 // value: one of the non-finite spellings, "0x" and one to eight

@@ -77,6 +77,14 @@ bool isFraction(std::string_view number) {
 // size) that a listing prints of a float.
 bool sameNumber(std::string_view written, std::string_view printed) {
     if (written == printed) return true;
+    // Doubles are printed with an "l" after their digits.
+    if (written.size() > 1 && printed.size() > 1 && written.back() == 'l' && printed.back() == 'l') {
+        written.remove_suffix(1), printed.remove_suffix(1);
+        if (!isFraction(written) || !isFraction(printed)) return false;
+        if (!immediateTextReadsWhole(written) || !immediateTextReadsWhole(printed)) return false;
+        const double a = parseDoubleText(written), b = parseDoubleText(printed);
+        return a == b || std::fabs(a - b) <= 1e-6 * std::fmax(1.0, std::fabs(b));
+    }
     if (!immediateTextReadsWhole(written) || !immediateTextReadsWhole(printed)) return false;
     if (parseImmediateText(written) == parseImmediateText(printed)) return true;
     if (!isFraction(written) || !isFraction(printed)) return false;

@@ -2,7 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <random>
 #include <stdexcept>
+
+#include <gtest/gtest.h>
 
 #include "check/check_line.h"
 #include "check/disassemble_and_check.h"
@@ -216,6 +219,16 @@ std::string checkDisassembleShader(const ByteBuffer& container, Expect expect) {
     if (status != 0) return "status " + std::to_string(status);
     if (expect == Expect::refuse) return "disassembleShader succeeded on a container it must refuse";
     return "";
+}
+
+std::filesystem::path freshTestFolder(const std::string& kind) {
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() /
+        ("tpfasm-hostile-" + kind + "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+         std::to_string(std::random_device{}()));
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    return dir;
 }
 
 }  // namespace tpfasm::hostile

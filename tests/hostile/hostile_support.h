@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -69,5 +70,9 @@ enum class Expect { refuse, accept, either };
 std::string checkRebuild(const ByteBuffer& container, Expect expect);
 std::string checkDisassembleAndCheck(const ByteBuffer& container, Expect expect);
 std::string checkDisassembleShader(const ByteBuffer& container, Expect expect);
+
+// A new, empty folder in the temporary directory, named after `kind` and
+// the running test (and a random number, for runs side by side).
+std::filesystem::path freshTestFolder(const std::string& kind);
 
 }  // namespace tpfasm::hostile

@@ -1,0 +1,101 @@
+// tpfasm-tool on assembly texts made to mislead or to cost: each is a
+// small file the test writes, and `check` and `assemble` must tell the
+// truth about it (the right words, or an error naming the line) without
+// spending more than the text's size on it.
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "format/fields.h"
+#include "hostile_support.h"
+#include "tool/command_line.h"
+
+namespace tpfasm::hostile {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The program words of a container.
+TokenList programWords(const ByteBuffer& container) {
+    const auto layout = readLayout(container);
+    if (!layout) return {};
+    TokenList words;
+    for (std::size_t k = 0; k < layout->programWords; ++k) words.push_back(word(container, layout->programOffset + 4 * k));
+    return words;
+}
+
+class HostileToolTexts : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = freshTestFolder("texts");
+        // The hand-made shader's program alone: no signature to match.
+        put("shader.bin", makeContainerOf({{format::tagShex, wordBytes(programWords(makeHandmadeContainer()))}}));
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    void put(const std::string& name, const ByteBuffer& bytes) {
+        std::ofstream out(dir / name, std::ios::binary);
+        out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    }
+    void put(const std::string& name, const std::string& text) { put(name, ByteBuffer(text.begin(), text.end())); }
+    std::string path(const std::string& name) const { return (dir / name).string(); }
+    ByteBuffer read(const std::string& name) const {
+        std::ifstream in(dir / name, std::ios::binary);
+        return ByteBuffer(std::istreambuf_iterator<char>(in), {});
+    }
+
+    struct Result {
+        int status;
+        std::string out, err;
+    };
+    Result run(const tool::Arguments& args) {
+        std::ostringstream out, err;
+        const int status = tool::runTool(args, out, err);
+        return {status, out.str(), err.str()};
+    }
+
+    fs::path dir;
+};
+
+// Decimals a hair off a halfway point between two floats (or two doubles)
+// are rounded once, straight from the digits, to the side they lie on;
+// read through a double first, they would land on the halfway point and
+// go to the even neighbour instead. Just below the edge of infinity is
+// the largest float.
+TEST_F(HostileToolTexts, LiteralsJustOffAHalfwayPointRoundToTheirSide) {
+    struct Case {
+        std::string literal;
+        TokenList words;  // the operand's value words
+    };
+    const std::vector<Case> cases = {
+        {"l(1.0000000596046447753906251)", {0x3F800001}},
+        {"l(0.50000002980232238769531251)", {0x3F000001}},
+        {"l(3.4028235677973366e38)", {0x7F7FFFFF}},
+        {"l(-3.4028235677973366e38)", {0xFF7FFFFF}},
+        {"l(1.000000059604644775390625)", {0x3F800000}},  // on the halfway point: to even
+        {"d(1.000000000000000111022302462515654042363166809082031251l)", {0x00000001, 0x3FF00000}},
+        {"d(1.00000000000000011102230246251565404236316680908203125l)", {0x00000000, 0x3FF00000}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.literal);
+        const bool isDouble = c.literal[0] == 'd';
+        const std::string text = std::string("ps_5_0\ndcl_globalFlags refactoringAllowed") +
+                                 (isDouble ? " | enableDoublePrecisionFloatOps" : "") +
+                                 "\ndcl_output o0.xyzw\n" + (isDouble ? "dmov o0.xy, " : "mov o0.x, ") + c.literal +
+                                 "\nret\n";
+        put("edit.txt", text);
+        const Result checked = run({"check", path("edit.txt")});
+        EXPECT_EQ(checked.status, 0) << checked.err;
+        const Result assembled = run({"assemble", path("edit.txt"), path("shader.bin"), "-o", path("out.bin")});
+        ASSERT_EQ(assembled.status, 0) << assembled.err;
+        const TokenList program = programWords(read("out.bin"));
+        // mov/dmov o0, literal: the opcode, the destination's two words, the literal's token, its values, ret.
+        ASSERT_EQ(program.size(), 2 + 1 + 3 + 4 + c.words.size() + 1) << text;
+        EXPECT_EQ(TokenList(program.end() - 1 - std::ptrdiff_t(c.words.size()), program.end() - 1), c.words);
+    }
+}
+
+}  // namespace
+}  // namespace tpfasm::hostile
