@@ -112,7 +112,10 @@ void collectDeclaration(const Instruction& inst, Declarations& d) {
     const Operand& op = inst.operands[0];
     const bool hasOperand = inst.operandCount > 0;
     // A range: ID, first and last register; a constant buffer's size follows.
-    if (hasOperand && inst.ranged && op.indexDimension == 3 && !rangedRegisterPrefix(op.type).empty() &&
+    // Only a declaration declares one: an instruction's first operand may
+    // be a constant buffer's element, with as many indices ("CB1[10][1]").
+    const bool declaration = disasm::opcodeInfo(inst.opcode).kind == disasm::PrintKind::declaration;
+    if (declaration && hasOperand && inst.ranged && op.indexDimension == 3 && !rangedRegisterPrefix(op.type).empty() &&
         immediate(op, 0) && immediate(op, 1) && immediate(op, 2)) {
         const auto id = std::uint32_t(op.index[0].immediate);
         d.ranges[{op.type, id}] = {std::uint32_t(op.index[1].immediate), std::uint32_t(op.index[2].immediate)};

@@ -8,7 +8,10 @@
 #include <string>
 
 #include "check/assemble_checked.h"
+#include "check/small_random.h"
+#include "check/validate_program.h"
 #include "support/demo_shaders.h"
+#include "support/random_program.h"
 #include "support/text_mutations.h"
 
 namespace tpfasm {
@@ -43,6 +46,64 @@ TEST(ValidateProgram, FindsEveryMutatedFaultInTheDemoShaders) {
     EXPECT_GE(applied, 10u);
 }
 
+// Shader model 5.1: a range of one register with a lower bound not 0, an
+// instruction whose first operand is that buffer's element (which declares
+// nothing), a range to the end of its space.
+TEST(ValidateProgram, RangesOfShaderModel51CheckClean) {
+    const std::string text =
+        "ps_5_1\n"
+        "dcl_constantbuffer CB1[10:10][3], immediateIndexed, space=0\n"
+        "dcl_resource_texture2d (float,float,float,float) T0[4:*], space=2\n"
+        "dcl_sampler S3[7:9], mode_default, space=1\n"
+        "dcl_output o0.xyzw\n"
+        "dcl_temps 1\n"
+        "if_z CB1[10][1].w\n"
+        "  sample_indexable(texture2d)(float,float,float,float) r0.xyzw, CB1[10][2].xyxx, T0[40].xyzw, S3[9]\n"
+        "  mov o0.xyzw, r0.xyzw\n"
+        "endif \n"
+        "ret \n";
+    const auto diagnostics = checkText(toBytes(text), nullptr);
+    EXPECT_TRUE(diagnostics.empty()) << testing::listedDiagnostics(diagnostics);
+}
+
+// The ranges of random shader model 5.1 programs: lower bounds of 0 and
+// others, ranges of one register and to the end of the space, in spaces
+// of their own; every register named by an immediate index lies in its
+// range, so the validator finds no fault with a ranged register. With the
+// ranges moved where no use lies, it finds them.
+TEST(ValidateProgram, RandomRangedProgramsKeepToTheirRanges) {
+    testing::SmallRandom random(20261225);
+    const testing::Pick pick = [&](std::uint32_t range) { return random(range); };
+    // A finding about a ranged register: they are named in capitals.
+    const auto aboutRanges = [](const std::vector<Diagnostic>& diagnostics) {
+        std::vector<std::string> found;
+        for (const Diagnostic& d : diagnostics) {
+            for (const char* prefix : {"CB", "T", "S", "U"}) {
+                const std::string p(prefix);
+                if (d.message.starts_with(p) && d.message.size() > p.size() &&
+                    d.message[p.size()] >= '0' && d.message[p.size()] <= '9') {
+                    found.push_back(d.message);
+                }
+            }
+        }
+        return found;
+    };
+    std::size_t foundMoved = 0;
+    for (int program = 0; program < 300; ++program) {
+        testing::RandomProgram p = testing::makeRandomProgram(pick, 40, testing::ProgramModel::model51);
+        const std::vector<std::string> found = aboutRanges(validateProgram(p.words, {}, nullptr));
+        ASSERT_TRUE(found.empty()) << "program " << program << ": " << found.front();
+        for (std::size_t k = 0; k < p.rangeDeclarations; ++k) {
+            p.words[p.starts[k] + 3] = p.words[p.starts[k] + 4] = 100000;  // first and last register
+        }
+        for (const std::string& message : aboutRanges(validateProgram(p.words, {}, nullptr))) {
+            EXPECT_NE(message.find("is outside its range"), std::string::npos) << message;
+            ++foundMoved;
+        }
+    }
+    EXPECT_GT(foundMoved, 300u);
+}
+
 struct Program {
     const char* name;
     std::string text;
@@ -68,6 +129,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         Program{"TempPastDclTemps", "ps_5_0\ndcl_temps 5\nmov r9.x, l(1.000000)\nret\n", 3, 5,
                 "r9 is not declared: dcl_temps 5 declares r0 to r4"},
+        Program{"RangedRegisterPastItsRange",
+                "ps_5_1\ndcl_constantbuffer CB1[10:10][3], immediateIndexed, space=0\nif_z CB1[11][1].w\nendif \nret \n",
+                3, 6, "CB1[11] is outside its range: CB1[10:10] declares registers 10 to 10"},
         Program{"NoDclTemps", "ps_5_0\nmov r0.x, l(1.000000)\nret\n", 2, 5, "no dcl_temps"},
         Program{"IndexableTempPastItsSize",
                 "ps_5_0\ndcl_indexableTemp x0[4], 4\nmov x0[4].x, l(1.000000)\nret\n", 3, 5,

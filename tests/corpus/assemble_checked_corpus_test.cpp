@@ -37,11 +37,12 @@ std::string messageKind(const std::string& message) {
     return out;
 }
 
-TEST(AssembleCheckedCorpus, ListingsThatRebuildGiveNoError) {
-    const auto root = testing::corpusRoot();
-    if (!root) GTEST_SKIP() << testing::corpusMissingMessage();
-    std::set<std::string> rebuilds = testing::readNameList(TPFASM_SOURCE_DIR "/tests/corpus/baseline/assembler_identical.txt");
-    for (const std::string& name : testing::readNameList(TPFASM_SOURCE_DIR "/tests/corpus/baseline/assembler_literals.txt")) {
+// Returns false when the corpus is missing.
+bool checkCorpusListings(const testing::Corpus& corpus) {
+    const auto root = testing::corpusRoot(corpus);
+    if (!root) return false;
+    std::set<std::string> rebuilds = testing::readNameList(testing::baselinePath(corpus, "assembler_identical.txt"));
+    for (const std::string& name : testing::readNameList(testing::baselinePath(corpus, "assembler_literals.txt"))) {
         rebuilds.insert(name);
     }
 
@@ -73,9 +74,9 @@ TEST(AssembleCheckedCorpus, ListingsThatRebuildGiveNoError) {
                           << message;
         }
     }
-    std::printf("checked assembly over the corpus: %zu listings without an error, %zu with errors, "
+    std::printf("checked assembly over the %s corpus: %zu listings without an error, %zu with errors, "
                 "%zu containers that did not read back\n",
-                clean, withErrors, readBackFailures);
+                *corpus.baselinePrefix ? "shader model 5.1" : "main", clean, withErrors, readBackFailures);
     std::vector<std::pair<std::size_t, std::string>> ranked;
     for (const auto& [message, count] : firstMessages) ranked.emplace_back(count, message);
     std::sort(ranked.rbegin(), ranked.rend());
@@ -83,6 +84,17 @@ TEST(AssembleCheckedCorpus, ListingsThatRebuildGiveNoError) {
         std::printf("  %5zu  %s\n", ranked[i].first, ranked[i].second.c_str());
     }
     EXPECT_GT(clean + withErrors, 0u) << "no pair with a listing was found";
+    return true;
+}
+
+TEST(AssembleCheckedCorpus, ListingsThatRebuildGiveNoError) {
+    if (!checkCorpusListings(testing::mainCorpus)) GTEST_SKIP() << testing::corpusMissingMessage();
+}
+
+// The shader model 5.1 listings, whose ranges (lower bounds not 0, a range
+// of one register, spaces) the validator reads.
+TEST(AssembleCheckedCorpus, Sm51ListingsThatRebuildGiveNoError) {
+    if (!checkCorpusListings(testing::sm51Corpus)) GTEST_SKIP() << testing::corpusMissingMessage(testing::sm51Corpus);
 }
 
 }  // namespace

@@ -34,6 +34,11 @@ using Pick = std::function<std::uint32_t(std::uint32_t range)>;
 struct RandomProgram {
     TokenList words;                  // version, length, instructions
     std::vector<std::size_t> starts;  // where each instruction begins
+    // Shader model 5.1: the range declarations come first, one instruction
+    // each; every register a ranged operand names with an immediate index
+    // lies in its declared range (and a constant buffer's element within
+    // its size).
+    std::size_t rangeDeclarations = 0;
 };
 
 // Shader model 5.1 names constant buffers, samplers, resources and UAVs by
@@ -94,6 +99,14 @@ public:
         RandomProgram p;
         const std::uint32_t type = pick_(6);
         p.words = {(type << 16) | (ranged_ ? 0x51u : 0x50u), 0};
+        if (ranged_) {
+            declareRanges();
+            for (const Range& r : ranges_) {
+                p.starts.push_back(p.words.size());
+                appendRangeDeclaration(p.words, r);
+            }
+            p.rangeDeclarations = ranges_.size();
+        }
         for (unsigned i = 0; i < instructions; ++i) {
             p.starts.push_back(p.words.size());
             appendInstruction(p.words);
@@ -106,6 +119,74 @@ private:
     const Pick& pick_;
     bool ranged_;
     bool anyBits_;
+
+    // A 5.1 range: "CB1[10:10][3], space=0", "T0[4:*], space=2".
+    struct Range {
+        std::uint32_t type, id, first, last, size, space;
+    };
+    std::vector<Range> ranges_;
+
+    // One to three ranges of each type, with distinct IDs: a lower bound
+    // of 0 or another, one register or several (the resources, samplers and
+    // UAVs also to the end of the space), in a space of their own.
+    void declareRanges() {
+        for (const std::uint32_t type :
+             {std::uint32_t(operandConstantBuffer), std::uint32_t(operandResource), std::uint32_t(operandSampler),
+              std::uint32_t(operandUnorderedAccessView)}) {
+            std::uint32_t id = pick(3);
+            for (std::uint32_t n = 1 + pick(3); n > 0; --n, id += 1 + pick(4)) {
+                const std::uint32_t first = chance(3) ? 0 : pick(40);
+                std::uint32_t last = first;
+                if (!chance(3)) last = type != operandConstantBuffer && chance(4) ? 0xFFFFFFFFu : first + pick(12);
+                ranges_.push_back({type, id, first, last, 1 + pick(4096), chance(2) ? 0 : pick(8)});
+            }
+        }
+    }
+
+    const Range& rangeOf(std::uint32_t type) {
+        std::vector<const Range*> of;
+        for (const Range& r : ranges_)
+            if (r.type == type) of.push_back(&r);
+        return *of[pick(std::uint32_t(of.size()))];
+    }
+
+    void appendRangeDeclaration(TokenList& out, const Range& r) {
+        const std::uint32_t operand = operandToken(componentsFour, r.type, 3) | (selectionSwizzle << 2) | (0xE4u << 4);
+        switch (r.type) {
+            case operandConstantBuffer:
+                out.insert(out.end(), {opcodeWord(opDclConstantBuffer, 7, pick(2)), operand, r.id, r.first, r.last,
+                                       r.size, r.space});
+                return;
+            case operandResource:
+                out.insert(out.end(), {opcodeWord(opDclResource, 7, dimensionTexture2D), operand, r.id, r.first,
+                                       r.last, 0x5555, r.space});
+                return;
+            case operandSampler:
+                out.insert(out.end(), {opcodeWord(opDclSampler, 6), operand, r.id, r.first, r.last, r.space});
+                return;
+            default:
+                out.insert(out.end(), {opcodeWord(opDclUavRaw, 6), operand, r.id, r.first, r.last, r.space});
+                return;
+        }
+    }
+
+    // A register of the range; of its first 64 when it reaches to the end
+    // of its space.
+    std::uint32_t span(const Range& r) const { return r.last == 0xFFFFFFFFu ? 64 : r.last - r.first + 1; }
+    std::uint32_t registerIn(const Range& r) { return r.first + pick(span(r)); }
+
+    // The register index of a ranged operand: within its range when
+    // immediate.
+    std::uint32_t appendRangedIndex(TokenList& out, const Range& r) {
+        if (chance(2)) {
+            out.push_back(registerIn(r));
+            return indexImmediate32;
+        }
+        const std::uint32_t offset = chance(2) ? 0 : registerIn(r);
+        if (offset != 0) out.push_back(offset);
+        appendIndexRegister(out);
+        return offset != 0 ? indexImmediate32PlusRelative : indexRelative;
+    }
 
     std::uint32_t pick(std::uint32_t range) { return pick_(range); }
     bool chance(std::uint32_t oneIn) { return pick(oneIn) == 0; }
@@ -240,9 +321,10 @@ private:
             case 1: {  // cb0[4], cb1[r0.x + 2], cb[r0.y + 0][r1.x + 3]
                 out.push_back(0);
                 if (ranged_) {  // CB1[2][4], CB0[r0.x + 1][r1.y + 0]
-                    out.push_back(pick(14));
-                    const std::uint32_t rep1 = appendIndex(out, 14, true);
-                    const std::uint32_t rep2 = appendIndex(out, 4096, true);
+                    const Range& r = rangeOf(operandConstantBuffer);
+                    out.push_back(r.id);
+                    const std::uint32_t rep1 = appendRangedIndex(out, r);
+                    const std::uint32_t rep2 = appendIndex(out, r.size, true);
                     out[at] = operandToken(componentsFour, operandConstantBuffer, 3) | selection | (rep1 << 25) |
                               (rep2 << 28);
                     nonUniform = rep1 != indexImmediate32 && chance(2);
@@ -277,9 +359,10 @@ private:
                     dimension = 2;
                     rep = appendIndex(out, 32, true) << 25;
                 } else if (kind == operandResource && ranged_) {  // T3[r0.x + 5]
-                    out.push_back(pick(8));
+                    const Range& r = rangeOf(operandResource);
+                    out.push_back(r.id);
                     dimension = 2;
-                    rep = appendIndex(out, 8, true) << 25;
+                    rep = appendRangedIndex(out, r) << 25;
                     nonUniform = rep != 0 && chance(2);
                 } else {
                     rep = appendIndex(out, 8, kind == operandResource) << 22;
@@ -299,9 +382,10 @@ private:
                                                           operandThreadGroupSharedMemory};
                 const std::uint32_t kind = types[pick(4)];
                 if (ranged_ && kind != operandThreadGroupSharedMemory) {  // T0[3], S1[1], U2[2]
+                    const Range& r = rangeOf(kind);
                     out.push_back(operandToken(componentsFour, kind, 2) | selection);
-                    out.push_back(pick(128));
-                    out.push_back(pick(128));
+                    out.push_back(r.id);
+                    out.push_back(registerIn(r));
                     break;
                 }
                 out.push_back(operandToken(componentsFour, kind, 1) | selection);
@@ -439,7 +523,13 @@ private:
                 const std::uint32_t indices = rasterizer ? 0 : ranged_ ? 2 : 1;  // T1[2] in 5.1
                 out.push_back(operandToken(componentsFour, rasterizer ? operandRasterizer : operandResource, indices) |
                               sourceSelection());
-                for (std::uint32_t i = 0; i < indices; ++i) out.push_back(pick(8));
+                if (indices == 2) {
+                    const Range& r = rangeOf(operandResource);
+                    out.push_back(r.id);
+                    out.push_back(registerIn(r));
+                } else if (indices == 1) {
+                    out.push_back(pick(8));
+                }
                 appendSource(out, LiteralType::integer);
                 if (!rasterizer) out.push_back(0);
                 out[start] = opcodeWord(opSamplePos, out.size() - start);
