@@ -62,18 +62,32 @@ struct AssembleOptions {
     // Errors in the text are told as warnings and the container the lenient
     // rules give is kept; one that does not read back never is.
     bool permissive = false;
+    // Every line is assembled from its text: no instruction of the original
+    // keeps its words.
+    bool fromText = false;
 };
 
 struct AssembleResult {
     bool ok = false;   // true when `container` holds the assembled shader
     Bytes container;   // empty when not ok
     std::vector<Diagnostic> diagnostics;  // in line order; any error makes ok false
+    // The instructions (an immediate constant buffer is one) whose words
+    // were kept from the original, and those assembled from the text.
+    std::size_t keptInstructions = 0;
+    std::size_t assembledInstructions = 0;
 };
 
 // Assembles `text` and puts its program in place of the program of a copy
-// of `original`. Every line is checked: each piece must read, and what the
-// line assembles to, printed back, must be what it says; the new container
-// is read back. A UTF-8 byte-order mark and lines ending in CR are read.
+// of `original`. The text is taken as an edit of the original's program:
+// its lines are aligned with what our disassembler prints for that program,
+// as a line diff aligns two files, and a line that matches (or assembles to
+// the words of the instruction at its place) keeps that instruction's words
+// exactly, literals printed short included; every other line is assembled,
+// and a literal it spells as the listing rounded the value at its place,
+// which reads as another value, is warned of. Every line is checked: each
+// piece must read, and what the line assembles to, printed back, must be
+// what it says; the new container is read back. A UTF-8 byte-order mark and
+// lines ending in CR are read.
 AssembleResult assemble(std::string_view text, const Bytes& original, const AssembleOptions& options = {});
 
 struct DisassembleOptions {

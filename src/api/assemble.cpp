@@ -17,7 +17,8 @@ AssembleResult assemble(std::string_view text, const Bytes& original, const Asse
     AssembleResult result;
     CheckedAssembly checked;
     try {
-        checked = assembleChecked(prepareToolText(ByteBuffer(text.begin(), text.end())), original);
+        checked = assembleChecked(prepareToolText(ByteBuffer(text.begin(), text.end())), original,
+                                  options.fromText ? WordsFrom::text : WordsFrom::reference);
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {
@@ -35,6 +36,8 @@ AssembleResult assemble(std::string_view text, const Bytes& original, const Asse
                                       "the assembled container does not read back: " + checked.readBackProblem});
         return result;
     }
+    result.keptInstructions = checked.keptInstructions;
+    result.assembledInstructions = checked.assembledInstructions;
     result.ok = options.permissive || !checked.hasErrors();
     if (result.ok) result.container = std::move(checked.container);
     return result;

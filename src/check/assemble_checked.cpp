@@ -8,10 +8,12 @@
 #include "assembler/encode_line.h"
 #include "check/print_back.h"
 #include "check/read_back.h"
+#include "check/short_literals.h"
 #include "check/validate_program.h"
 #include "rebuild/assemble_text.h"
 #include "rebuild/program_diff.h"
 #include "rebuild/rebuild.h"
+#include "rebuild/reference_alignment.h"
 
 namespace tpfasm {
 
@@ -36,14 +38,20 @@ std::string shown(std::string_view text) {
 }
 
 // The diagnostics of the texts handed over by the walk: a line, or a
-// block of lines joined by line feeds, with the file's line of each.
+// block of lines joined by line feeds, with the file's line of each. With
+// an alignment, a text that stands for an instruction of the reference
+// untouched gives that instruction's words; one that reads as our
+// disassembler prints them has nothing to check in it.
 class LineChecker {
 public:
-    explicit LineChecker(std::vector<Diagnostic>& out) : out_(out) {}
+    LineChecker(std::vector<Diagnostic>& out, const ReferenceAlignment* alignment)
+        : out_(out), alignment_(alignment) {}
 
     TokenList operator()(std::string_view text, LineNumbers lineNumbers) {
+        const AlignedUnit unit = nextUnit();
         // An indented comment, once cut, leaves blanks: nothing to say.
         if (modelLineSeen_ && text.find_first_not_of(' ') == std::string_view::npos) return encodeLineView(text);
+        if (modelLineSeen_ && unit.kind == UnitKind::printed) return keep(text, lineNumbers, unit.instruction);
         ExplainedLine line = encodeLineExplained(text);
         if (!modelLineSeen_) {
             modelLineSeen_ = true;
@@ -51,10 +59,18 @@ public:
             position_ = line.tokens.size() + 1;  // the length word follows
             return std::move(line.tokens);
         }
+        // A line that gives the reference's words, or them but for literals
+        // it spells as a listing printed them, keeps them; it is checked as
+        // any line assembled from its text.
+        const bool sameWords = unit.kind == UnitKind::sameWords;
+        TokenList words;
+        if (sameWords) words.assign(alignment_->words(unit.instruction).begin(), alignment_->words(unit.instruction).end());
+        else words = line.tokens;
         const std::size_t at = position_;
-        position_ += line.tokens.size();
+        position_ += words.size();
         // "#line 12" markers of debug listings name a source line; no words.
-        if (text.substr(firstNonBlank(text)).starts_with("#line")) return std::move(line.tokens);
+        if (text.substr(firstNonBlank(text)).starts_with("#line")) return words;
+        ++(sameWords ? kept_ : assembled_);
         const std::size_t before = out_.size();
         for (const EncodeNote& note : line.notes) add(text, lineNumbers, note.offset, note.length, note.message);
         if (line.notes.empty()) {
@@ -62,21 +78,55 @@ public:
                 add(text, lineNumbers, firstNonBlank(text), 1, "no encoding for this line");
             } else {
                 checkPrintedBack(text, lineNumbers, line.tokens);
+                if (!sameWords && unit.instruction != AlignedUnit::none)
+                    checkMovedLiterals(text, lineNumbers, line.tokens, unit.instruction);
             }
         }
         // The validator reads every line with words, and is told of the
         // wrong ones (those without words too).
         const bool wrong = std::any_of(out_.begin() + std::ptrdiff_t(before), out_.end(),
                                        [](const Diagnostic& d) { return d.severity == Severity::error; });
-        if (!line.tokens.empty() || wrong) lines_.push_back({at, lineNumbers.front(), std::string(text), wrong});
-        return std::move(line.tokens);
+        if (!words.empty() || wrong) lines_.push_back({at, lineNumbers.front(), std::string(text), wrong});
+        return words;
     }
 
     std::optional<std::uint32_t> version() const { return version_; }
     std::size_t modelLine() const { return modelLine_; }
     const std::vector<ProgramLine>& lines() const { return lines_; }
+    std::size_t kept() const { return kept_; }
+    std::size_t assembled() const { return assembled_; }
 
 private:
+    // How the alignment placed the next text; assembled and in no place
+    // without one (or when the walk hands over more texts than it saw).
+    AlignedUnit nextUnit() {
+        const std::size_t at = unitIndex_++;
+        if (alignment_ == nullptr || at >= alignment_->units.size()) return {};
+        return alignment_->units[at];
+    }
+
+    TokenList keep(std::string_view text, LineNumbers lineNumbers, std::size_t instruction) {
+        const auto words = alignment_->words(instruction);
+        lines_.push_back({position_, lineNumbers.front(), std::string(text)});
+        position_ += words.size();
+        ++kept_;
+        return TokenList(words.begin(), words.end());
+    }
+
+    // A changed line that still spells a literal as the listing printed
+    // the reference's value there, which reads as another value.
+    void checkMovedLiterals(std::string_view text, LineNumbers lineNumbers, const TokenList& tokens,
+                            std::size_t instruction) {
+        for (const ShortLiteral& literal : compareLiterals(text, tokens, alignment_->words(instruction)).printedShort) {
+            add(text, lineNumbers, literal.offset, literal.length,
+                shown(text.substr(literal.offset, literal.length)) +
+                    " is the reference's value printed short and assembles to another value; the "
+                    "reference's value here is " +
+                    literal.exact,
+                Severity::warning);
+        }
+    }
+
     static std::size_t firstNonBlank(std::string_view text) {
         const std::size_t at = text.find_first_not_of(' ');
         return at == std::string_view::npos ? 0 : at;
@@ -154,6 +204,10 @@ private:
     }
 
     std::vector<Diagnostic>& out_;
+    const ReferenceAlignment* alignment_;
+    std::size_t unitIndex_ = 0;
+    std::size_t kept_ = 0;
+    std::size_t assembled_ = 0;
     bool modelLineSeen_ = false;
     std::optional<std::uint32_t> version_;
     std::size_t modelLine_ = 0;
@@ -219,10 +273,32 @@ bool CheckedAssembly::hasErrors() const {
 
 namespace {
 
+// The alignment of `text` with the container's program, when the words of
+// untouched lines come from it and the container has a program.
+std::optional<ReferenceAlignment> alignment(const ByteBuffer& text, const ByteBuffer* container, WordsFrom from) {
+    if (container == nullptr || from != WordsFrom::reference) return std::nullopt;
+    TokenList program;
+    try {
+        program = shaderProgramWords(*container);
+    } catch (const std::exception&) {
+        return std::nullopt;  // an unreadable container is told by the rebuild
+    }
+    return alignWithReference(text, std::move(program), spellsReferenceAsPrinted);
+}
+
+struct WalkResult {
+    AssembledText assembled;
+    std::size_t kept = 0;
+    std::size_t assembledLines = 0;
+};
+
 // The walk with every check on the text; `container` (may be null) for
-// the program type and the signatures.
-AssembledText checkWalk(const ByteBuffer& text, const ByteBuffer* container, std::vector<Diagnostic>& out) {
-    LineChecker checker(out);
+// the program type, the signatures and, as `from` says, the words of
+// untouched lines.
+WalkResult checkWalk(const ByteBuffer& text, const ByteBuffer* container, WordsFrom from,
+                     std::vector<Diagnostic>& out) {
+    const std::optional<ReferenceAlignment> aligned = alignment(text, container, from);
+    LineChecker checker(out, aligned ? &*aligned : nullptr);
     AssembledText assembled = assembleTextNumbered(
         text, [&](std::string_view line, LineNumbers numbers) { return checker(line, numbers); });
 
@@ -242,23 +318,36 @@ AssembledText checkWalk(const ByteBuffer& text, const ByteBuffer* container, std
         }
     }
     std::stable_sort(out.begin(), out.end(), sortedByLine);
-    return assembled;
+    return {std::move(assembled), checker.kept(), checker.assembled()};
 }
 
 }  // namespace
 
-std::vector<Diagnostic> checkText(const ByteBuffer& text, const ByteBuffer* container) {
+std::vector<Diagnostic> checkText(const ByteBuffer& text, const ByteBuffer* container, WordsFrom from) {
     std::vector<Diagnostic> out;
-    checkWalk(text, container, out);
+    checkWalk(text, container, from, out);
     return out;
 }
 
-CheckedAssembly assembleChecked(const ByteBuffer& text, const ByteBuffer& container) {
+CheckedProgram assembleProgramChecked(const ByteBuffer& text, const ByteBuffer* container, WordsFrom from) {
+    CheckedProgram result;
+    WalkResult walked = checkWalk(text, container, from, result.diagnostics);
+    AssembledText& assembled = walked.assembled;
+    if (assembled.headerSeen) assembled.program[assembled.lengthWord] = std::uint32_t(assembled.program.size());
+    result.program = std::move(assembled.program);
+    result.keptInstructions = walked.kept;
+    result.assembledInstructions = walked.assembledLines;
+    return result;
+}
+
+CheckedAssembly assembleChecked(const ByteBuffer& text, const ByteBuffer& container, WordsFrom from) {
     CheckedAssembly result;
-    AssembledText assembled = checkWalk(text, &container, result.diagnostics);
+    WalkResult walked = checkWalk(text, &container, from, result.diagnostics);
+    result.keptInstructions = walked.kept;
+    result.assembledInstructions = walked.assembledLines;
     bool checksumStored = false;
     try {
-        RebuildResult rebuilt = rebuildWithAssembled(container, std::move(assembled));
+        RebuildResult rebuilt = rebuildWithAssembled(container, std::move(walked.assembled));
         result.container = std::move(rebuilt.container);
         checksumStored = rebuilt.checksumStored;
     } catch (const std::exception& e) {

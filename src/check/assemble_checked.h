@@ -18,6 +18,18 @@ namespace tpfasm {
 // line as a line feed does.
 ByteBuffer prepareToolText(const ByteBuffer& text);
 
+// Where the words of a line come from when a text is assembled with the
+// compiled shader it was made from.
+enum class WordsFrom {
+    // A line that stands for an instruction of the container's program
+    // untouched (it reads as our disassembler prints that instruction, or
+    // it assembles to the instruction's words) keeps the instruction's
+    // words; every other line is assembled from its text.
+    reference,
+    // Every line is assembled from its text.
+    text,
+};
+
 struct CheckedAssembly {
     // The container with the new program; empty when the input container
     // could not be read (`containerProblem` says why).
@@ -28,15 +40,32 @@ struct CheckedAssembly {
     std::string readBackProblem;
     // About the text (prepared as prepareToolText does), in line order.
     std::vector<Diagnostic> diagnostics;
+    // The instructions (a block is one) whose words came from the
+    // container's program and those assembled from the text.
+    std::size_t keptInstructions = 0;
+    std::size_t assembledInstructions = 0;
 
     bool hasErrors() const;
 };
 
 // `text` is prepared already (prepareToolText).
-CheckedAssembly assembleChecked(const ByteBuffer& text, const ByteBuffer& container);
+CheckedAssembly assembleChecked(const ByteBuffer& text, const ByteBuffer& container,
+                                WordsFrom from = WordsFrom::reference);
 
 // The same checks without the rebuild: the lines, the validator and, with
 // a container (may be null), the program type and the signatures.
-std::vector<Diagnostic> checkText(const ByteBuffer& text, const ByteBuffer* container);
+std::vector<Diagnostic> checkText(const ByteBuffer& text, const ByteBuffer* container,
+                                  WordsFrom from = WordsFrom::reference);
+
+// The checks and the program they give (its length word set; empty when
+// the text has no shader-model line), without a container to put it in.
+struct CheckedProgram {
+    TokenList program;
+    std::vector<Diagnostic> diagnostics;
+    std::size_t keptInstructions = 0;
+    std::size_t assembledInstructions = 0;
+};
+CheckedProgram assembleProgramChecked(const ByteBuffer& text, const ByteBuffer* container,
+                                      WordsFrom from = WordsFrom::reference);
 
 }  // namespace tpfasm

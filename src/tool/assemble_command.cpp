@@ -32,7 +32,8 @@ int runAssembleArguments(const CommandArguments& args, const Streams& streams) {
         return usageError("assemble", "only one of TEXT and CONTAINER can be the standard input", streams.err);
     if (args.has("--strict") && args.has("--permissive"))
         return usageError("assemble", "--strict and --permissive together", streams.err);
-    return runAssemble({args.paths[0], args.paths[1], *args.output, args.has("--permissive")}, streams);
+    return runAssemble(
+        {args.paths[0], args.paths[1], *args.output, args.has("--permissive"), args.has("--from-text")}, streams);
 }
 
 }  // namespace
@@ -45,7 +46,8 @@ int runAssemble(const AssembleOptions& options, const Streams& streams) {
     if (!container) return 1;
 
     const ByteBuffer text = prepareToolText(*rawText);
-    const CheckedAssembly result = assembleChecked(text, *container);
+    const CheckedAssembly result =
+        assembleChecked(text, *container, options.fromText ? WordsFrom::text : WordsFrom::reference);
     if (!result.containerProblem.empty()) {
         streams.err << "tpfasm-tool: " << inputName(options.container) << ": " << result.containerProblem << "\n";
         return 1;
@@ -62,19 +64,39 @@ int runAssemble(const AssembleOptions& options, const Streams& streams) {
                     << " not written (--permissive writes what the lenient rules give)\n";
         return 1;
     }
-    return writeOutput(options.output, result.container.data(), result.container.size(), streams);
+    const int status = writeOutput(options.output, result.container.data(), result.container.size(), streams);
+    if (status == 0) {
+        // Beside the container on the standard output, the summary goes to
+        // the error stream.
+        std::ostream& summary = options.output == "-" ? streams.err : streams.out;
+        summary << output << ": " << result.keptInstructions
+                << (result.keptInstructions == 1 ? " instruction" : " instructions") << " kept from the reference, "
+                << result.assembledInstructions << " assembled from the text\n";
+    }
+    return status;
 }
 
 Subcommand assembleSubcommand() {
     return {
         "assemble",
-        "assemble [--permissive] TEXT CONTAINER -o OUTPUT",
+        "assemble [--permissive] [--from-text] TEXT CONTAINER -o OUTPUT",
         "Assembles TEXT into a copy of the compiled shader CONTAINER, written to OUTPUT.",
         "Arguments:\n"
         "  TEXT       the assembly text, as disassemble prints it (\"-\": standard input)\n"
         "  CONTAINER  the compiled shader the text came from (\"-\": standard input); every\n"
         "             chunk but the program is kept, sizes, offsets and checksum are fixed\n"
         "  OUTPUT     the new compiled shader (\"-\": standard output); never TEXT or CONTAINER\n"
+        "\n"
+        "TEXT is taken as an edit of CONTAINER's program: its lines are aligned with\n"
+        "what our disassembler prints for that program, as a line diff aligns two\n"
+        "files (blanks, comments and #line markers aside). A line that matches, or\n"
+        "assembles to the words of the instruction at its place, keeps that\n"
+        "instruction's words exactly (literals the listing printed with six digits,\n"
+        "tokens that print nothing); every other line is assembled from its text,\n"
+        "and a literal it still spells as the listing rounded the value that stood\n"
+        "there, but which reads as another value, is warned of with that value's\n"
+        "exact spelling. --from-text assembles every line from its text. A summary\n"
+        "line tells how many instructions were kept and how many assembled.\n"
         "\n"
         "Every line is checked: each piece must read (names, registers, component\n"
         "letters, literals), and what the line assembles to, printed back, must be what\n"
@@ -94,6 +116,7 @@ Subcommand assembleSubcommand() {
         "  (edit shader.txt)\n"
         "  tpfasm-tool assemble shader.txt shader.bin -o shader.cbo\n",
         {{"--permissive", "", "", "errors are warnings; what the lenient rules give is written"},
+         {"--from-text", "", "", "every line assembled from its text; no words kept from CONTAINER"},
          {"--strict", "", "", "the default: any error and nothing is written"},
          outputOption("where the compiled shader goes (\"-\": standard output)")},
         runAssembleArguments,

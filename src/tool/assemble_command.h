@@ -14,11 +14,16 @@ struct AssembleOptions {
     // Errors are told as warnings and OUTPUT is written as the lenient rules
     // give it (never a container that does not read back).
     bool permissive = false;
+    // Every line is assembled from its text; no instruction of CONTAINER
+    // keeps its words.
+    bool fromText = false;
 };
 
-// Reads both files, assembles with every check, tells every diagnostic,
-// and writes OUTPUT only when there was no error (or `permissive`) and the
-// result reads back. Returns the exit status.
+// Reads both files, assembles with every check (the lines that stand for
+// instructions of CONTAINER untouched keep their words, unless `fromText`),
+// tells every diagnostic, and writes OUTPUT only when there was no error
+// (or `permissive`) and the result reads back; then how many instructions
+// were kept and how many assembled. Returns the exit status.
 int runAssemble(const AssembleOptions& options, const Streams& streams);
 
 }  // namespace tpfasm::tool

@@ -25,7 +25,8 @@ int runCheckArguments(const CommandArguments& args, const Streams& streams) {
         if (!container) return 1;
     }
     const ByteBuffer text = prepareToolText(*rawText);
-    const std::vector<Diagnostic> diagnostics = checkText(text, container ? &*container : nullptr);
+    const std::vector<Diagnostic> diagnostics = checkText(text, container ? &*container : nullptr,
+                                                          args.has("--from-text") ? WordsFrom::text : WordsFrom::reference);
     const LineList lines = text.empty() ? LineList() : splitLines(text.data(), text.size());
     std::size_t errors = 0;
     for (const Diagnostic& d : diagnostics) {
@@ -44,12 +45,15 @@ int runCheckArguments(const CommandArguments& args, const Streams& streams) {
 Subcommand checkSubcommand() {
     return {
         "check",
-        "check [TEXT [CONTAINER]]",
+        "check [--from-text] [TEXT [CONTAINER]]",
         "Checks an assembly text as assemble does, writing nothing.",
         "Arguments:\n"
         "  TEXT       the assembly text (\"-\", or none given: standard input)\n"
         "  CONTAINER  the compiled shader it is meant for (\"-\": standard input): its\n"
-        "             program type and its input and output signatures are checked too\n"
+        "             program type and its input and output signatures are checked too,\n"
+        "             and the lines are aligned with its program as assemble aligns them\n"
+        "             (a line that reads as our disassembler prints the instruction at\n"
+        "             its place keeps its words and has nothing to check)\n"
         "\n"
         "Every line must read and assemble to what it says; registers must be declared\n"
         "(dcl_temps, dcl_input, dcl_output, resources, samplers, UAVs, constant buffers\n"
@@ -61,7 +65,7 @@ Subcommand checkSubcommand() {
         "\n"
         "Example:\n"
         "  tpfasm-tool check edit.txt shader.bin\n",
-        {},
+        {{"--from-text", "", "", "every line checked as assembled from its text"}},
         runCheckArguments,
     };
 }

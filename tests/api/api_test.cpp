@@ -29,6 +29,14 @@ TEST(Api, DemoShadersRoundTrip) {
         EXPECT_TRUE(built.ok);
         EXPECT_TRUE(built.diagnostics.empty());
         EXPECT_EQ(built.container, original);
+        EXPECT_GT(built.keptInstructions, 0u);
+        EXPECT_EQ(built.assembledInstructions, 0u);
+        AssembleOptions fromText{"shader.txt", "shader.bin"};
+        fromText.fromText = true;
+        const AssembleResult assembled = assemble(text.text, original, fromText);
+        EXPECT_EQ(assembled.container, original);
+        EXPECT_EQ(assembled.keptInstructions, 0u);
+        EXPECT_EQ(assembled.assembledInstructions, built.keptInstructions);
         const VerifyResult verdict = verify(original);
         EXPECT_EQ(verdict.verdict, Verdict::identical) << verdict.message;
     }

@@ -57,9 +57,10 @@ protected:
     std::ostringstream out_;
 };
 
-// Real pairs, among them a level-9 listing with debug lines: with
-// --permissive the file written is the rebuild's result when that reads
-// back, and every line the rebuild left without words is named.
+// Real pairs, among them a level-9 listing with debug lines: assembled
+// against its own container, a listing gives that container back; with
+// --from-text --permissive the file written is the rebuild's result when
+// that reads back, and every line the rebuild left without words is named.
 TEST_F(ToolCorpus, AssembleRealPairs) {
     auto root = testing::corpusRoot();
     if (!root) GTEST_SKIP() << testing::corpusMissingMessage();
@@ -69,7 +70,14 @@ TEST_F(ToolCorpus, AssembleRealPairs) {
         const fs::path container = *root / (std::string(name) + ".bin");
         if (!fs::exists(text) || !fs::exists(container)) continue;
         fs::remove(path("out.cbo"));
-        ToolRun r = run({"assemble", text.string(), container.string(), "-o", path("out.cbo"), "--permissive"});
+        ToolRun kept = run({"assemble", text.string(), container.string(), "-o", path("out.cbo")});
+        EXPECT_EQ(kept.status, 0) << name << "\n" << kept.err;
+        EXPECT_EQ(read("out.cbo"), testing::readFileBytes(container)) << name;
+        EXPECT_NE(kept.out.find(" instructions kept from the reference, 0 assembled from the text\n"), std::string::npos)
+            << kept.out;
+        fs::remove(path("out.cbo"));
+        ToolRun r = run({"assemble", text.string(), container.string(), "-o", path("out.cbo"), "--permissive",
+                         "--from-text"});
         const std::string textBytes = testing::readFileText(text);
         const std::string binBytes = testing::readFileText(container);
         RebuildResult expected = rebuildShaderChunkReporting(ByteBuffer(textBytes.begin(), textBytes.end()),

@@ -80,6 +80,21 @@ TEST_F(AssembleCommand, WritesTheRebuiltContainer) {
     EXPECT_EQ(read("out.cbo"), rebuildShaderChunk(ByteBuffer(goodText.begin(), goodText.end()), container_));
 }
 
+// The summary: on the standard output, or beside a container written
+// there on the error stream.
+TEST_F(AssembleCommand, SaysHowManyInstructionsWereKept) {
+    ToolRun edit = assemble("ps_5_0\nnop\nret\n");
+    EXPECT_EQ(edit.status, 0) << edit.err;
+    EXPECT_EQ(edit.out, path("out.cbo") + ": 1 instruction kept from the reference, 1 assembled from the text\n");
+    ToolRun fromText = assemble(goodText, {"--from-text"});
+    EXPECT_EQ(fromText.out, path("out.cbo") + ": 0 instructions kept from the reference, 1 assembled from the text\n");
+    ToolRun toStdout = run({"assemble", path("shader.asm"), path("shader.bin"), "-o", "-"});
+    EXPECT_EQ(toStdout.status, 0) << toStdout.err;
+    EXPECT_EQ(toStdout.err, "<stdout>: 1 instruction kept from the reference, 0 assembled from the text\n");
+    EXPECT_EQ(ByteBuffer(toStdout.out.begin(), toStdout.out.end()),
+              rebuildShaderChunk(ByteBuffer(goodText.begin(), goodText.end()), container_));
+}
+
 TEST_F(AssembleCommand, OptionsInAnyOrder) {
     write("shader.asm", goodText);
     ToolRun r = run({"assemble", "--strict", "-o", path("out.cbo"), path("shader.asm"), path("shader.bin")});
@@ -267,7 +282,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ToolInformation, HelpAndVersion) {
     ToolRun help = run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("assemble [--permissive] TEXT CONTAINER -o OUTPUT"), std::string::npos);
+    EXPECT_NE(help.out.find("assemble [--permissive] [--from-text] TEXT CONTAINER -o OUTPUT"), std::string::npos);
     EXPECT_EQ(help.err, "");
 
     for (const Arguments& args : {Arguments{"--version"}, Arguments{"-V"}, Arguments{"verify", "-V"}}) {
@@ -278,8 +293,9 @@ TEST(ToolInformation, HelpAndVersion) {
 
     ToolRun assembleHelp = run({"assemble", "--help"});
     EXPECT_EQ(assembleHelp.status, 0);
-    EXPECT_EQ(assembleHelp.out.find("usage: tpfasm-tool assemble [--permissive] TEXT CONTAINER -o OUTPUT\n"), 0u);
-    for (const char* part : {"--permissive", "--strict", "-o OUTPUT, --output=OUTPUT", "Arguments:", "Exit status:", "Example:"})
+    EXPECT_EQ(assembleHelp.out.find("usage: tpfasm-tool assemble [--permissive] [--from-text] TEXT CONTAINER -o OUTPUT\n"),
+              0u);
+    for (const char* part : {"--permissive", "--strict", "--from-text", "-o OUTPUT, --output=OUTPUT", "Arguments:", "Exit status:", "Example:"})
         EXPECT_NE(assembleHelp.out.find(part), std::string::npos) << part;
 }
 

@@ -1,0 +1,206 @@
+#include "rebuild/reference_alignment.h"
+
+#include <algorithm>
+
+#include "assembler/encoding_cache.h"
+#include "disassembler/print_program.h"
+#include "format/fields.h"
+#include "format/opcodes.h"
+#include "rebuild/assemble_text.h"
+#include "rebuild/sequence_match.h"
+
+namespace tpfasm {
+
+namespace {
+
+bool isBlank(char c) { return c == ' ' || c == '\n'; }
+
+// The words with every literal value set to 0: the value after a literal
+// operand token of one or four 32-bit components or one or two doubles,
+// and the values of an immediate constant buffer (after its length word).
+TokenList literalValuesMasked(std::span<const std::uint32_t> words) {
+    constexpr std::uint32_t scalar = 0x00004001u, vector = 0x00004002u;
+    constexpr std::uint32_t doubleScalar = 0x00005001u, doubleVector = 0x00005002u;
+    constexpr std::uint32_t block = format::opCustomData | (format::customDataImmediateConstantBuffer << 11);
+    TokenList out(words.begin(), words.end());
+    for (std::size_t i = 0; i < out.size();) {
+        std::size_t first = i + 1, values = 0;
+        if (out[i] == scalar) values = 1;
+        else if (out[i] == vector || out[i] == doubleVector) values = 4;
+        else if (out[i] == doubleScalar) values = 2;
+        else if (i == 0 && out[i] == block && out.size() > 1) first = 2, values = out.size() - 2;
+        const std::size_t end = std::min(out.size(), first + values);
+        std::fill(out.begin() + std::ptrdiff_t(std::min(first, end)), out.begin() + std::ptrdiff_t(end), 0u);
+        i = values == 0 ? i + 1 : end;
+    }
+    return out;
+}
+
+// The units of one stretch of each side that the text diff left unmatched.
+struct Gap {
+    std::size_t unitFrom, unitTo;                // into the list of compared units
+    std::size_t instructionFrom, instructionTo;  // into the reference's instructions
+};
+
+class Aligner {
+public:
+    Aligner(ReferenceAlignment& out, const std::vector<std::string>& texts, const std::vector<std::size_t>& compared,
+            const SpelledAlike& alike)
+        : out_(out), texts_(texts), compared_(compared), alike_(alike) {}
+
+    void run() {
+        const std::uint32_t version = out_.program.empty() ? 0 : out_.program[0];
+        SymbolTable<std::string> keys;
+        std::vector<Symbol> a(compared_.size()), b(out_.instructions.size());
+        for (std::size_t k = 0; k < compared_.size(); ++k) a[k] = keys(alignmentKey(texts_[compared_[k]]));
+        for (std::size_t r = 0; r < b.size(); ++r) {
+            const std::string printed = printedInstruction(out_.words(r), version);
+            b[r] = printed.empty() ? keys.fresh() : keys(alignmentKey(printed));
+        }
+        const auto keep = [&](std::size_t unit, std::size_t instruction) { place(unit, UnitKind::printed, instruction); };
+        forEachGap(matchSequences(a, b), Gap{0, a.size(), 0, b.size()}, keep, [&](const Gap& gap) { matchByWords(gap); });
+    }
+
+private:
+    void place(std::size_t unit, UnitKind kind, std::size_t instruction) {
+        out_.units[compared_[unit]] = {kind, instruction};
+    }
+
+    // Hands each pair (offsets into `within`) to `pair` and every stretch
+    // between them to `gap`.
+    template <typename OnPair, typename OnGap>
+    static void forEachGap(const std::vector<MatchedPair>& pairs, const Gap& within, const OnPair& pair,
+                           const OnGap& gap) {
+        std::size_t unit = within.unitFrom, instruction = within.instructionFrom;
+        for (const MatchedPair& p : pairs) {
+            const std::size_t u = within.unitFrom + p.a, i = within.instructionFrom + p.b;
+            if (u > unit && i > instruction) gap(Gap{unit, u, instruction, i});
+            pair(u, i);
+            unit = u + 1;
+            instruction = i + 1;
+        }
+        if (within.unitTo > unit && within.instructionTo > instruction)
+            gap(Gap{unit, within.unitTo, instruction, within.instructionTo});
+    }
+
+    // A changed stretch, matched by the shape of the words (their literal
+    // values aside): a text that assembles to the words of the instruction
+    // it meets, or spells them as a listing printed them, stands for it;
+    // any other text takes the place of that instruction, and the texts
+    // left between take the places of the instructions left, in order.
+    void matchByWords(const Gap& gap) {
+        SymbolTable<TokenList, WordsHash> shapes;
+        std::vector<TokenList> encoded(gap.unitTo - gap.unitFrom);
+        std::vector<Symbol> a(encoded.size()), b(gap.instructionTo - gap.instructionFrom);
+        for (std::size_t k = 0; k < a.size(); ++k) {
+            const CachedWords words = encodeLineCached(texts_[compared_[gap.unitFrom + k]]);
+            encoded[k].assign(words.begin(), words.end());
+            a[k] = encoded[k].empty() ? shapes.fresh() : shapes(literalValuesMasked(encoded[k]));
+        }
+        for (std::size_t r = 0; r < b.size(); ++r) b[r] = shapes(literalValuesMasked(out_.words(gap.instructionFrom + r)));
+        const auto pair = [&](std::size_t unit, std::size_t instruction) {
+            const TokenList& words = encoded[unit - gap.unitFrom];
+            const auto reference = out_.words(instruction);
+            const bool same = std::equal(words.begin(), words.end(), reference.begin(), reference.end()) ||
+                              (alike_ && alike_(texts_[compared_[unit]], words, reference));
+            place(unit, same ? UnitKind::sameWords : UnitKind::assembled, instruction);
+        };
+        forEachGap(matchSequences(a, b), gap, pair, [&](const Gap& changed) {
+            const std::size_t n =
+                std::min(changed.unitTo - changed.unitFrom, changed.instructionTo - changed.instructionFrom);
+            for (std::size_t k = 0; k < n; ++k)
+                place(changed.unitFrom + k, UnitKind::assembled, changed.instructionFrom + k);
+        });
+    }
+
+    ReferenceAlignment& out_;
+    const std::vector<std::string>& texts_;
+    const std::vector<std::size_t>& compared_;
+    const SpelledAlike& alike_;
+};
+
+}  // namespace
+
+std::vector<ReferenceInstruction> programInstructions(const TokenList& program) {
+    std::vector<ReferenceInstruction> out;
+    std::size_t end = program.size();
+    if (end >= 2 && program[1] >= 2 && program[1] <= end) end = program[1];
+    for (std::size_t at = 2; at < end;) {
+        const std::uint32_t token = program[at];
+        std::size_t length = std::max<std::size_t>(format::lengthOf(token), 1);
+        // A custom-data block has its length, both leading words included,
+        // in the word after it.
+        if (format::opcodeOf(token) == format::opCustomData && at + 1 < end)
+            length = std::max<std::size_t>(program[at + 1], 2);
+        length = std::min(length, end - at);
+        out.push_back({at, length});
+        at += length;
+    }
+    return out;
+}
+
+std::string printedInstruction(std::span<const std::uint32_t> words, std::uint32_t versionToken) {
+    std::string printed;
+    if (!disasm::appendOneInstruction(words.data(), words.size(), versionToken, printed)) return {};
+    // Each line cleaned as the walk cleans the text's lines.
+    std::string out;
+    std::size_t start = 0;
+    while (start <= printed.size()) {
+        std::size_t end = printed.find('\n', start);
+        if (end == std::string::npos) end = printed.size();
+        if (start != 0) out += '\n';
+        out += cleanAssemblyLine(printed.substr(start, end - start));
+        start = end + 1;
+    }
+    return out;
+}
+
+std::string alignmentKey(std::string_view text) {
+    std::string key;
+    key.reserve(text.size());
+    bool blank = false;
+    for (char c : text) {
+        if (isBlank(c)) {
+            blank = true;
+            continue;
+        }
+        if (blank && !key.empty()) key += ' ';
+        blank = false;
+        key += c;
+    }
+    return key;
+}
+
+ReferenceAlignment alignWithReference(const ByteBuffer& text, TokenList program, const SpelledAlike& alike) {
+    ReferenceAlignment out;
+    out.program = std::move(program);
+    out.instructions = programInstructions(out.program);
+
+    // The texts as the walk hands them to its encoder.
+    std::vector<std::string> texts;
+    const AssembledText walked = assembleTextNumbered(text, [&](std::string_view source, LineNumbers) {
+        texts.emplace_back(source);
+        return TokenList();
+    });
+    out.units.resize(texts.size());
+    std::vector<std::size_t> compared;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i == 0 && walked.headerSeen) out.units[i].kind = UnitKind::modelLine;
+        else if (alignmentKey(texts[i]).empty()) out.units[i].kind = UnitKind::blank;
+        else compared.push_back(i);
+    }
+    // A text of another shader model than the reference's reads its lines
+    // another way: nothing of the reference is kept.
+    const bool sameModel = walked.headerSeen && !out.program.empty() && [&] {
+        const CachedWords version = encodeLineCached(texts[0]);
+        return version.size() == 1 && version[0] == out.program[0];
+    }();
+    if (sameModel) Aligner(out, texts, compared, alike).run();
+    for (const AlignedUnit& unit : out.units) {
+        if (unit.kept()) ++out.keptCount;
+        if (unit.kind == UnitKind::assembled) ++out.assembledCount;
+    }
+    return out;
+}
+
+}  // namespace tpfasm
