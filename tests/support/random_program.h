@@ -177,16 +177,7 @@ private:
 
     // The register index of a ranged operand: within its range when
     // immediate.
-    std::uint32_t appendRangedIndex(TokenList& out, const Range& r) {
-        if (chance(2)) {
-            out.push_back(registerIn(r));
-            return indexImmediate32;
-        }
-        const std::uint32_t offset = chance(2) ? 0 : registerIn(r);
-        if (offset != 0) out.push_back(offset);
-        appendIndexRegister(out);
-        return offset != 0 ? indexImmediate32PlusRelative : indexRelative;
-    }
+    std::uint32_t appendRangedIndex(TokenList& out, const Range& r) { return appendIndex(out, span(r), true, r.first); }
 
     std::uint32_t pick(std::uint32_t range) { return pick_(range); }
     bool chance(std::uint32_t oneIn) { return pick(oneIn) == 0; }
@@ -250,13 +241,14 @@ private:
         out.push_back(pick(16));
     }
 
-    // One index of representation immediate, relative or both.
-    std::uint32_t appendIndex(TokenList& out, std::uint32_t limit, bool mayBeRelative) {
+    // One index of representation immediate, relative or both; an
+    // immediate one (and an offset) from `first` on.
+    std::uint32_t appendIndex(TokenList& out, std::uint32_t limit, bool mayBeRelative, std::uint32_t first = 0) {
         if (!mayBeRelative || chance(2)) {
-            out.push_back(pick(limit));
+            out.push_back(first + pick(limit));
             return indexImmediate32;
         }
-        const std::uint32_t offset = chance(2) ? 0 : pick(limit);
+        const std::uint32_t offset = chance(2) ? 0 : first + pick(limit);
         if (offset != 0) out.push_back(offset);
         appendIndexRegister(out);
         return offset != 0 ? indexImmediate32PlusRelative : indexRelative;
