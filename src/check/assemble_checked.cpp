@@ -305,6 +305,11 @@ WalkResult checkWalk(const ByteBuffer& text, const ByteBuffer* container, WordsF
     if (!assembled.headerSeen) {
         out.push_back(atLine(1, "missing shader-model line (such as ps_5_0): the text has no program"));
     }
+    if (assembled.zeroByteLine != 0) {
+        out.push_back(atLine(assembled.zeroByteLine,
+                             "a zero byte begins this line, which ends the text: this line and every later one are "
+                             "left out"));
+    }
     if (assembled.openBlockLine != 0) {
         out.push_back(atLine(assembled.openBlockLine, "this block is never closed by '} }': its lines give no words"));
     }

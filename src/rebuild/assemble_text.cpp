@@ -89,6 +89,9 @@ public:
         while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
         return true;
     }
+    // After the last line: whether a zero byte at a line's start ended the
+    // text before its end.
+    bool endedByZeroByte() const { return start_ < length_; }
 
 private:
     const char* data_;
@@ -125,7 +128,8 @@ AssembledText walkText(const ByteBuffer& text, const Encode& encode) {
     LineReader reader(text);
     std::string_view raw;
     std::string scratch;  // a line whose tabs became blanks
-    for (std::size_t lineNumber = 1; reader.next(raw); ++lineNumber) {
+    std::size_t lineNumber = 1;
+    for (; reader.next(raw); ++lineNumber) {
         const std::size_t thisLine[1] = {lineNumber};
         const CleanedLine cleaned = cleanLine(raw, scratch);
         const std::string_view line = cleaned.text;
@@ -175,6 +179,7 @@ AssembledText walkText(const ByteBuffer& text, const Encode& encode) {
         }
     }
     if (inBlock) out.openBlockLine = blockLines.front();
+    if (reader.endedByZeroByte()) out.zeroByteLine = lineNumber;
     return out;
 }
 

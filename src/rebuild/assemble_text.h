@@ -33,6 +33,9 @@ struct AssembledText {
     // The line that opened a block still open at the end of the text (its
     // lines gave no words); 0 when every block closed.
     std::size_t openBlockLine = 0;
+    // The line at whose start a zero byte ended the text (it and every
+    // later line were left out); 0 when the text was read to its end.
+    std::size_t zeroByteLine = 0;
 };
 
 // Tabs become blanks and a "//" cuts the line, up to the first zero byte;

@@ -97,5 +97,36 @@ TEST_F(HostileToolTexts, LiteralsJustOffAHalfwayPointRoundToTheirSide) {
     }
 }
 
+// A zero byte at the start of a line ends the text for the readers (the
+// batch tool's rule): what follows it is never assembled, so the per-file
+// tool names that line as an error instead of passing a shortened text.
+TEST_F(HostileToolTexts, AZeroByteAtALineStartIsAnError) {
+    const std::string nul(1, '\0');
+    struct Case {
+        std::string text;
+        std::string where;  // FILE:LINE of the error
+    };
+    const std::vector<Case> cases = {
+        {nul + "ps_5_0\nret\n", ":1:"},
+        {"ps_5_0\n" + nul + "dcl_output o0.xyzw\nmov o0.x, r9.x\nret\n", ":2:"},
+        {"ps_5_0\ndcl_output o0.xyzw\nmov o0.xyzw, l(1.0, 0, 0, 1.0)\n" + nul + "\nret\n", ":4:"},
+        {"ps_5_0\ndcl_immediateConstantBuffer { { 1.0, 2.0, 3.0, 4.0},\n" + nul + "{ 5.0, 6.0, 7.0, 8.0} }\nret\n",
+         ":3:"},
+        {"ps_5_0\nret\n" + nul, ":3:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.where);
+        put("edit.txt", c.text);
+        const Result checked = run({"check", path("edit.txt")});
+        EXPECT_EQ(checked.status, 1);
+        EXPECT_NE(checked.err.find(path("edit.txt") + c.where + "1: error: a zero byte begins this line"),
+                  std::string::npos)
+            << checked.err;
+        const Result assembled = run({"assemble", path("edit.txt"), path("shader.bin"), "-o", path("out.bin")});
+        EXPECT_EQ(assembled.status, 1) << assembled.err;
+        EXPECT_FALSE(fs::exists(dir / "out.bin"));
+    }
+}
+
 }  // namespace
 }  // namespace tpfasm::hostile
