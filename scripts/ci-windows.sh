@@ -81,18 +81,23 @@ run_linux() { (cd "$1" && "$linux_tpfasm"); }
 step "demo: Windows build with our own disassembler against the Linux build"
 cp -r demo "$work/linux"
 run_linux "$work/linux" >"$work/linux.out"
-# Ours forced, and ours as the fallback when the library cannot be loaded
-# (wine's own copy switched off).
+# Ours forced; ours as the fallback when the library cannot be loaded
+# (wine's own copy switched off); and ours in place of wine's own library,
+# found as the README's wine command finds it (no setting).
 cp -r demo "$work/forced"
 TPFASM_DISASSEMBLER=builtin run_windows "$work/forced" >"$work/forced.out"
 cp -r demo "$work/fallback"
 WINEDLLOVERRIDES="$WINEDLLOVERRIDES;d3dcompiler_47=" run_windows "$work/fallback" >"$work/fallback.out"
-for run in forced fallback; do
+cp -r demo "$work/usual"
+run_windows "$work/usual" >"$work/usual.out" 2>"$work/usual.err"
+for run in forced fallback usual; do
   diff -u "$work/linux.out" "$work/$run.out" || fail "$run: console lines differ from Linux"
   diff -r "$work/linux" "$work/$run" || fail "$run: files written differ from Linux"
 done
+note="tpfasm: d3dcompiler_47.dll is wine's own, which prints another dialect: the built-in disassembler is used (TPFASM_DISASSEMBLER=platform uses the library)"
+[[ $(tr -d '\r' <"$work/usual.err") == "$note" ]] || fail "wine's library set aside is not said once: $(cat "$work/usual.err")"
 cat "$work/forced.out"
-echo "same console lines and same files ($(find "$work/forced" -name '*.cbo' | wc -l) .cbo), forced and as fallback"
+echo "same console lines and same files ($(find "$work/forced" -name '*.cbo' | wc -l) .cbo), forced, as fallback and in place of wine's library (said once)"
 
 # A game folder built from the demo's compiled shaders: two in ShaderCache
 # (one progress dot per pass) and one in Mark.
@@ -139,12 +144,14 @@ for g in g1 g2 g3 g4; do
 done
 echo "game-list paths: as expected"
 
-step "library path: wine's d3dcompiler_47.dll"
-# Wine's library prints its own text, not the platform's, so only the
-# mechanics are checked: its text reaches the .txt file (the lines as the
-# library returned them, line ends and trailing blanks cleaned), and a
-# container it refuses gives an empty .txt file, whose rebuilt container
-# would not read back: that .cbo is not written, it is named, status 3.
+step "library path: wine's d3dcompiler_47.dll, asked for"
+# Wine's library prints its own text, not the platform's (so it is used
+# only when asked for), and only the mechanics are checked: its text
+# reaches the .txt file (the lines as the library returned them, line ends
+# and trailing blanks cleaned), and a container it refuses gives an empty
+# .txt file, whose rebuilt container would not read back: that .cbo is not
+# written, it is named, status 3.
+export TPFASM_DISASSEMBLER=platform
 lib="$work/library"
 mkdir -p "$lib/ShaderCache"
 good="$lib/ShaderCache/0000000000000001-00.bin"
@@ -174,6 +181,7 @@ if grep -q $'\r' "${good%bin}txt"; then fail "${good%bin}txt holds carriage retu
 [[ -f ${refused%bin}txt && ! -s ${refused%bin}txt ]] || fail "a refused container must give an empty .txt"
 [[ ! -e ${refused%bin}cbo ]] || fail "a rebuilt container that would not read back must not be written"
 echo "library text reached the .txt file ($(wc -l <"${good%bin}txt") lines); the refused container gave an empty .txt and no .cbo"
+unset TPFASM_DISASSEMBLER
 
 step "Windows package: the .zip"
 bash scripts/ci-package.sh --windows

@@ -9,6 +9,7 @@
 #include "driver/progress_dots.h"
 #include "platform/files.h"
 #include "platform/relative_path.h"
+#include "platform/shader_disassembler.h"
 
 namespace tpfasm {
 
@@ -51,7 +52,17 @@ public:
         if (dotDue(index, files, dots_)) console_ << '.' << std::flush;
     }
 
-    void passEnded(PassKind) override { endLine(console_); }
+    void passEnded(PassKind) override {
+        endLine(console_);
+        // Once a pass has disassembled, the disassembler in use is known.
+        if (!noteGiven_) {
+            const std::string note = platform::disassemblerNote();
+            if (!note.empty()) {
+                errors_ << "tpfasm: " << note << '\n' << std::flush;
+                noteGiven_ = true;
+            }
+        }
+    }
 
     void passSkipped(PassKind, const std::string& folder, const std::string& why) override { reportFile(folder, why); }
 
@@ -76,6 +87,7 @@ private:
     std::ostream& console_;
     std::ostream& errors_;
     std::size_t dots_ = 0;
+    bool noteGiven_ = false;
 };
 
 void runFolder(const std::string& workingDirectory, const GameFolder& game, const BatchSteps& steps,

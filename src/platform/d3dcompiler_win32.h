@@ -3,8 +3,10 @@
 // d3dcompiler_47.dll is never linked at build time: a machine without it
 // still runs the tools, which then fall back to our own disassembler. The
 // environment variable TPFASM_DISASSEMBLER=builtin forces that fallback even
-// when the library is there (the library's text differs between versions,
-// and wine ships a library of its own whose text is not the platform's).
+// when the library is there (the library's text differs between versions).
+// Wine ships a library of its own whose text is another dialect, not the
+// platform's: when the library found is wine's, our own disassembler takes
+// its place too, unless TPFASM_DISASSEMBLER=platform asks for the library.
 #pragma once
 
 #ifdef _WIN32
@@ -45,9 +47,13 @@ using DisassembleEntry = std::int32_t(TPFASM_WINAPI*)(const void* data, std::siz
                                                       Blob** text);
 
 // The library's D3DDisassemble, or nullptr when d3dcompiler_47.dll or the
-// function cannot be had, or when TPFASM_DISASSEMBLER=builtin is set. The
+// function cannot be had, when TPFASM_DISASSEMBLER=builtin is set, or when
+// the library is wine's and TPFASM_DISASSEMBLER=platform is not set. The
 // library is loaded once and stays loaded for the life of the process.
 DisassembleEntry libraryDisassembler();
+
+// True once libraryDisassembler has set wine's library aside.
+bool wineLibrarySetAside();
 
 // Calls `entry` once with no comment text. `status` receives what it
 // returned; on success `text` receives the blob's bytes, on failure it is

@@ -42,6 +42,15 @@ std::int32_t disassemble(const std::uint8_t* data, std::size_t size, std::uint32
     return status;
 }
 
+std::string disassemblerNote() {
+#ifdef _WIN32
+    if (win32::wineLibrarySetAside())
+        return "d3dcompiler_47.dll is wine's own, which prints another dialect: the built-in disassembler is used "
+               "(TPFASM_DISASSEMBLER=platform uses the library)";
+#endif
+    return "";
+}
+
 DisassembleFunction setDisassembler(DisassembleFunction replacement) {
     return std::exchange(replacementDisassembler(), std::move(replacement));
 }

@@ -19,6 +19,12 @@ using DisassembleFunction =
 std::int32_t disassemble(const std::uint8_t* data, std::size_t size, std::uint32_t flags,
                          std::string& text);
 
+// What a program says once on its errors stream about the disassembler it
+// used, after disassembling: on Windows, that the platform library found
+// was wine's, whose text is another dialect, and that our own disassembler
+// took its place. Empty when there is nothing to say.
+std::string disassemblerNote();
+
 // Puts another disassembler in place (tests use a fake); an empty function
 // restores the default. Returns the one that was in place.
 DisassembleFunction setDisassembler(DisassembleFunction replacement);

@@ -5,6 +5,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -140,10 +141,11 @@ private:
 // fault of the loading, not a reason to skip.
 const char* const libraryMissing = "d3dcompiler_47.dll or its D3DDisassemble was not found";
 
-// The tests of the library itself run with the library allowed.
+// The tests of the library itself run with the library asked for, wine's
+// own as well.
 class Library : public ::testing::Test {
 protected:
-    DisassemblerChoice allowed_{""};
+    DisassemblerChoice allowed_{"platform"};
 };
 
 std::string readCorpusFile(const std::filesystem::path& path) {
@@ -163,6 +165,53 @@ TEST_F(Library, IsLoadedAtRunTimeUnlessOurDisassemblerIsForced) {
         EXPECT_EQ(text, "old");
     }
     EXPECT_NE(libraryDisassembler(), nullptr);
+}
+
+extern "C" {
+__declspec(dllimport) void* TPFASM_WINAPI GetModuleHandleA(const char* moduleName);
+__declspec(dllimport) void* TPFASM_WINAPI GetProcAddress(void* module, const char* procName);
+}
+
+// Wine's ntdll tells its version; Windows' has no such function.
+bool underWine() {
+    return GetProcAddress(GetModuleHandleA("ntdll.dll"), "wine_get_version") != nullptr;
+}
+
+std::string demoShader() {
+    const auto folder = std::filesystem::path(TPFASM_SOURCE_DIR) / "demo" / "DemoGame" / "ShaderCache";
+    return readCorpusFile(folder / "3a7c1e90b2d45f68-00.bin");
+}
+
+// Wine's own library prints another dialect: unless it is asked for, our
+// own disassembler takes its place, and the programs are given a note to
+// say so. The platform's library is used as found.
+TEST(LibraryChoice, WinesOwnIsSetAsideUnlessAskedFor) {
+    DisassemblerChoice usual("");
+    const std::string bytes = demoShader();
+    ASSERT_FALSE(bytes.empty());
+    const auto* data = reinterpret_cast<const std::uint8_t*>(bytes.data());
+    std::string ours;
+    ASSERT_GE(tpfasm::disassembleShader(data, bytes.size(), 0, ours), 0);
+    std::string text;
+    ASSERT_GE(tpfasm::platform::disassemble(data, bytes.size(), 0, text), 0);
+    if (!underWine()) {
+        EXPECT_NE(libraryDisassembler(), nullptr) << libraryMissing;
+        EXPECT_FALSE(wineLibrarySetAside());
+        EXPECT_EQ(tpfasm::platform::disassemblerNote(), "");
+        return;
+    }
+    EXPECT_EQ(text, ours);
+    EXPECT_EQ(libraryDisassembler(), nullptr);
+    EXPECT_TRUE(wineLibrarySetAside());
+    EXPECT_EQ(tpfasm::platform::disassemblerNote(),
+              "d3dcompiler_47.dll is wine's own, which prints another dialect: the built-in disassembler is used "
+              "(TPFASM_DISASSEMBLER=platform uses the library)");
+
+    DisassemblerChoice asked("platform");
+    ASSERT_NE(libraryDisassembler(), nullptr) << libraryMissing;
+    std::string wines;
+    ASSERT_GE(tpfasm::platform::disassemble(data, bytes.size(), 0, wines), 0);
+    EXPECT_NE(wines, ours);  // the dialect that made it worth setting aside
 }
 
 TEST_F(Library, DisassemblesARealShaderAndRefusesGarbage) {
