@@ -114,11 +114,24 @@ enum class Verdict {
     failed,     // it could not be disassembled or assembled back; `message` says why
 };
 
+// What the text of a container cannot carry, when that is all it came back
+// without.
+enum class TextLimit {
+    none,
+    // "equivalent": the same program, but for operand-modifier extensions
+    // that name no modifier (some older compilers write them); the text
+    // shows no modifier and assembles without them.
+    noOpOperandExtension,
+    // The program holds a custom-data block the listing does not show.
+    customDataBlock,
+};
+
 struct VerifyResult {
     Verdict verdict = Verdict::failed;
     std::size_t line = 0;   // differs: the first line of the text whose tokens differ; 0 when none
     std::string lineText;   // that line
     std::string message;    // differs and failed: in words
+    TextLimit limit = TextLimit::none;  // differs: when the whole difference is one the text cannot carry
 };
 
 // The round trip to run before trusting an edited shader: disassemble,

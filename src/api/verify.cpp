@@ -81,6 +81,14 @@ VerifyResult verify(const Bytes& container) {
     result.verdict = Verdict::differs;
     try {
         describeDifference(checked.text, container, rebuilt, result);
+        // A difference the text cannot carry is named first.
+        if (const tpfasm::TextLimit limit = textLimitOf(container, rebuilt); limit != tpfasm::TextLimit::none) {
+            result.limit = limit == tpfasm::TextLimit::noOpOperandExtension ? TextLimit::noOpOperandExtension
+                                                                            : TextLimit::customDataBlock;
+            // The text shows no line for a block: the line named is the one it stands before.
+            const char* where = limit == tpfasm::TextLimit::customDataBlock ? ", before " : ", ";
+            result.message = std::string(textLimitReason(limit)) + (result.line != 0 ? where + result.message : "");
+        }
     } catch (const std::bad_alloc&) {
         throw;
     } catch (const std::exception& e) {

@@ -134,9 +134,10 @@ void assembleFile(const Pass& pass, PassFiles& files, const std::string& name, F
     }
     if (!pass.options.compareContainers) return;
     outcome.identical = rebuilt == original;
-    if (outcome.identical || !pass.options.describeDifferences) return;
+    if (outcome.identical) return;
     try {
-        outcome.difference = findFirstDifference(text, original);
+        outcome.limit = textLimitOf(original, rebuilt);
+        if (pass.options.describeDifferences) outcome.difference = findFirstDifference(text, original);
     } catch (const std::exception&) {
         // A container the rebuild took but the comparison cannot walk has
         // no line to name.

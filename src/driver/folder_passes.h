@@ -44,6 +44,9 @@ struct FileOutcome {
     // the difference lies elsewhere).
     bool identical = false;
     std::optional<ProgramDifference> difference;
+    // Not identical: the difference the text cannot carry, when that is the
+    // whole of it (a no-op operand extension, a custom-data block).
+    TextLimit limit = TextLimit::none;
 };
 
 class PassListener {

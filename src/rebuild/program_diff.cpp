@@ -7,6 +7,7 @@
 
 #include "assembler/encode_line.h"
 #include "rebuild/assemble_text.h"
+#include "rebuild/rebuild.h"
 #include "container/find_shader_chunk.h"
 #include "base/split_lines.h"
 #include "format/fields.h"
@@ -72,7 +73,85 @@ bool sameWords(const TokenList& expected, const TokenList& produced, LiteralValu
     return literals == LiteralValues::ignored ? sameButForLiterals(expected, produced) : expected == produced;
 }
 
+constexpr std::uint32_t extendedBit = 0x80000000u;
+constexpr std::uint32_t noOpModifierExtension = 1;  // a modifier extension, no modifier
+
+// Whether instruction `a` of `original` (`aLength` words at `at`) is
+// instruction `b` of `rebuilt` (`bLength` words) but for operand tokens
+// that carry a no-op modifier extension in `a` alone; the opcode tokens
+// agree but for their length fields.
+bool sameButForNoOpExtensions(const TokenList& original, std::size_t a, std::size_t aLength, const TokenList& rebuilt,
+                              std::size_t b, std::size_t bLength) {
+    constexpr std::uint32_t lengthField = 0x7Fu << 24;
+    if (aLength <= bLength || (original[a] & ~lengthField) != (rebuilt[b] & ~lengthField)) return false;
+    std::size_t i = 1, j = 1;
+    while (i < aLength && j < bLength) {
+        const std::uint32_t word = original[a + i];
+        if (word == rebuilt[b + j]) {
+            ++i, ++j;
+        } else if ((word & extendedBit) && (word & ~extendedBit) == rebuilt[b + j] && i + 1 < aLength &&
+                   original[a + i + 1] == noOpModifierExtension) {
+            i += 2, ++j;
+        } else {
+            return false;
+        }
+    }
+    return i == aLength && j == bLength;
+}
+
+bool isOpaqueCustomData(std::uint32_t opcodeToken) {
+    return format::opcodeOf(opcodeToken) == format::opCustomData &&
+           format::bits(opcodeToken, 11, 13) != format::customDataImmediateConstantBuffer;
+}
+
 }  // namespace
+
+TextLimit textLimitOf(const ByteBuffer& original, const ByteBuffer& rebuilt) {
+    if (original == rebuilt) return TextLimit::none;
+    const TokenList before = shaderProgramWords(original), after = shaderProgramWords(rebuilt);
+    if (before.size() < 2 || after.size() < 2 || before[0] != after[0]) return TextLimit::none;
+    // Each program up to its length word (a chunk may hold padding after it).
+    const std::size_t beforeEnd = std::min<std::size_t>(before.size(), before[1]);
+    const std::size_t afterEnd = std::min<std::size_t>(after.size(), after[1]);
+    bool extensions = false, customData = false;
+    std::size_t a = 2, b = 2;
+    while (a < beforeEnd) {
+        const std::size_t aLength = std::min(instructionAt(before, a).size(), beforeEnd - a);
+        const std::size_t bLength = b < afterEnd ? std::min(instructionAt(after, b).size(), afterEnd - b) : 0;
+        const bool same = bLength == aLength && std::equal(before.begin() + std::ptrdiff_t(a),
+                                                           before.begin() + std::ptrdiff_t(a + aLength),
+                                                           after.begin() + std::ptrdiff_t(b));
+        if (same) {
+            a += aLength, b += bLength;
+        } else if (bLength != 0 && sameButForNoOpExtensions(before, a, aLength, after, b, bLength)) {
+            extensions = true;
+            a += aLength, b += bLength;
+        } else if (isOpaqueCustomData(before[a])) {
+            customData = true;
+            a += aLength;
+        } else {
+            return TextLimit::none;
+        }
+    }
+    if (b != afterEnd || (!extensions && !customData)) return TextLimit::none;
+    // Nothing else may differ: the original with the rebuilt program in
+    // place of its own is the rebuilt container.
+    ByteBuffer expected = original;
+    const auto shader = findShaderChunkSpan(expected);
+    if (!shader) return TextLimit::none;
+    replaceChunkProgram(expected, *shader, after);
+    if (expected != rebuilt) return TextLimit::none;
+    return customData ? TextLimit::customDataBlock : TextLimit::noOpOperandExtension;
+}
+
+std::string_view textLimitReason(TextLimit limit) {
+    switch (limit) {
+        case TextLimit::noOpOperandExtension: return "a no-op operand extension dropped";
+        case TextLimit::customDataBlock: return "the program holds a custom-data block the text cannot carry";
+        case TextLimit::none: break;
+    }
+    return {};
+}
 
 TokenList shaderProgramWords(const ByteBuffer& container) {
     const auto shader = findShaderChunkSpan(container);

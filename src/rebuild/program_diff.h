@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "base/types.h"
 
@@ -40,6 +41,29 @@ TokenList shaderProgramWords(const ByteBuffer& container);
 // immediate constant buffer (0x1835, its length, then the values), as
 // they stand in `expected`.
 bool sameButForLiterals(const TokenList& expected, const TokenList& produced);
+
+// A difference between a container and the one rebuilt from its text that
+// the text cannot carry, when it is the whole difference.
+enum class TextLimit {
+    none,  // no such difference (the two are identical, or differ otherwise)
+    // Operand tokens carry a modifier extension that names no modifier (the
+    // word 1; some older compilers write it): the same program, which the
+    // check takes as a match and the text, showing no modifier, leaves out.
+    noOpOperandExtension,
+    // The program holds a custom-data block that is no immediate constant
+    // buffer (the listing shows "undecipherable custom data" or nothing):
+    // the text cannot give its words back. No-op extensions may come too.
+    customDataBlock,
+};
+
+// Which of those the whole difference between `original` and `rebuilt` (its
+// program assembled from the original's text, put in place of the
+// original's) is. Throws as shaderProgramWords does.
+TextLimit textLimitOf(const ByteBuffer& original, const ByteBuffer& rebuilt);
+
+// In words: "a no-op operand extension dropped", "the program holds a
+// custom-data block the text cannot carry"; empty for none.
+std::string_view textLimitReason(TextLimit limit);
 
 // nullopt when every line gives the container's words for it and the
 // program ends where the text does. A line that gives no word and stands

@@ -22,6 +22,10 @@ struct FolderFigures {
     std::size_t shaders = 0;
     std::size_t identical = 0;
     std::size_t differing = 0;
+    // Not identical, by a difference the text cannot carry alone: no-op
+    // operand extensions, or a custom-data block.
+    std::size_t equivalent = 0;
+    std::size_t uncarried = 0;
     std::size_t unreadable = 0;
     std::size_t writeFailures = 0;
 };
@@ -89,6 +93,12 @@ private:
             err_ << "tpfasm-tool roundtrip: " << outcome.input << ": " << errorText(outcome.error) << '\n';
         } else if (outcome.identical) {
             ++figures.identical;
+        } else if (outcome.limit == TextLimit::noOpOperandExtension) {
+            ++figures.equivalent;
+            verdict = "equivalent";
+        } else if (outcome.limit == TextLimit::customDataBlock) {
+            ++figures.uncarried;
+            verdict = "uncarried";
         } else {
             ++figures.differing;
             verdict = "different";
@@ -110,6 +120,10 @@ private:
         if (outcome.error) {
             r += ",\"error\":";
             appendJsonString(r, errorText(outcome.error));
+        }
+        if (outcome.limit != TextLimit::none) {
+            r += ",\"reason\":";
+            appendJsonString(r, textLimitReason(outcome.limit));
         }
         if (outcome.difference) {
             const ProgramDifference& d = *outcome.difference;
@@ -174,9 +188,12 @@ int runRoundtripArguments(const CommandArguments& args, const Streams& streams) 
         const platform::WriteResult table = steps.writeEncodingTable();
         if (table == platform::WriteResult::writeFailed)
             err << "tpfasm-tool roundtrip: lut.asm: could not be written whole; the partial file was removed\n";
-        out << folder << ": " << f.shaders << " shaders, " << f.identical << " .cbo identical, " << f.differing
-            << " .cbo differ, " << f.unreadable << " containers unreadable, " << tableLines(encodingLog())
-            << " lines in lut.asm\n";
+        out << folder << ": " << f.shaders << " shaders, " << f.identical << " .cbo identical, ";
+        // Differences the text cannot carry are counted apart, when there are any.
+        if (f.equivalent != 0) out << f.equivalent << " .cbo equivalent (no-op operand extensions dropped), ";
+        if (f.uncarried != 0) out << f.uncarried << " .cbo without a custom-data block the text cannot carry, ";
+        out << f.differing << " .cbo differ, " << f.unreadable << " containers unreadable, "
+            << tableLines(encodingLog()) << " lines in lut.asm\n";
         out.flush();
         if (f.differing || f.unreadable || f.writeFailures || table == platform::WriteResult::writeFailed ||
             f.identical != f.shaders)
@@ -213,7 +230,11 @@ Subcommand roundtripSubcommand() {
         "the lines of lut.asm. --report FILE writes one JSON object per line and\n"
         "shader: folder, shader, verdict (identical, different, unreadable, or\n"
         "validation for a Mark shader), the first differing line with the words\n"
-        "expected and produced, and the lines the shader put into lut.asm.\n"
+        "expected and produced, and the lines the shader put into lut.asm. A .cbo\n"
+        "that differs only by what the text cannot carry is counted apart, its\n"
+        "verdict \"equivalent\" (a no-op operand extension dropped) or \"uncarried\"\n"
+        "(the program holds a custom-data block the text cannot carry), with that\n"
+        "reason.\n"
         "\n"
         "Exit status: 0 every .cbo is identical to its .bin and every file was\n"
         "written; 1 otherwise; 2 usage error.\n"

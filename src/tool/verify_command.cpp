@@ -15,7 +15,9 @@ namespace tpfasm::tool {
 
 namespace {
 
-enum class Outcome { identical, differs, failed };
+// Equivalent: the program differs by no-op operand extensions alone;
+// uncarried: by a custom-data block the text cannot carry.
+enum class Outcome { identical, equivalent, uncarried, differs, failed };
 
 Outcome verifyContainer(const std::string& path, const Streams& streams) {
     std::ostream& out = streams.out;
@@ -27,7 +29,15 @@ Outcome verifyContainer(const std::string& path, const Streams& streams) {
     const api::VerifyResult result = api::verify(*read.bytes);
     switch (result.verdict) {
         case api::Verdict::identical: out << inputName(path) << ": identical\n"; return Outcome::identical;
-        case api::Verdict::differs: out << inputName(path) << ": differs, " << result.message << "\n"; return Outcome::differs;
+        case api::Verdict::differs:
+            out << inputName(path) << (result.limit == api::TextLimit::noOpOperandExtension ? ": equivalent: " : ": differs, ")
+                << result.message << "\n";
+            switch (result.limit) {
+                case api::TextLimit::noOpOperandExtension: return Outcome::equivalent;
+                case api::TextLimit::customDataBlock: return Outcome::uncarried;
+                case api::TextLimit::none: break;
+            }
+            return Outcome::differs;
         case api::Verdict::failed: break;
     }
     out << inputName(path) << ": " << result.message << "\n";
@@ -61,7 +71,7 @@ int runVerifyArguments(const CommandArguments& args, const Streams& streams) {
         Outcome outcome = Outcome::failed;
     };
     std::vector<Verified> verified(paths.size());
-    std::size_t identical = 0, differs = 0, failed = 0;
+    std::size_t identical = 0, equivalent = 0, uncarried = 0, differs = 0, failed = 0;
     std::ostream& out = streams.out;
     PassExecutor(threads).run(
         paths.size(),
@@ -78,13 +88,18 @@ int runVerifyArguments(const CommandArguments& args, const Streams& streams) {
             out << v.lines.str();
             switch (v.outcome) {
                 case Outcome::identical: ++identical; break;
+                case Outcome::equivalent: ++equivalent; break;
+                case Outcome::uncarried: ++uncarried; break;
                 case Outcome::differs: ++differs; break;
                 case Outcome::failed: ++failed; break;
             }
             v = Verified{};
         });
-    out << paths.size() << (paths.size() == 1 ? " file: " : " files: ") << identical << " identical, "
-        << differs << " differ, " << failed << " not verified\n";
+    out << paths.size() << (paths.size() == 1 ? " file: " : " files: ") << identical << " identical, ";
+    // Differences the text cannot carry are counted apart, when there are any.
+    if (equivalent != 0) out << equivalent << " equivalent (no-op operand extensions dropped), ";
+    if (uncarried != 0) out << uncarried << " with a custom-data block the text cannot carry, ";
+    out << differs << " differ, " << failed << " not verified\n";
     out.flush();
     return identical == paths.size() ? 0 : 1;
 }
@@ -102,7 +117,11 @@ Subcommand verifySubcommand() {
         "Each container is disassembled and checked, its text assembled back into a\n"
         "copy of it, and the copy compared with it byte for byte. One line per\n"
         "container: \"identical\", \"differs\" with the first line whose tokens differ,\n"
-        "or why it could not be verified; then a count. Run it on the shader you\n"
+        "or why it could not be verified; then a count. A difference the text cannot\n"
+        "carry is named and counted apart: \"equivalent: a no-op operand extension\n"
+        "dropped\" (an operand extension that changes nothing, which the text leaves\n"
+        "out), \"differs, the program holds a custom-data block the text cannot\n"
+        "carry\". Run it on the shader you\n"
         "edited (the output of assemble) before trusting the edit. The containers\n"
         "are verified side by side (-j N: on N threads, by default the machine's);\n"
         "the lines keep the order of the arguments.\n"

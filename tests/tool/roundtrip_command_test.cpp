@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 
+#include "container/make_container.h"
 #include "platform/temp_folder.h"
 #include "support/batch_trees.h"
 #include "support/corpus.h"
@@ -131,6 +132,37 @@ TEST_F(RoundtripCommand, GoesOnPastAnUnreadableContainer) {
     EXPECT_NE(report.find("0000000000000000-00.bin\",\"verdict\":\"unreadable\",\"error\":\"assembler: Bad shader binary\""),
               std::string::npos)
         << report;
+}
+
+// Shaders that cannot come back identical because of what their text
+// cannot carry are counted apart, and the report names the reason.
+TEST_F(RoundtripCommand, CountsWhatTheTextCannotCarryApart) {
+    fs::create_directories(root_ / "Game" / "ShaderCache");
+    const auto bin = [&](const char* name, const TokenList& program) {
+        const ByteBuffer c = tpfasm::testing::makeContainer({{"SHDR", tpfasm::testing::wordsAsBytes(program)}});
+        put(std::string("Game/ShaderCache/") + name, std::string(c.begin(), c.end()));
+    };
+    // A source operand with a modifier extension that names none; a comment
+    // block of custom data; and a plain program.
+    bin("0000000000000001-00.bin", {0x00000040, 9, 0x06000036, 0x001000F2, 0, 0x80100E46, 0x00000001, 1, 0x0100003E});
+    bin("0000000000000002-00.bin", {0x00000040, 7, 0x00000035, 4, 0x12345678, 0x9ABCDEF0, 0x0100003E});
+    bin("0000000000000003-00.bin", {0x00000040, 8, 0x05000036, 0x001000F2, 0, 0x00100E46, 1, 0x0100003E});
+    EXPECT_EQ(roundtrip({"-j", "2", "--report", "report.jsonl", "Game"}), 1);
+    EXPECT_EQ(out_.str(), "Game: 3 shaders, 0 .cbo identical, 1 .cbo equivalent (no-op operand extensions dropped), "
+                          "1 .cbo without a custom-data block the text cannot carry, 1 .cbo differ, "
+                          "0 containers unreadable, 0 lines in lut.asm\n");
+    const std::string report = tpfasm::testing::readFileText(root_ / "report.jsonl");
+    EXPECT_NE(report.find("0000000000000001-00.bin\",\"verdict\":\"equivalent\",\"reason\":\"a no-op operand "
+                          "extension dropped\""),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("0000000000000002-00.bin\",\"verdict\":\"uncarried\",\"reason\":\"the program holds a "
+                          "custom-data block the text cannot carry\""),
+              std::string::npos)
+        << report;
+    // makeContainer leaves the checksum unset: the plain program comes back
+    // different in its checksum alone, which the text does carry.
+    EXPECT_NE(report.find("0000000000000003-00.bin\",\"verdict\":\"different\""), std::string::npos) << report;
 }
 
 TEST_F(RoundtripCommand, RefusesUnusableArguments) {
