@@ -132,13 +132,27 @@ private:
         return at == std::string_view::npos ? 0 : at;
     }
 
+    // The places of the line feeds in `text` (a block's lines joined),
+    // found once for all the diagnostics of that text: counted again from
+    // its start for each, the errors of a block of many faulty lines
+    // would cost the square of its length.
+    const std::vector<std::size_t>& lineBreaks(std::string_view text) {
+        if (text.data() != indexed_.data() || text.size() != indexed_.size()) {
+            indexed_ = text;
+            breaks_.clear();
+            for (std::size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
+                breaks_.push_back(at);
+        }
+        return breaks_;
+    }
+
     // `offset` into `text` as a line and column of the file.
     void add(std::string_view text, LineNumbers lineNumbers, std::size_t offset, std::size_t length,
              std::string message, Severity severity = Severity::error) {
         offset = std::min(offset, text.size());
-        const std::string_view before = text.substr(0, offset);
-        const std::size_t breaks = std::size_t(std::count(before.begin(), before.end(), '\n'));
-        const std::size_t lineStart = breaks == 0 ? 0 : before.rfind('\n') + 1;
+        const std::vector<std::size_t>& breakAt = lineBreaks(text);
+        const std::size_t breaks = std::size_t(std::lower_bound(breakAt.begin(), breakAt.end(), offset) - breakAt.begin());
+        const std::size_t lineStart = breaks == 0 ? 0 : breakAt[breaks - 1] + 1;
         Diagnostic d;
         d.line = lineNumbers[std::min(breaks, lineNumbers.size() - 1)];
         d.column = offset - lineStart + 1;
@@ -213,6 +227,8 @@ private:
     std::size_t modelLine_ = 0;
     std::size_t position_ = 0;  // of the next line's words in the program
     std::vector<ProgramLine> lines_;
+    std::string_view indexed_;  // the text whose line feeds breaks_ holds
+    std::vector<std::size_t> breaks_;
 };
 
 bool sortedByLine(const Diagnostic& a, const Diagnostic& b) {

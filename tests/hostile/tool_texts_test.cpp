@@ -110,7 +110,7 @@ TEST_F(HostileToolTexts, AZeroByteAtALineStartIsAnError) {
         {nul + "ps_5_0\nret\n", ":1:"},
         {"ps_5_0\n" + nul + "dcl_output o0.xyzw\nmov o0.x, r9.x\nret\n", ":2:"},
         {"ps_5_0\ndcl_output o0.xyzw\nmov o0.xyzw, l(1.0, 0, 0, 1.0)\n" + nul + "\nret\n", ":4:"},
-        {"ps_5_0\ndcl_immediateConstantBuffer { { 1.0, 2.0, 3.0, 4.0},\n" + nul + "{ 5.0, 6.0, 7.0, 8.0} }\nret\n",
+        {"ps_5_0\ndcl_immediateConstantBuffer { { 1.0, 2.0, 3.0, 4.0},\n" + nul + "  { 5.0, 6.0, 7.0, 8.0} }\nret\n",
          ":3:"},
         {"ps_5_0\nret\n" + nul, ":3:"},
     };
@@ -126,6 +126,30 @@ TEST_F(HostileToolTexts, AZeroByteAtALineStartIsAnError) {
         EXPECT_EQ(assembled.status, 1) << assembled.err;
         EXPECT_FALSE(fs::exists(dir / "out.bin"));
     }
+}
+
+// Fifty thousand faulty rows in one immediate-constant-buffer block: each
+// error names its own row, line and column, and finding them costs the
+// block's length, not its square (the walk of the benchmarks times it).
+TEST_F(HostileToolTexts, EveryFaultyRowOfABigBlockIsNamedAtItsLine) {
+    constexpr std::size_t rows = 50000;
+    const std::string indent(30, ' ');
+    std::string text = "ps_5_0\ndcl_immediateConstantBuffer { { 1.0, 2.0, 3.0, 4.0},\n";
+    for (std::size_t k = 0; k < rows; ++k) text += indent + "{ 1.0x, 2.0, 3.0, 4.0},\n";
+    text += indent + "{ 1.0, 2.0, 3.0, 4.0} }\nret\n";
+    put("edit.txt", text);
+    const Result checked = run({"check", path("edit.txt")});
+    EXPECT_EQ(checked.status, 1);
+    std::size_t from = 0, named = 0;
+    for (std::size_t k = 0; k < rows; ++k) {
+        const std::string expected = path("edit.txt") + ":" + std::to_string(k + 3) +
+                                     ":33: error: unreadable literal value '1.0x'";
+        from = checked.err.find(expected, from);
+        if (from == std::string::npos) break;
+        ++named;
+    }
+    EXPECT_EQ(named, rows);
+    EXPECT_NE(checked.err.find(std::to_string(rows) + " errors in"), std::string::npos);
 }
 
 }  // namespace
