@@ -51,12 +51,9 @@ std::string encodingTableText(const EncodingLog& log) {
 }
 
 platform::WriteResult writeEncodingTable(const std::string& path) {
+    // Put in place whole: a table cut short would pass for the whole log.
     const std::string text = encodingTableText(encodingLog());
-    const platform::WriteResult result = platform::writeFile(path, text.data(), text.size());
-    // A table cut short would pass for the whole log; none is better, and
-    // the next call writes it again.
-    if (result == platform::WriteResult::writeFailed) platform::removeWrittenFile(path);
-    return result;
+    return platform::writeFile(path, text.data(), text.size());
 }
 
 void writeEncodingTable() { writeEncodingTable(encodingTableName); }

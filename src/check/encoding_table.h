@@ -14,9 +14,9 @@ inline constexpr const char* encodingTableName = "lut.asm";
 // with its opcode-token fields decoded, then every further token in hex.
 std::string encodingTableText(const EncodingLog& log);
 
-// Writes the process-wide log to `path`, whole or not at all reported as
-// ok: a file that cannot be opened, a short write or a failed close come
-// back as such, and a file cut short is removed.
+// Writes the process-wide log to `path`, put in place whole: a file that
+// cannot be made, a short write or a failed close come back as such, and
+// then the file there before stays as it was.
 platform::WriteResult writeEncodingTable(const std::string& path);
 
 // Writes lut.asm in the working directory; a file that cannot be written

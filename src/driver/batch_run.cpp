@@ -10,6 +10,7 @@
 #include "platform/files.h"
 #include "platform/relative_path.h"
 #include "platform/shader_disassembler.h"
+#include "platform/temporary_files.h"
 
 namespace tpfasm {
 
@@ -47,8 +48,7 @@ public:
         if (outcome.error) std::rethrow_exception(outcome.error);
         if (!outcome.problem.empty()) reportFile(outcome.problemFile, outcome.problem);
         if (outcome.written == platform::WriteResult::cannotOpen) reportFile(outcome.output, "could not be created");
-        if (outcome.written == platform::WriteResult::writeFailed)
-            reportFailedWrite(outcome.output, outcome.partialRemoved);
+        if (outcome.written == platform::WriteResult::writeFailed) reportFailedWrite(outcome.output);
         if (dotDue(index, files, dots_)) console_ << '.' << std::flush;
     }
 
@@ -74,11 +74,9 @@ public:
         outputFailed = true;
     }
 
-    // An output that was opened but not written whole is never left
-    // looking like a result: what was written is removed.
-    void reportFailedWrite(const std::string& path, bool removed) {
-        reportFile(path, std::string("could not be written whole") + (removed ? "; the partial file was removed" : ""));
-    }
+    // An output not written whole never takes its name: the file there
+    // before, if any, stays.
+    void reportFailedWrite(const std::string& path) { reportFile(path, "could not be written whole"); }
 
     std::string currentFile;  // named when a step's error ends the run
     bool outputFailed = false;
@@ -108,11 +106,10 @@ void runFolder(const std::string& workingDirectory, const GameFolder& game, cons
     endLine(console);
     runFolderPasses(workingDirectory, folder, steps, PassExecutor(1), FolderOptions{}, run);
     run.currentFile.clear();
-    // The table step removes a table it could not write whole itself.
     switch (steps.writeEncodingTable()) {
         case platform::WriteResult::ok: break;
         case platform::WriteResult::cannotOpen: run.reportFile("lut.asm", "could not be created"); break;
-        case platform::WriteResult::writeFailed: run.reportFailedWrite("lut.asm", true); break;
+        case platform::WriteResult::writeFailed: run.reportFailedWrite("lut.asm"); break;
     }
 }
 
@@ -120,8 +117,9 @@ void runFolder(const std::string& workingDirectory, const GameFolder& game, cons
 
 int runBatch(const std::optional<std::string>& workingDirectory, const BatchSteps& steps,
              std::ostream& console, std::ostream& errors) {
-    // A write beyond the file-size limit fails as a write, which is told.
-    platform::ignoreFileSizeSignal();
+    // A write beyond the file-size limit fails as a write, which is told;
+    // an interrupt leaves no temporary file.
+    platform::guardWritesAgainstSignals();
     if (!workingDirectory) return exitNoWorkingDirectory;
     Run run(console, errors);
     try {

@@ -59,11 +59,10 @@ struct PassFiles {
         return std::nullopt;
     }
 
-    // An output that cannot be opened is skipped; one opened but not written
-    // whole is removed, so it never looks like a result.
+    // An output is put in place whole or not at all: one that cannot be
+    // made is skipped, and never looks like a result.
     void write(const std::string& name, FileOutcome& outcome, const ByteBuffer& bytes) {
         outcome.written = entries.write(name, bytes.data(), bytes.size());
-        if (outcome.written == platform::WriteResult::writeFailed) outcome.partialRemoved = entries.removeWritten(name);
     }
 };
 

@@ -24,8 +24,8 @@ enum class PassKind { disassembly, assembly, validation };
 struct FileOutcome {
     std::string input;   // the compiled shader (for a text of asm->cbo, the one named after it)
     std::string output;  // the file written: .txt or .cbo
+    // Not ok: the output was not made, and what was there stays.
     platform::WriteResult written = platform::WriteResult::ok;
-    bool partialRemoved = false;  // a file not written whole was removed
     // What the step raised; then nothing was written for the file.
     std::exception_ptr error;
     // A file not made for a reason of its own, and which file: a listed

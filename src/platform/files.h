@@ -61,20 +61,16 @@ std::string folderProblem(const std::string& path);
 // nothing in it to read or write), and on Windows.
 bool folderStaysInside(const std::string& outer, const std::string& inner);
 
-// Makes a write beyond the process's file-size limit fail as a write,
-// which the writers handle (the partial file removed, the file named),
-// instead of the signal that would end the process in the middle of it.
-// Nothing to do where there is no such signal.
-void ignoreFileSizeSignal();
-
 enum class WriteResult { ok, cannotOpen, writeFailed };
 
-// Creates or truncates `path` and writes all `size` bytes; a short write or
-// a failed close is writeFailed, never ok.
+// Puts a file of all `size` bytes at `path`, whole: the bytes are written
+// beside it and take its name only when all of them are written, so the
+// file there before (if any) stays as it was unless the call returns ok,
+// and nothing of a failed write is left (see replace_file_posix.h). Not
+// opened: the name cannot be written (a folder, a link or a pipe there, a
+// file this process may not write, a folder it may not write in);
+// writeFailed: a short write or a failed close. A device is written as
+// it is.
 WriteResult writeFile(const std::string& path, const void* data, std::size_t size);
-
-// Removes what a failed writeFile left at `path`, when that is a plain file
-// (never a device or a folder). True when a file was removed.
-bool removeWrittenFile(const std::string& path);
 
 }  // namespace tpfasm::platform

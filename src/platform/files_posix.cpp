@@ -18,6 +18,8 @@
 #include <cstring>
 
 #include "platform/folder_names_posix.h"
+#include "platform/replace_file_posix.h"
+#include "platform/temporary_files.h"
 #include "platform/wildcard.h"
 
 namespace tpfasm::platform {
@@ -256,8 +258,45 @@ bool folderStaysInside(const std::string& outer, const std::string& inner) {
     return innerReal->starts_with(*outerReal + "/");
 }
 
-void ignoreFileSizeSignal() {
+namespace {
+
+// Removes the temporaries in the making, then lets the signal end the
+// process as it would have.
+extern "C" void removeTemporariesAndEnd(int signal) {
+    removeListedTemporaries();
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    ::sigemptyset(&standard.sa_mask);
+    ::sigaction(signal, &standard, nullptr);
+    // Blocked while the handler runs: it ends the process once this returns.
+    ::raise(signal);
+}
+
+}  // namespace
+
+void removeTemporaryFile(const char* path) noexcept { ::unlink(path); }
+
+void awaitInterruptedEnd() noexcept {
+    for (;;) ::pause();
+}
+
+void guardWritesAgainstSignals() {
     ::signal(SIGXFSZ, SIG_IGN);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        struct sigaction now {};
+        if (::sigaction(signal, nullptr, &now) != 0 || now.sa_handler != SIG_DFL) continue;
+        struct sigaction action {};
+        action.sa_handler = removeTemporariesAndEnd;
+        ::sigemptyset(&action.sa_mask);
+        action.sa_flags = SA_RESTART;
+        ::sigaction(signal, &action, nullptr);
+    }
+}
+
+std::string temporaryNameBeside(const std::string& target, unsigned attempt) {
+    std::string name = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(::gettid());
+    if (attempt != 0) name += "-" + std::to_string(attempt);
+    return name;
 }
 
 WriteResult writeFile(const std::string& path, const void* data, std::size_t size) {
@@ -267,25 +306,76 @@ WriteResult writeFile(const std::string& path, const void* data, std::size_t siz
     });
 }
 
-WriteResult posix::writeNativeFile(const std::string& native, const void* data, std::size_t size,
-                                   const std::function<void()>& opened) {
-    const int fd = openDescriptor(native, O_WRONLY | O_CREAT | O_TRUNC);
+namespace {
+
+// A device is written as it is (there is nothing to put in its place).
+WriteResult writeDevice(const std::string& native, const void* data, std::size_t size) {
+    const int fd = openDescriptor(native, O_WRONLY | O_TRUNC);
     if (fd < 0) return WriteResult::cannotOpen;
-    opened();
-    // A write may take fewer bytes than asked (and a full disk none at
-    // all); the rest is written until everything is out or a write fails.
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    std::size_t done = 0;
-    bool failed = false;
-    while (done < size && !failed) {
-        const ssize_t put = ::write(fd, bytes + done, size - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put <= 0) failed = true;
-        else done += static_cast<std::size_t>(put);
-    }
-    // Some file systems report a failed write only at the close.
+    bool failed = posix::writeAll(fd, data, size) != 0;
     if (::close(fd) != 0) failed = true;
     return failed ? WriteResult::writeFailed : WriteResult::ok;
+}
+
+// Whether this process could open the plain file `native` for writing.
+bool mayWrite(const std::string& native, const struct stat& info) {
+    const uid_t user = ::geteuid();
+    if (user == 0 || (info.st_uid == user && (info.st_mode & S_IWUSR))) return true;
+    return ::faccessat(AT_FDCWD, native.c_str(), W_OK, AT_EACCESS) == 0;
+}
+
+// True when the file `native` holds exactly the `size` bytes at `data`.
+bool holdsExactly(const std::string& native, const void* data, std::size_t size) {
+    const int fd = ::open(native.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return false;
+    const auto* expected = static_cast<const std::uint8_t*>(data);
+    std::uint8_t block[65536];
+    std::size_t done = 0;
+    bool same = true;
+    while (same) {
+        const ssize_t got = ::read(fd, block, sizeof block);
+        if (got < 0 && errno == EINTR) continue;
+        if (got <= 0) break;
+        same = done + std::size_t(got) <= size && std::memcmp(block, expected + done, std::size_t(got)) == 0;
+        done += std::size_t(got);
+    }
+    ::close(fd);
+    return same && done == size;
+}
+
+}  // namespace
+
+WriteResult posix::writeNativeFile(const std::string& native, const void* data, std::size_t size,
+                                   const std::function<void()>& created) {
+    // What is there now decides: a plain file is replaced whole (if this
+    // process may write it, as it could open it), a new name made; a
+    // folder, a link (an output never goes through one, so that it cannot
+    // put bytes outside the folder it seems to be in), a pipe or a socket
+    // cannot be written over.
+    struct stat info;
+    const bool exists = ::lstat(native.c_str(), &info) == 0;
+    if (!exists && errno != ENOENT) return WriteResult::cannotOpen;
+    if (exists && (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))) return writeDevice(native, data, size);
+    if (exists && !S_ISREG(info.st_mode)) return WriteResult::cannotOpen;
+    if (exists && !mayWrite(native, info)) return WriteResult::cannotOpen;
+    // A file that holds these bytes already is the file a rewrite would
+    // leave: it stays as it is (a run over a folder it has worked on before
+    // makes most of its files again as they were).
+    if (exists && std::uint64_t(info.st_size) == size && holdsExactly(native, data, size)) return WriteResult::ok;
+    const Replacement replacement = replaceWhole(native, data, size, exists ? &info : nullptr);
+    switch (replacement.failedAt) {
+        case Replacement::done: break;
+        case Replacement::creating: return WriteResult::cannotOpen;
+        case Replacement::writing: return WriteResult::writeFailed;
+        case Replacement::placing:
+            // No room for the name, or the disk failed: a failed write; a
+            // folder put there meanwhile, or the like: no way to make it.
+            return replacement.error == ENOSPC || replacement.error == EDQUOT || replacement.error == EIO
+                       ? WriteResult::writeFailed
+                       : WriteResult::cannotOpen;
+    }
+    if (!exists) created();
+    return WriteResult::ok;
 }
 
 }  // namespace tpfasm::platform

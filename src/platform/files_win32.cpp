@@ -11,6 +11,8 @@
 
 #include "platform/d3dcompiler_win32.h"  // TPFASM_WINAPI
 #include "platform/named_files.h"       // systemMessage
+#include "platform/replace_file_win32.h"
+#include "platform/temporary_files.h"
 
 namespace {
 
@@ -47,6 +49,11 @@ __declspec(dllimport) std::uint32_t TPFASM_WINAPI GetCurrentDirectoryA(std::uint
                                                                         char* buffer);
 __declspec(dllimport) std::uint32_t TPFASM_WINAPI GetFileAttributesA(const char* fileName);
 __declspec(dllimport) std::uint32_t TPFASM_WINAPI GetLastError();
+__declspec(dllimport) int TPFASM_WINAPI DeleteFileA(const char* name);
+__declspec(dllimport) int TPFASM_WINAPI SetConsoleCtrlHandler(int(TPFASM_WINAPI* handler)(std::uint32_t), int add);
+__declspec(dllimport) std::uint32_t TPFASM_WINAPI GetCurrentProcessId();
+__declspec(dllimport) std::uint32_t TPFASM_WINAPI GetCurrentThreadId();
+__declspec(dllimport) void TPFASM_WINAPI Sleep(std::uint32_t milliseconds);
 }
 
 namespace tpfasm::platform {
@@ -140,14 +147,49 @@ std::string folderProblem(const std::string& path) {
 
 bool folderStaysInside(const std::string&, const std::string&) { return true; }
 
-void ignoreFileSizeSignal() {}
+namespace {
+
+constexpr std::uint32_t invalidAttributes = 0xFFFFFFFFu;
+constexpr std::uint32_t attributeReadOnly = 0x1, attributeDirectory = 0x10;
+
+// The console's break and close events remove the temporaries in the
+// making; the next handler (the system's) then ends the process.
+int TPFASM_WINAPI removeTemporariesOnBreak(std::uint32_t) {
+    removeListedTemporaries();
+    return 0;
+}
+
+}  // namespace
+
+void removeTemporaryFile(const char* path) noexcept { DeleteFileA(path); }
+
+void awaitInterruptedEnd() noexcept {
+    for (;;) Sleep(0xFFFFFFFFu);
+}
+
+void guardWritesAgainstSignals() { SetConsoleCtrlHandler(removeTemporariesOnBreak, 1); }
+
+std::string temporaryNameBeside(const std::string& target, unsigned attempt) {
+    std::string name = target + ".tmp-" + std::to_string(GetCurrentProcessId()) + "-" +
+                       std::to_string(GetCurrentThreadId());
+    if (attempt != 0) name += "-" + std::to_string(attempt);
+    return name;
+}
 
 WriteResult writeFile(const std::string& path, const void* data, std::size_t size) {
-    std::FILE* file = openFile(path, "wb");
-    if (!file) return WriteResult::cannotOpen;
-    const bool written = size == 0 || std::fwrite(data, 1, size, file) == size;
-    const bool closed = std::fclose(file) == 0;
-    return written && closed ? WriteResult::ok : WriteResult::writeFailed;
+    // A folder or a read-only file there cannot be written over.
+    const std::uint32_t attributes = GetFileAttributesA(path.c_str());
+    if (attributes != invalidAttributes && (attributes & (attributeDirectory | attributeReadOnly)))
+        return WriteResult::cannotOpen;
+    const win32::Replacement replaced = win32::replaceWhole(path, data, size);
+    switch (replaced.failedAt) {
+        case win32::Replacement::done: return WriteResult::ok;
+        case win32::Replacement::creating: return WriteResult::cannotOpen;
+        case win32::Replacement::writing: return WriteResult::writeFailed;
+        case win32::Replacement::placing:
+            return win32::isDiskFull(replaced.error) ? WriteResult::writeFailed : WriteResult::cannotOpen;
+    }
+    return WriteResult::writeFailed;
 }
 
 }  // namespace tpfasm::platform

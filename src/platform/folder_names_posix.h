@@ -39,11 +39,12 @@ std::optional<std::string> entryIgnoringCase(const std::string& folder, const st
 void noteCreatedEntry(const std::string& folder, const std::string& name);
 
 // readFile and writeFile of a path that is already the system's (no
-// mapping); `opened` is called once the output is open, before the write.
+// mapping); `created` is called once a file is in place under a name that
+// was new.
 std::optional<ByteBuffer> readNativeFile(const std::string& native);
 // The same with the size looked at first (see readFileUpTo).
 ReadResult readNativeFileUpTo(const std::string& native, std::uint64_t limit);
 WriteResult writeNativeFile(const std::string& native, const void* data, std::size_t size,
-                            const std::function<void()>& opened);
+                            const std::function<void()>& created);
 
 }  // namespace tpfasm::platform::posix

@@ -8,11 +8,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 
+#include "platform/replace_file_posix.h"
 
 namespace tpfasm::platform {
 
@@ -21,39 +21,12 @@ namespace {
 NamedRead readFailure(int code) { return {std::nullopt, systemMessage(code)}; }
 NamedWrite writeFailure(int code) { return {false, systemMessage(code)}; }
 
-// Writes everything or returns the errno of the write that failed.
-int writeAll(int fd, const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    std::size_t done = 0;
-    while (done < size) {
-        const ssize_t put = ::write(fd, bytes + done, size - done);
-        if (put < 0 && errno == EINTR) continue;
-        if (put < 0) return errno;
-        if (put == 0) return ENOSPC;
-        done += static_cast<std::size_t>(put);
-    }
-    return 0;
-}
-
 // Writes and closes; the errno of the first failure, or 0.
 int writeAndClose(int fd, const void* data, std::size_t size) {
-    const int failed = writeAll(fd, data, size);
+    const int failed = posix::writeAll(fd, data, size);
     // Some file systems report a failed write only at the close.
     if (::close(fd) != 0 && failed == 0) return errno;
     return failed;
-}
-
-// A name beside `target` that no file has: the target's name, the process
-// and a counter. Created exclusively, so that nothing is overwritten.
-int createBeside(const std::string& target, std::string& tempName) {
-    static std::atomic<unsigned> counter{0};
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        tempName = target + ".tmp-" + std::to_string(::getpid()) + "-" + std::to_string(counter++);
-        const int fd = ::open(tempName.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0666);
-        if (fd >= 0 || errno != EEXIST) return fd;
-    }
-    errno = EEXIST;
-    return -1;
 }
 
 // The file a link (or a chain of them) finally names; the path itself when
@@ -126,18 +99,10 @@ NamedWrite writeNamedFile(const std::string& path, const void* data, std::size_t
         const int failed = writeAndClose(fd, data, size);
         return failed ? writeFailure(failed) : NamedWrite{true, ""};
     }
-    const std::string target = exists ? linkTarget(native) : native;
-    std::string tempName;
-    const int fd = createBeside(target, tempName);
-    if (fd < 0) return writeFailure(errno);
     // A replaced file keeps its permissions; a new one gets the default.
-    if (exists) (void)::fchmod(fd, info.st_mode & 07777);
-    int failed = writeAndClose(fd, data, size);
-    if (!failed && ::rename(tempName.c_str(), target.c_str()) != 0) failed = errno;
-    if (failed) {
-        ::unlink(tempName.c_str());
-        return writeFailure(failed);
-    }
+    const std::string target = exists ? linkTarget(native) : native;
+    const posix::Replacement replaced = posix::replaceWhole(target, data, size, exists ? &info : nullptr);
+    if (replaced.failedAt != posix::Replacement::done) return writeFailure(replaced.error);
     return {true, ""};
 }
 

@@ -5,11 +5,11 @@
 #include <fcntl.h>
 #include <io.h>
 
-#include <atomic>
 #include <cstdint>
 #include <cstdio>
 
 #include "platform/d3dcompiler_win32.h"  // TPFASM_WINAPI
+#include "platform/replace_file_win32.h"
 
 namespace {
 
@@ -17,13 +17,11 @@ namespace {
 constexpr std::uint32_t genericRead = 0x80000000u;
 constexpr std::uint32_t genericWrite = 0x40000000u;
 constexpr std::uint32_t shareRead = 1, shareWrite = 2;
-constexpr std::uint32_t createNew = 1, openExisting = 3;
+constexpr std::uint32_t openExisting = 3;
 constexpr std::uint32_t attributeNormal = 0x80;
 constexpr std::uint32_t attributeDirectory = 0x10;
 constexpr std::uint32_t invalidAttributes = 0xFFFFFFFFu;
 constexpr std::uint32_t fileTypeDisk = 1;
-constexpr std::uint32_t moveReplaceExisting = 1;
-constexpr std::uint32_t errorFileExists = 80;
 constexpr std::uint32_t errorBrokenPipe = 109;
 constexpr std::uint32_t errorDirectory = 267;
 constexpr std::uint32_t errorHandleEof = 38;
@@ -37,16 +35,11 @@ __declspec(dllimport) void* TPFASM_WINAPI CreateFileA(const char* name, std::uin
                                                       std::uint32_t flags, void* templateFile);
 __declspec(dllimport) int TPFASM_WINAPI ReadFile(void* file, void* buffer, std::uint32_t size,
                                                  std::uint32_t* read, void* overlapped);
-__declspec(dllimport) int TPFASM_WINAPI WriteFile(void* file, const void* buffer, std::uint32_t size,
-                                                  std::uint32_t* written, void* overlapped);
 __declspec(dllimport) int TPFASM_WINAPI CloseHandle(void* handle);
 __declspec(dllimport) std::uint32_t TPFASM_WINAPI GetFileType(void* file);
 __declspec(dllimport) std::uint32_t TPFASM_WINAPI GetFileAttributesA(const char* name);
-__declspec(dllimport) int TPFASM_WINAPI MoveFileExA(const char* from, const char* to, std::uint32_t flags);
-__declspec(dllimport) int TPFASM_WINAPI DeleteFileA(const char* name);
 __declspec(dllimport) std::uint32_t TPFASM_WINAPI GetLastError();
 __declspec(dllimport) int TPFASM_WINAPI GetFileInformationByHandle(void* file, void* information);
-__declspec(dllimport) std::uint32_t TPFASM_WINAPI GetCurrentProcessId();
 __declspec(dllimport) std::uint32_t TPFASM_WINAPI FormatMessageA(std::uint32_t flags, const void* source,
                                                                  std::uint32_t id, std::uint32_t language,
                                                                  char* buffer, std::uint32_t size, void* args);
@@ -60,22 +53,6 @@ void* const invalidHandle = reinterpret_cast<void*>(static_cast<std::intptr_t>(-
 
 NamedRead readFailure(std::uint32_t code) { return {std::nullopt, systemMessage(int(code))}; }
 NamedWrite writeFailure(std::uint32_t code) { return {false, systemMessage(int(code))}; }
-
-// Writes everything and closes; the error of the first failure, or 0.
-std::uint32_t writeAndClose(void* file, const void* data, std::size_t size) {
-    const auto* bytes = static_cast<const std::uint8_t*>(data);
-    std::uint32_t failed = 0;
-    while (size > 0 && !failed) {
-        const std::uint32_t part = size > 0x40000000u ? 0x40000000u : std::uint32_t(size);
-        std::uint32_t put = 0;
-        if (!WriteFile(file, bytes, part, &put, nullptr)) failed = GetLastError();
-        else if (put == 0) failed = 112;  // the disk is full
-        bytes += put;
-        size -= put;
-    }
-    if (!CloseHandle(file) && !failed) failed = GetLastError();
-    return failed;
-}
 
 }  // namespace
 
@@ -167,26 +144,13 @@ NamedWrite writeNamedFile(const std::string& path, const void* data, std::size_t
                                      attributeNormal, nullptr);
         existing != invalidHandle) {
         if (GetFileType(existing) != fileTypeDisk) {
-            const std::uint32_t failed = writeAndClose(existing, data, size);
+            const std::uint32_t failed = win32::writeAllAndClose(existing, data, size);
             return failed ? writeFailure(failed) : NamedWrite{true, ""};
         }
         CloseHandle(existing);
     }
-    static std::atomic<unsigned> counter{0};
-    std::string tempName;
-    void* file = invalidHandle;
-    for (int attempt = 0; attempt < 100 && file == invalidHandle; ++attempt) {
-        tempName = path + ".tmp-" + std::to_string(GetCurrentProcessId()) + "-" + std::to_string(counter++);
-        file = CreateFileA(tempName.c_str(), genericWrite, 0, nullptr, createNew, attributeNormal, nullptr);
-        if (file == invalidHandle && GetLastError() != errorFileExists) break;
-    }
-    if (file == invalidHandle) return writeFailure(GetLastError());
-    std::uint32_t failed = writeAndClose(file, data, size);
-    if (!failed && !MoveFileExA(tempName.c_str(), path.c_str(), moveReplaceExisting)) failed = GetLastError();
-    if (failed) {
-        DeleteFileA(tempName.c_str());
-        return writeFailure(failed);
-    }
+    const win32::Replacement replaced = win32::replaceWhole(path, data, size);
+    if (replaced.failedAt != win32::Replacement::done) return writeFailure(replaced.error);
     return {true, ""};
 }
 

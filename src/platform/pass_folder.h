@@ -41,11 +41,11 @@ public:
     // The names of the entries that match `pattern`, in findFiles' order.
     std::vector<std::string> matching(const std::string& pattern) const;
     // The same over what the folder holds now as far as this object has
-    // seen: the entries listed, less those it removed, and those it
-    // created (a listing taken now, when nothing else changed the folder).
+    // seen: the entries listed and those it created (a listing taken now,
+    // when nothing else changed the folder).
     std::vector<std::string> matchingNow(const std::string& pattern) const;
 
-    // readFile, writeFile and removeWrittenFile of the folder's entry `name`.
+    // readFile and writeFile of the folder's entry `name`.
     std::optional<ByteBuffer> read(const std::string& name) const;
     // readFileUpTo of the entry `name`.
     ReadResult readUpTo(const std::string& name, std::uint64_t limit) const;
@@ -54,7 +54,6 @@ public:
     // is still being read.
     ReadResult readListed(std::string_view name, std::uint64_t limit) const;
     WriteResult write(const std::string& name, const void* data, std::size_t size);
-    bool removeWritten(const std::string& name);
 
 private:
     struct Names;

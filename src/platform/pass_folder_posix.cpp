@@ -1,10 +1,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <optional>
-#include <system_error>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -84,7 +82,6 @@ struct PassFolder::Names {
     mutable std::mutex lock;
     std::unordered_set<std::string> created;
     std::unordered_map<std::string, std::string> createdByFoldedName;  // the first in listing order
-    std::unordered_set<std::string> removed;  // by removeWritten
 
     void list(const std::function<void(std::string_view)>* take) {
         std::vector<std::pair<std::size_t, std::size_t>> at;  // where each entry's folded name starts, its size
@@ -207,16 +204,13 @@ std::vector<std::string> PassFolder::matchingNow(const std::string& pattern) con
     std::vector<std::pair<std::string_view, std::string_view>> found;
     std::vector<std::string> createdFolded;
     std::lock_guard<std::mutex> guard(names_->lock);
-    const auto removed = [&](std::string_view name) {
-        return !names_->removed.empty() && names_->removed.count(std::string(name)) != 0;
-    };
     for (const Names::Listed& entry : names_->listed)
-        if (matchesWildcard(*own, entry.name) && !removed(entry.name)) found.emplace_back(entry.folded, entry.name);
+        if (matchesWildcard(*own, entry.name)) found.emplace_back(entry.folded, entry.name);
     const std::size_t listedCount = found.size();
     // Room for every one, so that the views into it stay where they are.
     createdFolded.reserve(names_->created.size());
     for (const std::string& name : names_->created)
-        if (matchesWildcard(*own, name) && !removed(name))
+        if (matchesWildcard(*own, name))
             found.emplace_back(createdFolded.emplace_back(posix::foldedName(name)), name);
     const auto before = [](const auto& x, const auto& y) {
         const int order = compareBytes(x.first, y.first);
@@ -255,18 +249,6 @@ WriteResult PassFolder::write(const std::string& name, const void* data, std::si
         std::lock_guard<std::mutex> guard(names_->lock);
         names_->keep(name);
     });
-}
-
-bool PassFolder::removeWritten(const std::string& name) {
-    if (!plainName(name)) return removeWrittenFile(folder_ + name);
-    bool missing = false;
-    const std::filesystem::path native(names_->path(name, missing));
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(native, error)) return false;
-    if (!std::filesystem::remove(native, error)) return false;
-    const std::lock_guard<std::mutex> guard(names_->lock);
-    names_->removed.insert(native.filename().string());
-    return true;
 }
 
 }  // namespace tpfasm::platform

@@ -33,6 +33,4 @@ WriteResult PassFolder::write(const std::string& name, const void* data, std::si
     return writeFile(folder_ + name, data, size);
 }
 
-bool PassFolder::removeWritten(const std::string& name) { return removeWrittenFile(folder_ + name); }
-
 }  // namespace tpfasm::platform

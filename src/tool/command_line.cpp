@@ -6,7 +6,7 @@
 #include <ostream>
 #include <sstream>
 
-#include "platform/files.h"
+#include "platform/temporary_files.h"
 #include "tool/subcommands.h"
 
 namespace tpfasm::tool {
@@ -205,8 +205,9 @@ int runTool(const Arguments& args, std::istream& in, std::ostream& out, std::ost
         return 0;
     }
     if (!parsed.error.empty()) return usageError(row->name, parsed.error, err);
-    // A write beyond the file-size limit fails as a write, which is told.
-    platform::ignoreFileSizeSignal();
+    // A write beyond the file-size limit fails as a write, which is told;
+    // an interrupt leaves no temporary file.
+    platform::guardWritesAgainstSignals();
     try {
         return row->run(parsed, Streams{in, out, err, inIsTerminal});
     } catch (const std::bad_alloc&) {

@@ -66,8 +66,7 @@ public:
     void fileDone(PassKind pass, std::size_t, std::size_t, FileOutcome& outcome) override {
         if (outcome.written == platform::WriteResult::writeFailed) {
             ++figures.writeFailures;
-            err_ << "tpfasm-tool roundtrip: " << outcome.output << ": could not be written whole"
-                 << (outcome.partialRemoved ? "; the partial file was removed" : "") << '\n';
+            err_ << "tpfasm-tool roundtrip: " << outcome.output << ": could not be written whole\n";
         }
         switch (pass) {
             case PassKind::disassembly:
@@ -187,7 +186,7 @@ int runRoundtripArguments(const CommandArguments& args, const Streams& streams) 
         const FolderFigures& f = tally.figures;
         const platform::WriteResult table = steps.writeEncodingTable();
         if (table == platform::WriteResult::writeFailed)
-            err << "tpfasm-tool roundtrip: lut.asm: could not be written whole; the partial file was removed\n";
+            err << "tpfasm-tool roundtrip: lut.asm: could not be written whole\n";
         out << folder << ": " << f.shaders << " shaders, " << f.identical << " .cbo identical, ";
         // Differences the text cannot carry are counted apart, when there are any.
         if (f.equivalent != 0) out << f.equivalent << " .cbo equivalent (no-op operand extensions dropped), ";
@@ -202,7 +201,6 @@ int runRoundtripArguments(const CommandArguments& args, const Streams& streams) 
     if (reportPath) {
         const platform::WriteResult written = platform::writeFile(*reportPath, report.data(), report.size());
         if (written != platform::WriteResult::ok) {
-            if (written == platform::WriteResult::writeFailed) platform::removeWrittenFile(*reportPath);
             err << "tpfasm-tool roundtrip: " << *reportPath << ": the report could not be written\n";
             return 1;
         }

@@ -321,7 +321,7 @@ TEST_F(BatchRun, AnEncodingTableNotWrittenWholeIsToldAndGivesItsOwnStatus) {
     tableResult_ = platform::WriteResult::writeFailed;
     EXPECT_EQ(run(), exitOutputFailed);
     EXPECT_EQ(console_.str(), root() + ":\n\n\n\n");
-    EXPECT_EQ(errors_.str(), "tpfasm: lut.asm: could not be written whole; the partial file was removed\n");
+    EXPECT_EQ(errors_.str(), "tpfasm: lut.asm: could not be written whole\n");
 
     tableResult_ = platform::WriteResult::cannotOpen;
     EXPECT_EQ(run(), exitOutputFailed);
@@ -352,7 +352,7 @@ TEST_F(BatchRun, AnOutputNamedLikeALinkIsNotWrittenThrough) {
     EXPECT_EQ(file("ShaderCache/" + cacheName(1, "cbo")), "[kept|one]");  // the link is read
 }
 
-TEST_F(BatchRun, APartlyWrittenFileIsToldRemovedAndGivesItsOwnStatus) {
+TEST_F(BatchRun, AFileNotWrittenWholeIsToldAndGivesItsOwnStatus) {
     // A file-size limit makes the write stop part-way, as a full disk does.
     put("ShaderCache/" + cacheName(1), "one");
     steps_.disassembleAndCheck = [](const ByteBuffer&, ByteBuffer& out) {
@@ -371,8 +371,7 @@ TEST_F(BatchRun, APartlyWrittenFileIsToldRemovedAndGivesItsOwnStatus) {
 
     EXPECT_EQ(status, exitOutputFailed);
     const std::string failed = root() + "/ShaderCache/" + cacheName(1, "txt");
-    EXPECT_EQ(errors_.str(),
-              "tpfasm: " + failed + ": could not be written whole; the partial file was removed\n");
+    EXPECT_EQ(errors_.str(), "tpfasm: " + failed + ": could not be written whole\n");
     EXPECT_FALSE(has("ShaderCache/" + cacheName(1, "txt")));
     EXPECT_EQ(console_.str(), root() + ":\nbin->asm: \n\n\n");
 }

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <sstream>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -27,6 +28,8 @@
 #include "platform/files.h"
 #include "hostile_support.h"
 #include "process_limits.h"
+#include "support/demo_shaders.h"
+#include "tool/command_line.h"
 
 namespace tpfasm::hostile {
 namespace {
@@ -470,7 +473,7 @@ TEST_F(HostileBatch, DoesNotWriteThroughALinkOutOfTheFolder) {
 }
 
 // Over the file-size limit a write fails as a write: the file is named
-// and removed, the run goes on and ends with status 3, not by the signal.
+// and not made, the run goes on and ends with status 3, not by the signal.
 TEST_F(HostileBatch, AWriteOverTheFileSizeLimitFailsAsAWrite) {
     fs::create_directories(root / "game" / "Mark");
     writeBytes(root / "game" / "Mark" / "good.bin", good);
@@ -478,7 +481,7 @@ TEST_F(HostileBatch, AWriteOverTheFileSizeLimitFailsAsAWrite) {
     RunResult r = runInChild(root / "work", std::chrono::seconds(60), 0, [] { limitFileSize(200); });
     ASSERT_TRUE(r.exited) << describe(r);
     EXPECT_EQ(r.status, exitOutputFailed) << describe(r);
-    EXPECT_NE(r.errors.find("good.txt: could not be written whole; the partial file was removed"), std::string::npos)
+    EXPECT_NE(r.errors.find("good.txt: could not be written whole"), std::string::npos)
         << describe(r);
     EXPECT_FALSE(fs::exists(root / "game" / "Mark" / "good.txt"));
 }
@@ -523,6 +526,142 @@ TEST_F(HostileBatch, DoesNotWorkInASubfolderThatLinksOutOfTheGame) {
         << describe(r);
     EXPECT_EQ(snapshot(root / "outside"), before);
     EXPECT_TRUE(fs::is_regular_file(root / "other" / "real" / "a.txt")) << describe(r);
+}
+
+// Starts the batch tool, or the round trip with `roundtrip` as its
+// arguments, in a child with `cwd` as its working directory; its output
+// goes to files beside `cwd`. `limits` runs in the child first.
+pid_t startInChild(const fs::path& cwd, const tool::Arguments& roundtrip = {}, void (*limits)() = nullptr) {
+    const fs::path out = cwd.parent_path() / ("child-" + std::to_string(::getpid()) + ".out");
+    std::fflush(nullptr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        const int fd = open(out.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0666);
+        if (fd < 0 || dup2(fd, 1) < 0 || dup2(fd, 2) < 0 || chdir(cwd.c_str()) != 0) _exit(120);
+        if (limits) limits();
+        int status = 0;
+        if (roundtrip.empty()) {
+            status = runBatchTool();
+        } else {
+            std::ostringstream console, errors;
+            status = tool::runTool(roundtrip, console, errors);
+        }
+        std::fflush(nullptr);
+        _exit(status);
+    }
+    return pid;
+}
+
+int waitForChild(pid_t pid) {
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    return wstatus;
+}
+
+// Every entry of the game's two folders and of the working directory with
+// its bytes ("folder" for a folder).
+std::map<std::string, std::string> runFiles(const fs::path& root) {
+    std::map<std::string, std::string> files;
+    for (const char* folder : {"game/ShaderCache", "game/Mark", "work"})
+        for (const auto& entry : fs::directory_iterator(root / folder))
+            files[std::string(folder) + "/" + entry.path().filename().string()] =
+                entry.is_regular_file() ? readText(entry.path()) : "folder";
+    return files;
+}
+
+// An output replaced whole or not at all: after a run stopped by a signal,
+// ended by the file-size limit, or beside another run over the same
+// folder, every output holds what the run before left or what this run
+// makes, never a part of either, and no other file is left beside them.
+TEST_F(HostileBatch, OutputsAreReplacedWholeOrLeftAsTheyWere) {
+    const fs::path cache = root / "game" / "ShaderCache", mark = root / "game" / "Mark";
+    fs::create_directories(cache);
+    fs::create_directories(mark);
+    std::vector<ByteBuffer> shaders;
+    for (const auto& shader : testing::demoShaders()) shaders.push_back(testing::readDemoShader(shader.name));
+    char name[32];
+    for (int i = 0; i < 400; ++i) {
+        std::snprintf(name, sizeof name, "%016x-00.bin", i);
+        writeBytes(cache / name, shaders[std::size_t(i) % shaders.size()]);
+    }
+    for (int i = 0; i < 40; ++i) writeBytes(mark / ("m" + std::to_string(i) + ".bin"), shaders[std::size_t(i) % shaders.size()]);
+    writeText(root / "work" / "gamelist.txt", "../game\n");
+    const auto inputs = runFiles(root);
+
+    // What a whole run makes, and the outputs of a run before it: another
+    // text in every one, of another length.
+    const auto started = std::chrono::steady_clock::now();
+    ASSERT_EQ(waitForChild(startInChild(root / "work")), 0);
+    const auto runTime = std::chrono::steady_clock::now() - started;
+    const auto made = runFiles(root);
+    std::map<std::string, std::string> before = inputs;
+    for (const auto& [path, bytes] : made)
+        if (!inputs.count(path) && !path.ends_with(".out")) before[path] = "made before: " + path + "\n";
+    const auto restore = [&] {
+        for (const auto& [path, bytes] : before)
+            if (!inputs.count(path)) writeText(root / path, bytes);
+    };
+    const auto expectWholeFiles = [&](const std::string& what) {
+        for (const auto& [path, bytes] : runFiles(root)) {
+            if (path.ends_with(".out")) continue;
+            const auto was = before.find(path);
+            const auto whole = made.find(path);
+            EXPECT_TRUE((was != before.end() && was->second == bytes) || (whole != made.end() && whole->second == bytes))
+                << what << ": " << path << " holds " << bytes.size() << " bytes of neither run";
+        }
+    };
+
+    struct Case {
+        const char* what;
+        int signal;               // sent at `at` of the time of a whole run; 0: none
+        double at;
+        bool roundtrip = false;   // the round trip on 4 threads instead of the batch tool
+    };
+    const std::vector<Case> cases = {
+        {"SIGINT early", SIGINT, 0.15},        {"SIGTERM early", SIGTERM, 0.3},
+        {"SIGINT halfway", SIGINT, 0.5},       {"SIGTERM late", SIGTERM, 0.7},
+        {"SIGINT near the end", SIGINT, 0.9},  {"round trip, SIGINT", SIGINT, 0.3, true},
+        {"round trip, SIGTERM", SIGTERM, 0.6, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restore();
+        const pid_t pid = startInChild(root / "work", c.roundtrip ? tool::Arguments{"roundtrip", "-j", "4", "../game"}
+                                                                  : tool::Arguments{});
+        std::this_thread::sleep_for(std::chrono::duration_cast<std::chrono::microseconds>(runTime * c.at));
+        kill(pid, c.signal);
+        const int wstatus = waitForChild(pid);
+        // Ended by the signal as it would have been, or done before it came.
+        EXPECT_TRUE((WIFSIGNALED(wstatus) && WTERMSIG(wstatus) == c.signal) || WIFEXITED(wstatus)) << wstatus;
+        expectWholeFiles(c.what);
+    }
+
+    // Past the file-size limit every output that would grow beyond it keeps
+    // what it held; the run tells it and goes on.
+    restore();
+    const int limited = waitForChild(startInChild(root / "work", {}, [] { limitFileSize(200); }));
+    ASSERT_TRUE(WIFEXITED(limited));
+    EXPECT_EQ(WEXITSTATUS(limited), exitOutputFailed);
+    expectWholeFiles("file-size limit");
+    for (const auto& [path, bytes] : before) {
+        if (!inputs.count(path) && made.at(path).size() > 200) {
+            EXPECT_EQ(readText(root / path), bytes) << path;
+        }
+    }
+
+    // Two runs at once over a folder without outputs: neither reads a text
+    // the other is still writing, so both make every file whole.
+    for (const auto& [path, bytes] : before)
+        if (!inputs.count(path)) fs::remove(root / path);
+    const pid_t first = startInChild(root / "work"), second = startInChild(root / "work");
+    const int firstStatus = waitForChild(first), secondStatus = waitForChild(second);
+    EXPECT_TRUE(WIFEXITED(firstStatus) && WEXITSTATUS(firstStatus) == 0) << firstStatus;
+    EXPECT_TRUE(WIFEXITED(secondStatus) && WEXITSTATUS(secondStatus) == 0) << secondStatus;
+    for (const auto& [path, bytes] : runFiles(root)) {
+        if (!path.ends_with(".out")) {
+            EXPECT_EQ(bytes, made.count(path) ? made.at(path) : "(not made)") << path;
+        }
+    }
 }
 
 // The file operations under the passes, on what a game folder may hold.

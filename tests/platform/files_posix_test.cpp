@@ -2,6 +2,7 @@
 // Windows gives them, and writes that never claim success falsely.
 #ifndef _WIN32
 
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/temporary_files.h"
 #include "temp_folder.h"
 
 namespace tpfasm::platform {
@@ -194,14 +196,28 @@ TEST_F(PosixFiles, PipesAreNeitherWaitedOnNorReadAndLinksAreNotWrittenThrough) {
     EXPECT_EQ(std::string(read->begin(), read->end()), "target");
 }
 
-TEST_F(PosixFiles, OnlyPlainFilesAreRemovedAfterAFailedWrite) {
-    put("h/partial.txt", "part");
-    EXPECT_TRUE(removeWrittenFile(root() + "\\h\\partial.txt"));
-    EXPECT_FALSE(fs::exists(root_ / "h" / "partial.txt"));
-    EXPECT_FALSE(removeWrittenFile(root() + "/h"));
-    EXPECT_TRUE(fs::exists(root_ / "h"));
-    EXPECT_FALSE(removeWrittenFile("/dev/null"));
-    EXPECT_TRUE(fs::exists("/dev/null"));
+// A write that fails on the way (here past the file-size limit) keeps the
+// file that was there, and leaves no file of its own beside it.
+TEST_F(PosixFiles, AFailedWriteKeepsTheFileThereAndLeavesNothing) {
+    put("h/kept.txt", "previous");
+    guardWritesAgainstSignals();
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 64;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string data(1000, 'x');
+    const WriteResult kept = writeFile(root() + "/h/kept.txt", data.data(), data.size());
+    const WriteResult fresh = writeFile(root() + "/h/new.txt", data.data(), data.size());
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    EXPECT_EQ(kept, WriteResult::writeFailed);
+    EXPECT_EQ(fresh, WriteResult::writeFailed);
+    const auto read = readFile(root() + "/h/kept.txt");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(std::string(read->begin(), read->end()), "previous");
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(root_ / "h")) left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{"kept.txt"});
 }
 
 TEST_F(PosixFiles, TheCurrentDirectoryFitsIn260BytesOrIsUnreadable) {

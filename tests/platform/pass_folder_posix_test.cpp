@@ -53,15 +53,13 @@ TEST_F(PassFolders, NamesMatchAsEveryOtherPathDoes) {
     EXPECT_EQ(text(pass.read("zZ.txt")), text(readFile(folder + "zZ.txt")));
     EXPECT_EQ(text(pass.read("zZ.txt")), "ZZ");
 
-    // What the folder holds now, from the listing and what the pass wrote
-    // and removed: the names and order of a new listing.
+    // What the folder holds now, from the listing and what the pass wrote:
+    // the names and order of a new listing.
     for (const char* name : {"a.txt", "Y.txt", "y.TXT", "b.bin", "\xC3\xA4.txt", "0.txt"})
         ASSERT_EQ(pass.write(name, "w", 1), WriteResult::ok) << name;
-    EXPECT_TRUE(pass.removeWritten("zz.TXT"));
-    EXPECT_TRUE(pass.removeWritten("0.txt"));
     for (const char* pattern : {"*", "*.txt", "*.bin", "?.*", "none"})
         EXPECT_EQ(pass.matchingNow(pattern), PassFolder(folder).matching(pattern)) << pattern;
-    EXPECT_EQ(pass.matchingNow("*.txt"), (Names{"a.txt", "New.Txt", "Y.txt", "\xC3\xA4.txt"}));
+    EXPECT_EQ(pass.matchingNow("*.txt"), (Names{"0.txt", "a.txt", "New.Txt", "Y.txt", "zz.txt", "\xC3\xA4.txt"}));
 }
 
 }  // namespace
