@@ -1,8 +1,10 @@
 #include "disassembler/print_level9.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <vector>
 
 #include "disassembler/header_text.h"
 #include "format/sm2_fields.h"
@@ -226,6 +228,30 @@ void appendVariable(const Level9Debug& debug, const Level9VariableNote& note, Te
     out.push_back('>');
 }
 
+// The order the listing shows the instructions in: each run of
+// declarations by register (inputs before samplers, each by number), the
+// rest as they stand. The compiler writes them so in the corpus's 409
+// listings; a program whose tokens declare them in another order is still
+// listed by register.
+std::vector<std::size_t> listingOrder(const Level9Program& program) {
+    const auto& instructions = program.instructions;
+    std::vector<std::size_t> order(instructions.size());
+    for (std::size_t k = 0; k < order.size(); ++k) order[k] = k;
+    const auto isDeclaration = [&](std::size_t k) { return instructions[k].row->form == Sm2Form::declaration; };
+    for (std::size_t first = 0; first < order.size();) {
+        std::size_t end = first;
+        while (end < order.size() && isDeclaration(end)) ++end;
+        std::stable_sort(order.begin() + std::ptrdiff_t(first), order.begin() + std::ptrdiff_t(end),
+                         [&](std::size_t a, std::size_t b) {
+                             const Level9Operand& x = instructions[a].operands[0];
+                             const Level9Operand& y = instructions[b].operands[0];
+                             return x.type != y.type ? x.type < y.type : x.number < y.number;
+                         });
+        first = end == first ? end + 1 : end;
+    }
+    return order;
+}
+
 }  // namespace
 
 void appendLevel9Instruction(const Level9Program& program, const Level9Instruction& ins, TextOut& out) {
@@ -246,9 +272,18 @@ void printLevel9Program(const Level9Program& program, const Level9Debug* debug, 
     out.push_back('\n');
     std::size_t depth = 0;
     std::optional<LineMarkers> markers;
-    std::size_t note = 0;
-    if (debug) markers.emplace(*debug);
-    for (std::size_t k = 0; k < program.instructions.size(); ++k) {
+    // Where each instruction's notes start, read in program order (a
+    // declaration may be listed out of it).
+    std::vector<std::size_t> notes;
+    if (debug) {
+        markers.emplace(*debug);
+        std::size_t note = 0;
+        for (std::size_t k = 0; k < program.instructions.size(); ++k) {
+            while (note < debug->notes.size() && debug->notes[note].instruction < k) ++note;
+            notes.push_back(note);
+        }
+    }
+    for (const std::size_t k : listingOrder(program)) {
         const Level9Instruction& ins = program.instructions[k];
         if (markers) markers->before(k, out);
         const Sm2Block block = ins.row->block;
@@ -256,9 +291,9 @@ void printLevel9Program(const Level9Program& program, const Level9Debug* debug, 
         out.appendBlanks(4 + 2 * depth);
         appendLevel9Instruction(program, ins, out);
         if (debug) {
-            while (note < debug->notes.size() && debug->notes[note].instruction < k) ++note;
             const char* separator = "  // ";
-            for (; note < debug->notes.size() && debug->notes[note].instruction == k; ++note) {
+            for (std::size_t note = notes[k]; note < debug->notes.size() && debug->notes[note].instruction == k;
+                 ++note) {
                 out.append(separator);
                 appendVariable(*debug, debug->notes[note], out);
                 separator = ", ";

@@ -10,6 +10,13 @@ using F = Sm2Form;
 using B = Sm2Block;
 
 // Number, name, destinations, sources, arithmetic slots, texture slot.
+// The slots are those the listing's footer counts. The corpus's level-9
+// listings fix them for the instructions they hold (every plain one a
+// slot, the macros as they expand, nrm and pow 3, sincos 8, dp2add 2, rep 3
+// and endrep 2, texld a texture slot); the flow control they never show
+// counts as the format's instruction tables give it: if and its comparing
+// and predicated forms 3, loop 3 and endloop 2, call 2, callnz 3, the
+// comparing and predicated breaks 3, label 0.
 constexpr Sm2OpcodeRow opcodeRows[] = {
     {0, "nop", 0, 0, 1, false},
     {1, "mov", 1, 1, 1, false},
@@ -36,12 +43,12 @@ constexpr Sm2OpcodeRow opcodeRows[] = {
     {22, "m3x4", 1, 2, 4, false},
     {23, "m3x3", 1, 2, 3, false},
     {24, "m3x2", 1, 2, 2, false},
-    {25, "call", 0, 1, 1, false},
-    {26, "callnz", 0, 2, 1, false},
-    {27, "loop", 0, 2, 1, false, F::plain, B::opens},
+    {25, "call", 0, 1, 2, false},
+    {26, "callnz", 0, 2, 3, false},
+    {27, "loop", 0, 2, 3, false, F::plain, B::opens},
     {28, "ret", 0, 0, 1, false},
-    {29, "endloop", 0, 0, 1, false, F::plain, B::closes},
-    {30, "label", 0, 1, 1, false},
+    {29, "endloop", 0, 0, 2, false, F::plain, B::closes},
+    {30, "label", 0, 1, 0, false},
     {31, "dcl", 1, 0, 0, false, F::declaration},
     {32, "pow", 1, 2, 3, false},
     {33, "crs", 1, 2, 2, false},
@@ -51,12 +58,12 @@ constexpr Sm2OpcodeRow opcodeRows[] = {
     {37, "sincos", 1, 3, 8, false},
     {38, "rep", 0, 1, 3, false, F::plain, B::opens},
     {39, "endrep", 0, 0, 2, false, F::plain, B::closes},
-    {40, "if", 0, 1, 1, false, F::plain, B::opens},
-    {41, "if", 0, 2, 1, false, F::plain, B::opens},
+    {40, "if", 0, 1, 3, false, F::plain, B::opens},
+    {41, "if", 0, 2, 3, false, F::plain, B::opens},
     {42, "else", 0, 0, 1, false, F::plain, B::middle},
     {43, "endif", 0, 0, 1, false, F::plain, B::closes},
     {44, "break", 0, 0, 1, false},
-    {45, "break", 0, 2, 1, false},
+    {45, "break", 0, 2, 3, false},
     {46, "mova", 1, 1, 1, false},
     {47, "defb", 1, 0, 0, false, F::definition},
     {48, "defi", 1, 0, 0, false, F::definition},
@@ -91,7 +98,7 @@ constexpr Sm2OpcodeRow opcodeRows[] = {
     {93, "texldd", 1, 4, 0, true},
     {94, "setp", 1, 2, 1, false},
     {95, "texldl", 1, 2, 0, true},
-    {96, "breakp", 0, 1, 1, false},
+    {96, "breakp", 0, 1, 3, false},
     {sm2Phase, "phase", 0, 0, 0, false},
 };
 
