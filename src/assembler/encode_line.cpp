@@ -1,5 +1,6 @@
 #include "assembler/encode_line.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -330,6 +331,10 @@ TokenList encodeLineView(std::string_view original) {
     // has grown to the longest line.
     thread_local std::string line;
     line.assign(original);
+    // A gathered block's lines are joined by line feeds, which separate
+    // its pieces as blanks do: a row written without indentation would
+    // otherwise stick to the end of the row before it.
+    if (original.find('\n') != npos) std::replace(line.begin(), line.end(), '\n', ' ');
     LineContext context;
     // Every suffix marker starts with '_'; a line without one (most
     // operand-only arithmetic) skips those searches. Cutting "[precise...]"

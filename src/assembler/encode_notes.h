@@ -53,6 +53,24 @@ extern thread_local NoteScope* activeNoteScope;
 // there is one to take it.
 inline NoteScope* notesWanted() { return detail::activeNoteScope; }
 
+// No reasons are noted while it lives, where a reason told already says
+// what is wrong with the pieces that follow (a literal of the wrong shape,
+// whose values are then read as the lenient rules read them).
+class PausedNotes {
+public:
+    explicit PausedNotes(bool pause) : paused_(pause ? detail::activeNoteScope : nullptr) {
+        if (paused_) detail::activeNoteScope = nullptr;
+    }
+    ~PausedNotes() {
+        if (paused_) detail::activeNoteScope = paused_;
+    }
+    PausedNotes(const PausedNotes&) = delete;
+    PausedNotes& operator=(const PausedNotes&) = delete;
+
+private:
+    NoteScope* paused_;
+};
+
 // `piece` is a view into the scope's buffer; an empty view without a
 // place (a piece the line does not have) stands for the end of the line.
 inline void noteReason(std::string_view piece, std::string message) {

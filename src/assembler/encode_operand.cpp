@@ -228,21 +228,36 @@ void encodeBracketed(std::string_view rest, std::uint32_t& token, bool inputForm
     }
 }
 
-// "(1.0, 2.0)", "l(0.5" and the like: forms the literal rules read in part.
-void noteLiteralShape(std::string_view body) {
+// "(1.0, 2.0)", "l(0.5" and the like: forms the literal rules read in
+// part. True when a reason was noted.
+bool noteLiteralShape(std::string_view body) {
     std::size_t commas = 0;
     for (char c : body) commas += c == ',' ? 1 : 0;
+    // "l(0, 0 0, 1)": a value followed by another without a comma between.
+    for (std::size_t i = 1; i + 1 < body.size(); ++i) {
+        if (body[i] != ' ' || body[i - 1] == ' ' || body[i - 1] == ',' || body[i - 1] == '(') continue;
+        const std::size_t next = body.find_first_not_of(' ', i);
+        if (next == npos || body[next] == ',' || body[next] == ')') continue;
+        const std::size_t end = std::min(body.find_first_of(" ,)", next), body.size());
+        noteReason(body.substr(next, end - next), "expected ',' before " + quoted(body.substr(next, end - next)));
+        return true;
+    }
     if (body.empty() || body.front() != '(' || body.back() != ')') {
         noteReason(body, "a literal is written l(value) or l(x, y, z, w)");
-    } else if (commas != 0 && commas != 3) {
-        noteReason(body, "a literal has one or four values, not " + std::to_string(commas + 1));
+        return true;
     }
+    if (commas != 0 && commas != 3) {
+        noteReason(body, "a literal has one or four values, not " + std::to_string(commas + 1));
+        return true;
+    }
+    return false;
 }
 
 // "l(1.0, 2.0, 3.0, 4.0)" and "l(0.5)", after the "l".
 void encodeLiteral(std::string_view body, std::uint32_t& token, TokenList& tokens) {
     const bool fourValues = findChar(body, ',') != npos;
-    if (notesWanted()) noteLiteralShape(body);
+    // Once its shape is told, what its values read as is no news.
+    const PausedNotes paused(notesWanted() && noteLiteralShape(body));
     token = operandToken(fourValues ? componentsFour : componentsOne, operandImmediate32) | (token & extendedBit);
     if (!body.empty() && body.front() == '(') body.remove_prefix(1);
     if (!fourValues) {

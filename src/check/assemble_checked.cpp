@@ -56,24 +56,45 @@ public:
         if (!modelLineSeen_) {
             modelLineSeen_ = true;
             checkModelLine(text, lineNumbers, line.tokens);
+            if (line.tokens.empty()) notAssembled_ += lineNumbers.size();
             position_ = line.tokens.size() + 1;  // the length word follows
             return std::move(line.tokens);
+        }
+        const std::string_view written = text.substr(firstNonBlank(text));
+        const std::size_t before = out_.size();
+        // A second shader-model line: its word would end the program where
+        // it stands, so it is left out, and this is the one fault told.
+        const bool secondModel = isVersionWord(line.tokens);
+        if (secondModel) {
+            add(text, lineNumbers, firstNonBlank(text), written.size(),
+                "a second shader-model line: the program is " + printVersion(version_.value_or(line.tokens[0])) +
+                    " from line " + std::to_string(modelLine_) + "; this line is not assembled");
+            line.tokens.clear();
         }
         // A line that gives the reference's words, or them but for literals
         // it spells as a listing printed them, keeps them; it is checked as
         // any line assembled from its text.
-        const bool sameWords = unit.kind == UnitKind::sameWords;
+        const bool sameWords = !secondModel && unit.kind == UnitKind::sameWords;
         TokenList words;
         if (sameWords) words.assign(alignment_->words(unit.instruction).begin(), alignment_->words(unit.instruction).end());
         else words = line.tokens;
         const std::size_t at = position_;
         position_ += words.size();
         // "#line 12" markers of debug listings name a source line; no words.
-        if (text.substr(firstNonBlank(text)).starts_with("#line")) return words;
+        if (written.starts_with("#line")) return words;
         ++(sameWords ? kept_ : assembled_);
-        const std::size_t before = out_.size();
-        for (const EncodeNote& note : line.notes) add(text, lineNumbers, note.offset, note.length, note.message);
-        if (line.notes.empty()) {
+        if (words.empty()) notAssembled_ += lineNumbers.size();
+        // The rows of a block whose opening line is missing: one fault.
+        const bool strayRow = line.tokens.empty() && written.starts_with('{');
+        if (strayRow) {
+            if (!strayRows_)
+                add(text, lineNumbers, firstNonBlank(text), written.size(),
+                    "a row of a '{ {' block, but no block is open: its opening line is missing");
+        } else if (!secondModel) {
+            addNotes(text, lineNumbers, line.notes);
+        }
+        strayRows_ = strayRow;
+        if (line.notes.empty() && !strayRow && !secondModel) {
             if (line.tokens.empty()) {
                 add(text, lineNumbers, firstNonBlank(text), 1, "no encoding for this line");
             } else {
@@ -84,8 +105,8 @@ public:
         }
         // The validator reads every line with words, and is told of the
         // wrong ones (those without words too).
-        const bool wrong = std::any_of(out_.begin() + std::ptrdiff_t(before), out_.end(),
-                                       [](const Diagnostic& d) { return d.severity == Severity::error; });
+        const bool wrong = strayRow || std::any_of(out_.begin() + std::ptrdiff_t(before), out_.end(),
+                                                   [](const Diagnostic& d) { return d.severity == Severity::error; });
         if (!words.empty() || wrong) lines_.push_back({at, lineNumbers.front(), std::string(text), wrong});
         return words;
     }
@@ -95,8 +116,33 @@ public:
     const std::vector<ProgramLine>& lines() const { return lines_; }
     std::size_t kept() const { return kept_; }
     std::size_t assembled() const { return assembled_; }
+    // The text's lines that gave no words (a block: all its lines).
+    std::size_t linesNotAssembled() const { return notAssembled_; }
 
 private:
+    // The one word of a shader-model line.
+    static bool isVersionWord(const TokenList& tokens) {
+        return tokens.size() == 1 && (tokens[0] >> 16) < 6 && (tokens[0] & 0xFF00u) == 0;
+    }
+
+    // The encoders' reasons, but none about a piece that overlaps one an
+    // earlier reason is about (a literal of the wrong shape, then each of
+    // its values): one fault, one message.
+    void addNotes(std::string_view text, LineNumbers lineNumbers, const std::vector<EncodeNote>& notes) {
+        std::vector<std::pair<std::size_t, std::size_t>> told;  // [from, to] of each piece told
+        for (const EncodeNote& note : notes) {
+            const std::size_t from = note.offset, to = note.offset + note.length;
+            // A piece the line lacks ("missing literal value") stands at its
+            // end: after another reason, it is that one's consequence.
+            const bool placeless = note.length == 0 && note.offset >= text.size();
+            if ((placeless && !told.empty()) ||
+                std::any_of(told.begin(), told.end(), [&](const auto& t) { return from <= t.second && t.first <= to; }))
+                continue;
+            add(text, lineNumbers, note.offset, note.length, note.message);
+            told.emplace_back(from, to);
+        }
+    }
+
     // How the alignment placed the next text; assembled and in no place
     // without one (or when the walk hands over more texts than it saw).
     AlignedUnit nextUnit() {
@@ -165,8 +211,7 @@ private:
     void checkModelLine(std::string_view text, LineNumbers lineNumbers, const TokenList& tokens) {
         modelLine_ = lineNumbers.front();
         const std::size_t start = firstNonBlank(text);
-        const bool isVersion = tokens.size() == 1 && (tokens[0] >> 16) < 6 && (tokens[0] & 0xFF00u) == 0;
-        if (!isVersion) {
+        if (!isVersionWord(tokens)) {
             add(text, lineNumbers, start, text.size() - start,
                 "expected the shader-model line (such as ps_5_0), found " + shown(text));
             return;
@@ -214,6 +259,15 @@ private:
                 add(text, lineNumbers, difference->offset, 1,
                     "the line ends early: it assembles to " + assembled);
                 return;
+            case PrintedDifference::Kind::missingMark: {
+                // The piece that should follow the mark: up to the next
+                // blank or separator ("r0.xyzw", "-r1.x", "immediateIndexed").
+                const std::string_view rest = text.substr(difference->offset);
+                const std::size_t end = std::max<std::size_t>(1, std::min(rest.size(), rest.find_first_of(" ,)\n")));
+                add(text, lineNumbers, difference->offset, end,
+                    std::string("expected '") + difference->mark + "' before " + shown(rest.substr(0, end)));
+                return;
+            }
         }
     }
 
@@ -229,6 +283,8 @@ private:
     std::vector<ProgramLine> lines_;
     std::string_view indexed_;  // the text whose line feeds breaks_ holds
     std::vector<std::size_t> breaks_;
+    bool strayRows_ = false;  // the last line was a row of a block never opened
+    std::size_t notAssembled_ = 0;
 };
 
 bool sortedByLine(const Diagnostic& a, const Diagnostic& b) {
@@ -306,7 +362,27 @@ struct WalkResult {
     AssembledText assembled;
     std::size_t kept = 0;
     std::size_t assembledLines = 0;
+    std::size_t notAssembled = 0;  // the text's lines that gave no words
 };
+
+// The lines from `first` (1-based) to the end of the text that hold more
+// than blanks and a comment.
+std::size_t linesWithTextFrom(const ByteBuffer& text, std::size_t first) {
+    std::size_t count = 0, line = 1;
+    bool content = false;
+    for (std::size_t i = 0; i <= text.size(); ++i) {
+        if (i == text.size() || text[i] == '\n') {
+            if (line >= first && content) ++count;
+            content = false;
+            ++line;
+        } else if (!content && text[i] != ' ' && text[i] != '\t' && text[i] != '\r') {
+            content = !(text[i] == '/' && i + 1 < text.size() && text[i + 1] == '/');
+            // A comment: the rest of the line says nothing.
+            while (!content && i + 1 < text.size() && text[i + 1] != '\n') ++i;
+        }
+    }
+    return count;
+}
 
 // The walk with every check on the text; `container` (may be null) for
 // the program type, the signatures and, as `from` says, the words of
@@ -326,8 +402,14 @@ WalkResult checkWalk(const ByteBuffer& text, const ByteBuffer* container, WordsF
                              "a zero byte begins this line, which ends the text: this line and every later one are "
                              "left out"));
     }
+    std::size_t notAssembled = checker.linesNotAssembled();
+    std::vector<ProgramLine> openBlock;
     if (assembled.openBlockLine != 0) {
         out.push_back(atLine(assembled.openBlockLine, "this block is never closed by '} }': its lines give no words"));
+        notAssembled += linesWithTextFrom(text, assembled.openBlockLine);
+        // Every line after its opening went into it: a wrong line at the
+        // program's end, which may have held any opening or end.
+        openBlock.push_back({assembled.program.size(), assembled.openBlockLine, "", true});
     }
     if (const auto version = checker.version()) {
         if (container) checkProgramType(*container, *version, checker.modelLine(), out);
@@ -335,11 +417,17 @@ WalkResult checkWalk(const ByteBuffer& text, const ByteBuffer* container, WordsF
         TokenList program = assembled.program;
         if (assembled.lengthWord < program.size()) program[assembled.lengthWord] = std::uint32_t(program.size());
         if (assembled.lengthWord == 1) {
-            for (Diagnostic& d : validateProgram(program, checker.lines(), container)) out.push_back(std::move(d));
+            std::vector<ProgramLine> withOpenBlock;
+            if (!openBlock.empty()) {
+                withOpenBlock = checker.lines();
+                withOpenBlock.push_back(std::move(openBlock.front()));
+            }
+            for (Diagnostic& d : validateProgram(program, openBlock.empty() ? checker.lines() : withOpenBlock, container))
+                out.push_back(std::move(d));
         }
     }
     std::stable_sort(out.begin(), out.end(), sortedByLine);
-    return {std::move(assembled), checker.kept(), checker.assembled()};
+    return {std::move(assembled), checker.kept(), checker.assembled(), notAssembled};
 }
 
 }  // namespace
@@ -366,6 +454,7 @@ CheckedAssembly assembleChecked(const ByteBuffer& text, const ByteBuffer& contai
     WalkResult walked = checkWalk(text, &container, from, result.diagnostics);
     result.keptInstructions = walked.kept;
     result.assembledInstructions = walked.assembledLines;
+    result.linesNotAssembled = walked.notAssembled;
     bool checksumStored = false;
     try {
         RebuildResult rebuilt = rebuildWithAssembled(container, std::move(walked.assembled));

@@ -44,6 +44,9 @@ struct CheckedAssembly {
     // container's program and those assembled from the text.
     std::size_t keptInstructions = 0;
     std::size_t assembledInstructions = 0;
+    // How many of the text's lines gave no words (each told among the
+    // diagnostics): what the lenient rules leave out of the program.
+    std::size_t linesNotAssembled = 0;
 
     bool hasErrors() const;
 };

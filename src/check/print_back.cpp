@@ -229,6 +229,10 @@ std::optional<PrintedDifference> compareWithPrinted(std::string_view written, st
     } else {
         difference.offset = w[i].offset;
         difference.length = w[i].text.size();
+        if (p[j].kind == Lexeme::Kind::mark && j + 1 < p.size() && same(w[i], p[j + 1])) {
+            difference.kind = PrintedDifference::Kind::missingMark;
+            difference.mark = p[j].text[0];
+        }
     }
     return difference;
 }

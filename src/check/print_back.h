@@ -20,10 +20,15 @@ struct PrintedDifference {
         differs,  // the piece at `offset` is not what was printed there
         extra,    // the written text goes on after the printed text has ended
         missing,  // the printed text goes on after the written text has ended
+        // The printed text has a mark (',', ')' and the like) where the
+        // written text has none, and goes on as written after it: the
+        // mark is missing before the piece at `offset`.
+        missingMark,
     };
     Kind kind = Kind::differs;
     std::size_t offset = 0;  // in the written text
     std::size_t length = 0;
+    char mark = 0;  // the missing mark
 };
 
 // nullopt when the two texts mean the same tokens.

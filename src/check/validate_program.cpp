@@ -4,6 +4,7 @@
 #include <map>
 #include <optional>
 #include <set>
+#include <span>
 
 #include "container/container_view.h"
 #include "container/find_shader_chunk.h"
@@ -40,12 +41,6 @@ struct Declarations {
     std::map<std::uint32_t, std::uint32_t> rangedBufferSizes;
 };
 
-struct Block {
-    std::uint32_t opcode;  // opIf (also after else), opLoop, opSwitch
-    bool elseSeen = false;
-    std::size_t line;
-};
-
 class Validator {
 public:
     Validator(const std::vector<ProgramLine>& lines, std::vector<Diagnostic>& out) : lines_(lines), out_(out) {}
@@ -54,6 +49,13 @@ public:
         auto it = std::upper_bound(lines_.begin(), lines_.end(), position,
                                    [](std::size_t p, const ProgramLine& l) { return p < l.wordOffset; });
         return it == lines_.begin() ? nullptr : &*(it - 1);
+    }
+
+    // The lines after the one at `position`, in order.
+    std::span<const ProgramLine> linesAfter(std::size_t position) const {
+        auto it = std::upper_bound(lines_.begin(), lines_.end(), position,
+                                   [](std::size_t p, const ProgramLine& l) { return p < l.wordOffset; });
+        return {it, lines_.end()};
     }
 
     // The first line whose words begin after `position`, or null.
@@ -93,9 +95,17 @@ public:
         out_.push_back(std::move(d));
     }
 
+    // The same, told once for all the instructions that give the same
+    // message (or `key`): one missing declaration is one fault, however
+    // often it is used.
+    void errorOnce(std::size_t position, const std::string& piece, std::string message, std::string key = {}) {
+        if (told_.insert(key.empty() ? message : std::move(key)).second) error(position, piece, std::move(message));
+    }
+
 private:
     const std::vector<ProgramLine>& lines_;
     std::vector<Diagnostic>& out_;
+    std::set<std::string> told_;
 };
 
 bool immediate(const Operand& op, unsigned i) {
@@ -210,12 +220,12 @@ void checkRanged(const Operand& op, const Declarations& d, std::size_t position,
                                   : op.type == operandSampler    ? "dcl_sampler"
                                   : op.type == operandConstantBuffer ? "dcl_constantbuffer"
                                                                  : "dcl_uav";
-        v.error(position, name, name + " is not declared by a " + declaration);
+        v.errorOnce(position, name, name + " is not declared by a " + declaration);
         return;
     }
     const auto [first, last] = range->second;
     if (immediate(op, 1) && (op.index[1].immediate < first || op.index[1].immediate > last)) {
-        v.error(position, name, name + "[" + std::to_string(op.index[1].immediate) + "] is outside its range: " + name +
+        v.errorOnce(position, name, name + "[" + std::to_string(op.index[1].immediate) + "] is outside its range: " + name +
                                     "[" + std::to_string(first) + ":" + std::to_string(last) + "] declares registers " +
                                     std::to_string(first) + " to " + std::to_string(last));
         return;
@@ -223,7 +233,7 @@ void checkRanged(const Operand& op, const Declarations& d, std::size_t position,
     if (op.type != operandConstantBuffer || !immediate(op, 2)) return;
     const auto size = d.rangedBufferSizes.find(std::uint32_t(op.index[0].immediate));
     if (size != d.rangedBufferSizes.end() && op.index[2].immediate >= size->second) {
-        v.error(position, name, name + "[" + std::to_string(op.index[1].immediate) + "][" +
+        v.errorOnce(position, name, name + "[" + std::to_string(op.index[1].immediate) + "][" +
                                     std::to_string(op.index[2].immediate) + "] is past the end of " + name +
                                     ", declared with " + std::to_string(size->second) + " elements");
     }
@@ -235,10 +245,11 @@ void checkOperand(const Operand& op, const Registers& r, std::size_t position, V
         case operandTemp:
             if (!immediate(op, 0)) return;
             if (!r.temps) {
-                v.error(position, named("r", op.index[0].immediate),
-                        named("r", op.index[0].immediate) + " is used, but no dcl_temps declares temporary registers");
+                v.errorOnce(position, named("r", op.index[0].immediate),
+                            named("r", op.index[0].immediate) + " is used, but no dcl_temps declares temporary registers",
+                            "no dcl_temps");
             } else if (op.index[0].immediate >= *r.temps) {
-                v.error(position, named("r", op.index[0].immediate),
+                v.errorOnce(position, named("r", op.index[0].immediate),
                         named("r", op.index[0].immediate) + " is not declared: dcl_temps " + std::to_string(*r.temps) +
                             (*r.temps == 0   ? " declares none"
                              : *r.temps == 1 ? " declares only r0"
@@ -250,9 +261,9 @@ void checkOperand(const Operand& op, const Registers& r, std::size_t position, V
             const auto it = d.indexableSizes.find(std::uint32_t(op.index[0].immediate));
             const std::string name = named("x", op.index[0].immediate);
             if (it == d.indexableSizes.end()) {
-                v.error(position, name, name + " is not declared by a dcl_indexableTemp");
+                v.errorOnce(position, name, name + " is not declared by a dcl_indexableTemp");
             } else if (immediate(op, 1) && op.index[1].immediate >= it->second) {
-                v.error(position, name, name + "[" + std::to_string(op.index[1].immediate) + "] is past the end of " +
+                v.errorOnce(position, name, name + "[" + std::to_string(op.index[1].immediate) + "] is past the end of " +
                                             name + ", declared with " + std::to_string(it->second) + " elements");
             }
             return;
@@ -261,12 +272,12 @@ void checkOperand(const Operand& op, const Registers& r, std::size_t position, V
             const unsigned i = op.indexDimension == 2 ? 1 : 0;
             if (!immediate(op, i) || d.inputs.count(std::uint32_t(op.index[i].immediate))) return;
             const std::string name = named("v", op.index[i].immediate);
-            v.error(position, op.indexDimension == 2 ? std::string() : name, name + " is not declared by a dcl_input");
+            v.errorOnce(position, op.indexDimension == 2 ? std::string() : name, name + " is not declared by a dcl_input");
             return;
         }
         case operandOutput:
             if (!immediate(op, 0) || d.outputs.count(std::uint32_t(op.index[0].immediate))) return;
-            v.error(position, named("o", op.index[0].immediate),
+            v.errorOnce(position, named("o", op.index[0].immediate),
                     named("o", op.index[0].immediate) + " is not declared by a dcl_output");
             return;
         default:
@@ -287,24 +298,24 @@ void checkOperand(const Operand& op, const Registers& r, std::size_t position, V
     };
     for (const Slot& slot : slots) {
         if (op.type != slot.type || !immediate(op, 0) || slot.set->count(std::uint32_t(op.index[0].immediate))) continue;
-        v.error(position, named(slot.prefix, op.index[0].immediate),
+        v.errorOnce(position, named(slot.prefix, op.index[0].immediate),
                 named(slot.prefix, op.index[0].immediate) + " is not declared by a " + slot.declaration);
     }
     if (op.type == operandConstantBuffer && immediate(op, 0)) {
         const std::string name = named("cb", op.index[0].immediate);
         const auto it = d.constantBufferSizes.find(std::uint32_t(op.index[0].immediate));
         if (it == d.constantBufferSizes.end()) {
-            v.error(position, name, name + " is not declared by a dcl_constantbuffer");
+            v.errorOnce(position, name, name + " is not declared by a dcl_constantbuffer");
         } else if (immediate(op, 1) && op.index[1].immediate >= it->second) {
-            v.error(position, name, name + "[" + std::to_string(op.index[1].immediate) + "] is past the end of " + name +
+            v.errorOnce(position, name, name + "[" + std::to_string(op.index[1].immediate) + "] is past the end of " + name +
                                         ", declared with " + std::to_string(it->second) + " elements");
         }
     }
     if (op.type == operandImmediateConstantBuffer && immediate(op, 0)) {
         if (!d.immediateRows) {
-            v.error(position, "icb", "icb is used, but no dcl_immediateConstantBuffer declares it");
+            v.errorOnce(position, "icb", "icb is used, but no dcl_immediateConstantBuffer declares it");
         } else if (op.index[0].immediate >= *d.immediateRows) {
-            v.error(position, "icb", "icb[" + std::to_string(op.index[0].immediate) +
+            v.errorOnce(position, "icb", "icb[" + std::to_string(op.index[0].immediate) +
                                          "] is past the end of the immediate constant buffer of " +
                                          std::to_string(*d.immediateRows) + " rows");
         }
@@ -319,93 +330,254 @@ const char* blockName(std::uint32_t opcode) {
     }
 }
 
+// An instruction that opens, divides or closes a block, or must stand in one.
+struct FlowStep {
+    std::uint32_t opcode;
+    std::size_t position;
+    std::size_t indent;  // the blanks before it on its line
+};
+
+struct Block {
+    std::uint32_t opcode;  // opIf (also after else), opLoop, opSwitch
+    std::size_t position;
+    std::size_t indent;
+    std::size_t elsePosition = 0;  // 0: no else yet
+};
+
+struct FlowFault {
+    std::size_t position;
+    std::string piece, message;
+};
+
 // Flow control: every block opened is closed by its own end, in order, and
-// none is open where a phase or a subroutine begins.
+// none is open where a phase or a subroutine begins. The steps of each
+// stretch between phase markers and labels are matched once the stretch
+// is whole. A balanced stretch says nothing; an unbalanced one is told by
+// the reading that explains it with the fewest faults, of two: each end
+// closes the innermost block of its kind, or the one written at its own
+// indentation (as the disassembler indents blocks), so that a deleted
+// endif is told at the if it leaves open, not at the block around it. A
+// fault that a line of unknown meaning may explain (a wrong line, or words
+// that do not decode: it may have been the missing end or opening, and its
+// own error is told) is not told again.
 class FlowControl {
 public:
-    explicit FlowControl(Validator& v) : v_(v) {}
-
-    // A line whose meaning is not known (it gave no whole instruction):
-    // until the phase or subroutine ends, a block found open or closed
-    // amiss may be its doing, and is not told.
-    void unreadable() { uncertain_ = true; }
+    FlowControl(Validator& v, std::vector<std::size_t> unknown) : v_(v), unknown_(std::move(unknown)) {}
 
     void instruction(const Instruction& inst) {
-        const std::size_t at = inst.position;
         switch (inst.opcode) {
-            case opIf: stack_.push_back({opIf, false, at}); return;
-            case opLoop: stack_.push_back({opLoop, false, at}); return;
-            case opSwitch: stack_.push_back({opSwitch, false, at}); return;
+            case opIf:
+            case opLoop:
+            case opSwitch:
             case opElse:
-                if (stack_.empty() || stack_.back().opcode != opIf || stack_.back().elseSeen) {
-                    report(at, "else", "else without an open if");
-                } else {
-                    stack_.back().elseSeen = true;
-                }
-                return;
-            case opEndif: return close(opIf, at, "endif");
-            case opEndloop: return close(opLoop, at, "endloop");
-            case opEndswitch: return close(opSwitch, at, "endswitch");
+            case opEndif:
+            case opEndloop:
+            case opEndswitch:
             case opCase:
             case opDefault:
-                if (stack_.empty() || stack_.back().opcode != opSwitch) {
-                    report(at, inst.opcode == opCase ? "case" : "default",
-                             std::string(inst.opcode == opCase ? "case" : "default") + " outside a switch");
-                }
-                return;
             case opBreak:
             case opBreakc:
-                if (!inside(opLoop) && !inside(opSwitch)) report(at, "break", "break outside a loop or switch");
-                return;
             case opContinue:
             case opContinuec:
-                if (!inside(opLoop)) report(at, "continue", "continue outside a loop");
+                steps_.push_back({inst.opcode, inst.position, indentAt(inst.position)});
                 return;
             case opLabel:
             case opHsDecls:
             case opHsControlPointPhase:
             case opHsForkPhase:
             case opHsJoinPhase:
-                finish();
+                finish(inst.position);
                 return;
             default:
                 return;
         }
     }
 
-    // Blocks still open where the program, a phase or a subroutine ends.
-    void finish() {
-        for (const Block& block : uncertain_ ? std::vector<Block>{} : stack_) {
-            report(block.line, blockName(block.opcode),
-                     std::string(blockName(block.opcode)) + " is never closed by end" + blockName(block.opcode));
+    // The stretch ends where the instruction at `end` begins (npos: where
+    // the program ends).
+    void finish(std::size_t end = std::string::npos) {
+        std::vector<FlowFault> faults = match(false, end);
+        if (!faults.empty()) {
+            std::vector<FlowFault> byIndent = match(true, end);
+            if (byIndent.size() <= faults.size()) faults = std::move(byIndent);
         }
-        stack_.clear();
-        uncertain_ = false;
+        for (const FlowFault& f : faults) v_.error(f.position, f.piece, f.message);
+        steps_.clear();
+        start_ = end;
     }
 
 private:
-    void report(std::size_t at, const std::string& piece, std::string message) {
-        if (!uncertain_) v_.error(at, piece, std::move(message));
+    std::size_t indentAt(std::size_t position) const {
+        const ProgramLine* line = v_.lineAt(position);
+        return line ? indentOf(line->text) : 0;
     }
 
-    bool inside(std::uint32_t opcode) const {
-        return std::any_of(stack_.begin(), stack_.end(), [&](const Block& b) { return b.opcode == opcode; });
+    // The instruction's line as written, without its indentation.
+    std::string written(std::size_t position) const {
+        const ProgramLine* line = v_.lineAt(position);
+        if (!line) return "";
+        const std::size_t at = line->text.find_first_not_of(' ');
+        return at == std::string::npos ? "" : line->text.substr(at, line->text.find('\n', at) - at);
     }
 
-    void close(std::uint32_t opcode, std::size_t at, const char* name) {
-        if (!stack_.empty() && stack_.back().opcode == opcode) {
-            stack_.pop_back();
-            return;
+    std::string lineOf(std::size_t position) const {
+        const ProgramLine* line = v_.lineAt(position);
+        return line ? "line " + std::to_string(line->line) : "its line";
+    }
+
+    // "'endloop' at line 12", or the end of the program.
+    std::string place(std::size_t position) const {
+        if (position == std::string::npos) return "the end of the program";
+        return "'" + written(position) + "' at " + lineOf(position);
+    }
+
+    // A line of unknown meaning between the two positions (after `from`,
+    // at or before `to`).
+    bool unknownBetween(std::size_t from, std::size_t to) const {
+        const auto it = std::upper_bound(unknown_.begin(), unknown_.end(), from);
+        return it != unknown_.end() && *it <= to;
+    }
+
+    std::string firstWord(std::size_t position) const {
+        const std::string text = written(position);
+        return text.substr(0, text.find(' '));
+    }
+
+    static std::size_t indentOf(const std::string& text) {
+        const std::size_t at = text.find_first_not_of(' ');
+        return at == std::string::npos ? 0 : at;
+    }
+
+    // Where the lines come back out to the block's indentation, before
+    // `before`: the first line after its opening indented no deeper than
+    // it, but its own else; `before` when there is none.
+    std::size_t dedent(const Block& block, std::size_t before) const {
+        for (const ProgramLine& line : v_.linesAfter(block.position)) {
+            if (line.wordOffset >= before) break;
+            if (indentOf(line.text) > block.indent) continue;
+            if (block.opcode == opIf && line.text.compare(block.indent, 4, "else") == 0) continue;
+            return line.wordOffset;
         }
-        report(at, name, std::string(name) + (stack_.empty() ? " without an open " + std::string(blockName(opcode))
-                                                               : " closes the " + std::string(blockName(stack_.back().opcode)) +
-                                                                     " still open"));
-        if (!stack_.empty()) stack_.pop_back();
+        return before;
+    }
+
+    // The block is still open at `before`. Read by indentation, its end is
+    // missing where the lines come back out to its indentation; otherwise
+    // `before` closes `outer` (null: nothing), and a block of the same
+    // kind around this one says why this one is the one left open.
+    FlowFault neverClosed(const Block& block, std::size_t before, bool byIndent, const Block* outer = nullptr) const {
+        const std::size_t missing = byIndent ? dedent(block, before) : before;
+        std::string message = "'" + written(block.position) + "' is never closed: expected end" +
+                              blockName(block.opcode) + " before " + place(missing);
+        if (missing == before && outer && outer->opcode == block.opcode)
+            message += ", which closes '" + written(outer->position) + "' at " + lineOf(outer->position);
+        return {block.position, firstWord(block.position), std::move(message)};
+    }
+
+    // The innermost block of `opcode`, at the indentation of `at` when it
+    // is given; stack.size() when there is none.
+    static std::size_t innermost(const std::vector<Block>& stack, std::uint32_t opcode, const FlowStep* at) {
+        for (std::size_t k = stack.size(); k-- > 0;)
+            if (stack[k].opcode == opcode && (!at || stack[k].indent == at->indent)) return k;
+        return stack.size();
+    }
+
+    std::vector<FlowFault> match(bool byIndent, std::size_t end) const {
+        std::vector<Block> stack;
+        std::vector<FlowFault> faults;
+        // Kinds of block whose opening is missing, told at a step that
+        // needs one (an else, a case, a break), until an end of the kind:
+        // the later steps of the same block are the same fault.
+        std::set<std::uint32_t> missing;
+        // A step without its block: told unless a line of unknown meaning
+        // came before it in the stretch, or the block's missing opening was
+        // told.
+        auto stray = [&](const FlowStep& step, std::uint32_t kind, bool isEnd, std::string message) {
+            const bool told = isEnd ? missing.erase(kind) > 0 : !missing.insert(kind).second;
+            if (told || unknownBetween(start_ == std::string::npos ? 0 : start_, step.position)) return;
+            faults.push_back({step.position, firstWord(step.position), std::move(message)});
+        };
+        // The blocks inside stack[k] are left open where `step` stands.
+        auto closeInside = [&](std::size_t k, const FlowStep& step) {
+            for (std::size_t inner = k + 1; inner < stack.size(); ++inner) {
+                if (!unknownBetween(stack[inner].position, step.position))
+                    faults.push_back(neverClosed(stack[inner], step.position, byIndent, &stack[k]));
+            }
+            stack.resize(k + 1);
+        };
+        for (const FlowStep& step : steps_) {
+            switch (step.opcode) {
+                case opIf:
+                case opLoop:
+                case opSwitch:
+                    stack.push_back({step.opcode, step.position, step.indent});
+                    break;
+                case opElse: {
+                    // Read by indentation, an else with no if at its own is
+                    // one whose if is missing.
+                    const std::size_t k = innermost(stack, opIf, byIndent ? &step : nullptr);
+                    if (k == stack.size()) {
+                        stray(step, opIf, false, "else without an open if");
+                    } else if (stack[k].elsePosition != 0) {
+                        stray(step, opElse, false, "a second else for '" + written(stack[k].position) + "' (its else is at " +
+                                        lineOf(stack[k].elsePosition) + ")");
+                    } else {
+                        closeInside(k, step);
+                        stack[k].elsePosition = step.position;
+                    }
+                    break;
+                }
+                case opEndif:
+                case opEndloop:
+                case opEndswitch: {
+                    const std::uint32_t opens = step.opcode == opEndif ? opIf : step.opcode == opEndloop ? opLoop : opSwitch;
+                    // Read by indentation, an end with no opening at its own
+                    // is one whose opening is missing.
+                    const std::size_t k = innermost(stack, opens, byIndent ? &step : nullptr);
+                    if (k == stack.size()) {
+                        stray(step, opens, true, "end" + std::string(blockName(opens)) + " without an open " + blockName(opens));
+                    } else {
+                        closeInside(k, step);
+                        stack.pop_back();
+                    }
+                    break;
+                }
+                case opCase:
+                case opDefault: {
+                    const char* name = step.opcode == opCase ? "case" : "default";
+                    const std::size_t k = innermost(stack, opSwitch, nullptr);
+                    if (k == stack.size()) stray(step, opSwitch, false, std::string(name) + " outside a switch");
+                    else closeInside(k, step);
+                    break;
+                }
+                case opBreak:
+                case opBreakc:
+                case opContinue:
+                case opContinuec: {
+                    const bool isBreak = step.opcode == opBreak || step.opcode == opBreakc;
+                    const bool inside = std::any_of(stack.begin(), stack.end(), [&](const Block& b) {
+                        return b.opcode == opLoop || (isBreak && b.opcode == opSwitch);
+                    });
+                    if (inside) break;
+                    // A break of a switch whose opening was told already.
+                    if (isBreak && missing.count(opSwitch)) break;
+                    stray(step, opLoop, false, isBreak ? "break outside a loop or switch" : "continue outside a loop");
+                    break;
+                }
+                default:
+                    break;
+            }
+        }
+        for (const Block& block : stack) {
+            if (!unknownBetween(block.position, end)) faults.push_back(neverClosed(block, end, byIndent));
+        }
+        return faults;
     }
 
     Validator& v_;
-    std::vector<Block> stack_;
-    bool uncertain_ = false;
+    std::vector<std::size_t> unknown_;  // word positions of the lines of unknown meaning, in order
+    std::vector<FlowStep> steps_;       // of the stretch so far
+    std::size_t start_ = std::string::npos;  // where the stretch began (npos: the program's start)
 };
 
 bool isPhaseMarker(std::uint32_t opcode) {
@@ -503,6 +675,22 @@ void checkSignatures(const ByteBuffer& container, std::uint32_t programType, con
     }
 }
 
+// Whether the words at `position` stand among declarations: only
+// declarations come before them since the program's start or the last
+// phase marker (a line there whose "dcl" was misspelled is a declaration
+// all the same).
+bool amongDeclarations(std::size_t position, const std::vector<Instruction>& instructions) {
+    bool among = true;
+    for (const Instruction& i : instructions) {
+        if (i.position >= position) break;
+        const bool declaration = disasm::opcodeInfo(i.opcode).kind == disasm::PrintKind::declaration ||
+                                 i.opcode == opCustomData;
+        if (isPhaseMarker(i.opcode)) among = true;
+        else if (!declaration) among = false;
+    }
+    return among;
+}
+
 }  // namespace
 
 std::vector<Diagnostic> validateProgram(const TokenList& program, const std::vector<ProgramLine>& lines,
@@ -517,13 +705,8 @@ std::vector<Diagnostic> validateProgram(const TokenList& program, const std::vec
     Declarations declared;
     std::vector<SignedRegister> inputLines, outputLines;
     std::vector<Instruction> instructions;
-    // Where lines that give no whole instruction stand: a wrong line
-    // without words, and words that do not decode.
+    // Where words that do not decode stand.
     std::vector<std::size_t> unreadable;
-    for (std::size_t k = 0; k < lines.size(); ++k) {
-        const std::size_t end = k + 1 < lines.size() ? lines[k + 1].wordOffset : program.size();
-        if (lines[k].wrong && end == lines[k].wordOffset) unreadable.push_back(lines[k].wordOffset);
-    }
     Instruction inst;
     inst.ranged = disasm::rangedRegisters(program[0]);
     for (std::size_t pos = 2; pos < program.size(); pos += inst.length) {
@@ -542,6 +725,10 @@ std::vector<Diagnostic> validateProgram(const TokenList& program, const std::vec
             pos = next->wordOffset;
             continue;
         }
+        // A wrong line's words need not be what it means: it is judged by
+        // its own error alone, and stands for a line of unknown meaning.
+        const ProgramLine* line = v.lineAt(pos);
+        if (line && line->wrong) continue;
         const std::size_t inputsBefore = declared.inputsToSign.size(), outputsBefore = declared.outputsToSign.size();
         collectDeclaration(inst, declared);
         if (declared.inputsToSign.size() > inputsBefore)
@@ -551,14 +738,28 @@ std::vector<Diagnostic> validateProgram(const TokenList& program, const std::vec
         instructions.push_back(inst);
     }
 
+    // A line of unknown meaning named as a declaration, or standing among
+    // the declarations, may have declared what the uses would be told
+    // about: the uses are not checked. Any but one named as a declaration
+    // may have been a block's opening or end.
+    bool declarationUnknown = false;
+    std::vector<std::size_t> unknownSteps;
+    auto unknownAt = [&](std::size_t position, bool namedDeclaration) {
+        if (namedDeclaration || amongDeclarations(position, instructions)) declarationUnknown = true;
+        if (!namedDeclaration) unknownSteps.push_back(position);
+    };
+    for (const ProgramLine& line : lines) {
+        if (!line.wrong) continue;
+        const std::size_t at = line.text.find_first_not_of(' ');
+        unknownAt(line.wordOffset, at != std::string::npos && line.text.compare(at, 3, "dcl") == 0);
+    }
+    for (const std::size_t at : unreadable) unknownAt(at, false);
+    std::sort(unknownSteps.begin(), unknownSteps.end());
+
     Registers registers{declared, std::nullopt, disasm::rangedRegisters(program[0])};
-    FlowControl flow(v);
+    FlowControl flow(v, std::move(unknownSteps));
     HullPhases phases(v);
-    std::sort(unreadable.begin(), unreadable.end());
-    std::size_t nextUnreadable = 0;
     for (const Instruction& i : instructions) {
-        for (; nextUnreadable < unreadable.size() && unreadable[nextUnreadable] <= i.position; ++nextUnreadable)
-            flow.unreadable();
         const disasm::OpcodeInfo& info = disasm::opcodeInfo(i.opcode);
         if (isPhaseMarker(i.opcode)) {
             if (programType != hullProgram) v.error(i.position, std::string(info.name), std::string(info.name) + " outside a hull shader");
@@ -567,11 +768,10 @@ std::vector<Diagnostic> validateProgram(const TokenList& program, const std::vec
         }
         if (i.opcode == opDclTemps && i.rawCount > 0) registers.temps = i.raw[0];
         flow.instruction(i);
-        if (info.kind == disasm::PrintKind::declaration || i.opcode == opCustomData) continue;
+        if (declarationUnknown || info.kind == disasm::PrintKind::declaration || i.opcode == opCustomData) continue;
         for (unsigned k = 0; k < i.operandCount; ++k) checkOperand(i.operands[k], registers, i.position, v);
         for (unsigned k = 0; k < i.indexOperandCount; ++k) checkOperand(i.indexOperands[k], registers, i.position, v);
     }
-    if (nextUnreadable < unreadable.size()) flow.unreadable();
     flow.finish();
     if (container) checkSignatures(*container, programType, inputLines, outputLines, v);
     std::stable_sort(out.begin(), out.end(), [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });

@@ -24,10 +24,12 @@ struct ProgramLine {
 };
 
 // `program` is the assembled program (version word, length word, the
-// instructions); `lines` in program order. Where a wrong line gives no
-// whole instruction, the blocks around it are not judged: its meaning is
-// not known. `container`, when not null, is
-// the compiled shader whose signatures the inputs and outputs must match.
+// instructions); `lines` in program order. A wrong line is judged by its
+// own error alone: its meaning is not known, so what it may have been is
+// not told again (the registers it may have declared, among the
+// declarations; the block it may have opened or closed). `container`, when
+// not null, is the compiled shader whose signatures the inputs and outputs
+// must match.
 std::vector<Diagnostic> validateProgram(const TokenList& program, const std::vector<ProgramLine>& lines,
                                         const ByteBuffer* container);
 

@@ -54,26 +54,35 @@ int runAssemble(const AssembleOptions& options, const Streams& streams) {
     }
     const std::size_t errors = report(options, text, result, streams.err);
     const std::string output = outputName(options.output);
+    if (errors > 0 && !options.permissive) {
+        // The errors are the faults to mend; what the container would be
+        // without them (one that does not read back, say) is no news.
+        streams.err << "tpfasm-tool: " << errors << (errors == 1 ? " error" : " errors") << "; " << output
+                    << " not written (--permissive writes what the lenient rules give)\n";
+        return 1;
+    }
     if (!result.readBackProblem.empty()) {
         streams.err << output << ": error: the assembled container does not read back: " << result.readBackProblem
                     << "\ntpfasm-tool: " << output << " not written\n";
         return 1;
     }
-    if (errors > 0 && !options.permissive) {
-        streams.err << "tpfasm-tool: " << errors << (errors == 1 ? " error" : " errors") << "; " << output
-                    << " not written (--permissive writes what the lenient rules give)\n";
-        return 1;
+    if (writeOutput(options.output, result.container.data(), result.container.size(), streams) != 0) return 1;
+    // Beside the container on the standard output, the summary goes to
+    // the error stream.
+    std::ostream& summary = options.output == "-" ? streams.err : streams.out;
+    summary << output << ": " << result.keptInstructions
+            << (result.keptInstructions == 1 ? " instruction" : " instructions") << " kept from the reference, "
+            << result.assembledInstructions << " assembled from the text\n";
+    if (errors > 0) {
+        // What the lenient rules made of the text, so that no line is lost
+        // without a word.
+        const std::size_t dropped = result.linesNotAssembled;
+        streams.err << "tpfasm-tool: " << errors << (errors == 1 ? " warning" : " warnings") << "; " << output
+                    << " written as the lenient rules read the text";
+        if (dropped > 0) streams.err << ", and " << dropped << (dropped == 1 ? " line was" : " lines were") << " not assembled";
+        streams.err << "\n";
     }
-    const int status = writeOutput(options.output, result.container.data(), result.container.size(), streams);
-    if (status == 0) {
-        // Beside the container on the standard output, the summary goes to
-        // the error stream.
-        std::ostream& summary = options.output == "-" ? streams.err : streams.out;
-        summary << output << ": " << result.keptInstructions
-                << (result.keptInstructions == 1 ? " instruction" : " instructions") << " kept from the reference, "
-                << result.assembledInstructions << " assembled from the text\n";
-    }
-    return status;
+    return 0;
 }
 
 Subcommand assembleSubcommand() {
@@ -101,11 +110,13 @@ Subcommand assembleSubcommand() {
         "Every line is checked: each piece must read (names, registers, component\n"
         "letters, literals), and what the line assembles to, printed back, must be what\n"
         "it says. Each error is named on stderr as TEXT:LINE:COLUMN: error: with the line\n"
-        "and a caret; the rebuilt container is read back before it is written. Any error\n"
-        "and nothing is written (--strict is this default's name); --permissive tells\n"
-        "the errors as warnings and writes what the lenient rules give, but never a\n"
-        "container that does not read back. OUTPUT replaces a file only when it is\n"
-        "written whole.\n"
+        "and a caret, once, as what to mend (\"expected ',' before 'r0.xyzw'\", a block\n"
+        "left open at its opening line); the rebuilt container is read back before it\n"
+        "is written. Any error and nothing is written (--strict is this default's name);\n"
+        "--permissive tells the errors as TEXT:LINE:COLUMN: warning: and writes what the\n"
+        "lenient rules give, but never a container that does not read back, and counts\n"
+        "the warnings and the lines that were not assembled. OUTPUT replaces a file only\n"
+        "when it is written whole.\n"
         "\n"
         "Exit status: 0 written; 1 an error in TEXT, a file cannot be read or written,\n"
         "CONTAINER is no compiled shader, or the result does not read back (nothing\n"

@@ -93,6 +93,8 @@ TEST_P(TextSlip, IsAnErrorAtItsLineAndColumn) {
     EXPECT_EQ(first.line, slip.errorLine != 0 ? slip.errorLine : slip.line) << listed(result);
     EXPECT_EQ(first.column, slip.column) << listed(result);
     EXPECT_NE(first.message.find(slip.message), std::string::npos) << listed(result);
+    // One fault, one message: nothing that follows from it is told too.
+    EXPECT_EQ(result.diagnostics.size(), 1u) << listed(result);
 }
 
 // Line 12 is "min o0.xyzw, r0.xyzw, cb0[1].xyzw", line 11
@@ -115,12 +117,25 @@ INSTANTIATE_TEST_SUITE_P(
         Slip{"ExponentWithoutPoint", 11, "max r0.xyzw, r0.xyzw, l(1e0)", 25, "unreadable literal value '1e0'"},
         Slip{"IntegerOnAFloatOperand", 11, "max r0.xyzw, r0.xyzw, l(1)", 25, "is not assembled as written"},
         Slip{"LiteralOfTwoValues", 11, "max r0.xyzw, r0.xyzw, l(1.0, 2.0)", 24, "one or four values"},
+        // A missing comma is told as such, wherever it is missing.
+        Slip{"MissingComma", 12, "min o0.xyzw r0.xyzw, cb0[1].xyzw", 13, "expected ',' before 'r0.xyzw'"},
+        Slip{"MissingCommaBeforeNegation", 12, "min o0.xyzw, r0.xyzw -cb0[1].xyzw", 22, "expected ',' before '-cb0[1].xyzw'"},
+        Slip{"MissingCommaBeforeAKeyword", 6, "dcl_constantbuffer CB0[2] immediateIndexed", 27,
+             "expected ',' before 'immediateIndexed'"},
+        Slip{"MissingCommaInALiteral", 11, "max r0.xyzw, r0.xyzw, l(0.000000, 0.000000 0.000000, 0.000000)", 44,
+             "expected ',' before '0.000000'"},
+        Slip{"LiteralNotClosed", 11, "max r0.xyzw, r0.xyzw, l(0.000000, 0.000000, 0.000000, 0.000000", 24,
+             "a literal is written l(value) or l(x, y, z, w)"},
         Slip{"MisspelledName", 12, "minn o0.xyzw, r0.xyzw, cb0[1].xyzw", 1, "unknown instruction 'minn'"},
         Slip{"UnknownKeyword", 7, "dcl_input_ps lineer v0.xyzw", 14, "is not assembled as written"},
         Slip{"DeletedModelLine", 4, "", 1, "expected the shader-model line", 5},
         Slip{"OtherProgramType", 4, "vs_4_0", 1, "a vertex shader (vs_4_0) for a pixel shader's container"},
         Slip{"UnknownModel", 4, "xs_6_10", 1, "expected the shader-model line"},
         Slip{"ModelDigits", 4, "ps_5_00", 1, "unknown shader model"},
+        Slip{"SecondModelLine", 5, "ps_5_0\ndcl_globalFlags refactoringAllowed", 1,
+             "a second shader-model line: the program is ps_5_0 from line 4"},
+        Slip{"MisspelledDeclaration", 9, "dcl_tmps 1", 1, "unknown instruction 'dcl_tmps'"},
+        Slip{"DeletedDeclaration", 9, "", 5, "r0 is used, but no dcl_temps declares", 10},
         Slip{"UnclosedBlock", 9, "dcl_immediateConstantBuffer { { 1.0, 0, 0, 0},", 1, "never closed"},
         // A line marker inside a block is no line of it: the lines after it
         // keep their own numbers.
@@ -129,6 +144,22 @@ INSTANTIATE_TEST_SUITE_P(
              "{ 0, 0, abc, 0} }",
              9, "unreadable literal value 'abc'", 11}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A block whose opening line was deleted: its rows are one fault, told at
+// the first.
+TEST(AssembleChecked, RowsOfABlockNeverOpenedAreOneFault) {
+    const std::string text = withLine(9, "dcl_temps 1\n"
+                                         "                              { 1.000000, 0, 0, 0},\n"
+                                         "                              { 0, 1.000000, 0, 0},\n"
+                                         "                              { 0, 0, 1.000000, 0} }");
+    const CheckedAssembly result = assembleChecked(prepareToolText(bytesOf(text)), demoContainer());
+    ASSERT_EQ(result.diagnostics.size(), 1u) << listed(result);
+    EXPECT_EQ(result.diagnostics[0].line, 10u);
+    EXPECT_EQ(result.diagnostics[0].column, 31u);
+    EXPECT_NE(result.diagnostics[0].message.find("no block is open: its opening line is missing"), std::string::npos)
+        << listed(result);
+    EXPECT_EQ(result.linesNotAssembled, 3u);
+}
 
 TEST(AssembleChecked, EveryErrorIsListedInLineOrder) {
     std::string text = withLine(12, "minn o0.xyzw, r0.xyzw, cb0[1].xyzw");
@@ -175,7 +206,7 @@ TEST(CheckText, AWrongLineBringsNoFollowOnErrors) {
          {"9: unknown instruction 'endiff'"}},
         // The next subroutine is judged again.
         {"blocks after the next label", head + "iff_nz v1.x\nendif\nret\nlabel l0\nif_nz r0.x\nret\n",
-         {"7: unknown instruction 'iff_nz'", "11: if is never closed by endif"}},
+         {"7: unknown instruction 'iff_nz'", "11: 'if_nz r0.x' is never closed: expected endif before 'ret' at line 12"}},
     };
     for (const Case& c : cases) {
         std::vector<std::string> got;

@@ -142,12 +142,12 @@ INSTANTIATE_TEST_SUITE_P(
                 "                              { 0, 1.000000, 0, 0} }\ndcl_output o0.xyzw\nmov o0.xyzw, icb[2].xyzw\nret\n",
                 5, 14, "icb[2] is past the end"},
         Program{"LoopNeverClosed", "cs_5_0\ndcl_thread_group 1, 1, 1\nloop \n  break \nret \n", 3, 1,
-                "loop is never closed by endloop"},
+                "'loop' is never closed: expected endloop before 'ret' at line 5"},
         Program{"ContinueOutsideLoop", "cs_5_0\ndcl_thread_group 1, 1, 1\ncontinue \nret \n", 3, 1,
                 "continue outside a loop"},
         Program{"EndloopClosesAnIf",
-                "cs_5_0\ndcl_thread_group 1, 1, 1\ndcl_temps 1\nloop \n  if_nz r0.x\n  endloop \nendif \nret \n", 6, 3,
-                "endloop closes the if still open"},
+                "cs_5_0\ndcl_thread_group 1, 1, 1\ndcl_temps 1\nloop \n  if_nz r0.x\n  endloop \nendif \nret \n", 5, 3,
+                "'if_nz r0.x' is never closed: expected endif before 'endloop' at line 6"},
         Program{"DefaultOutsideSwitch", "cs_5_0\ndcl_thread_group 1, 1, 1\ndefault \nret \n", 3, 1,
                 "default outside a switch"},
         Program{"BlockOpenAtTheNextPhase",
@@ -155,7 +155,94 @@ INSTANTIATE_TEST_SUITE_P(
                 "dcl_tessellator_domain domain_tri\ndcl_tessellator_partitioning partitioning_integer\n"
                 "dcl_tessellator_output_primitive output_triangle_cw\nhs_fork_phase \ndcl_temps 1\n"
                 "if_nz r0.x\nhs_join_phase \nret \n",
-                10, 1, "if is never closed by endif"}),
+                10, 1, "'if_nz r0.x' is never closed: expected endif before 'hs_join_phase' at line 11"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+
+// A program with every kind of block, which checks clean.
+const std::string blocks =
+    "cs_5_0\n"
+    "dcl_globalFlags refactoringAllowed\n"
+    "dcl_temps 2\n"
+    "dcl_thread_group 1, 1, 1\n"
+    "mov r0.x, l(0)\n"
+    "loop \n"
+    "  uge r0.y, r0.x, l(4)\n"
+    "  breakc_nz r0.y\n"
+    "  if_nz r0.x\n"
+    "    iadd r1.x, r0.x, l(1)\n"
+    "  else \n"
+    "    mov r1.x, l(0)\n"
+    "  endif \n"
+    "  switch r0.x\n"
+    "    case l(1)\n"
+    "    mov r1.y, l(1)\n"
+    "    break \n"
+    "    default \n"
+    "    mov r1.y, l(0)\n"
+    "    break \n"
+    "  endswitch \n"
+    "  iadd r0.x, r0.x, l(1)\n"
+    "endloop \n"
+    "ret \n";
+
+// `blocks` with line `number` (1-based) in place of its own; "" deletes
+// it and keeps the numbers of the others.
+std::string blocksWithLine(std::size_t number, const std::string& line) {
+    std::string text;
+    std::size_t at = 0;
+    for (std::size_t n = 1; at < blocks.size(); ++n) {
+        const std::size_t end = blocks.find('\n', at);
+        text += (n == number ? line : blocks.substr(at, end - at)) + "\n";
+        at = end + 1;
+    }
+    return text;
+}
+
+struct OneFault {
+    const char* name;
+    std::size_t changed;
+    std::string line;  // in place of line `changed`
+    std::size_t errorLine, column;
+    const char* message;  // a part of the one message
+};
+
+void PrintTo(const OneFault& f, std::ostream* out) { *out << f.name; }
+
+class BlockFault : public ::testing::TestWithParam<OneFault> {};
+
+// Each fault is one message, at the line that shows it: a block left open
+// at its opening (by the blocks' indentation), a block whose opening is
+// missing at its first line that needs one; a line without words may
+// have been the block's opening or end, or the declaration, and is all
+// that is told.
+TEST_P(BlockFault, IsOneMessageAtItsLine) {
+    ASSERT_TRUE(checkText(toBytes(blocks), nullptr).empty()) << testing::listedDiagnostics(checkText(toBytes(blocks), nullptr));
+    const OneFault& f = GetParam();
+    const auto diagnostics = checkText(toBytes(blocksWithLine(f.changed, f.line)), nullptr);
+    ASSERT_EQ(diagnostics.size(), 1u) << testing::listedDiagnostics(diagnostics);
+    EXPECT_EQ(diagnostics[0].line, f.errorLine) << testing::listedDiagnostics(diagnostics);
+    EXPECT_EQ(diagnostics[0].column, f.column) << testing::listedDiagnostics(diagnostics);
+    EXPECT_NE(diagnostics[0].message.find(f.message), std::string::npos) << testing::listedDiagnostics(diagnostics);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Blocks, BlockFault,
+    ::testing::Values(
+        OneFault{"DeletedEndif", 13, "", 9, 3,
+                 "'if_nz r0.x' is never closed: expected endif before 'switch r0.x' at line 14"},
+        OneFault{"DeletedEndswitch", 21, "", 14, 3,
+                 "'switch r0.x' is never closed: expected endswitch before 'iadd r0.x, r0.x, l(1)' at line 22"},
+        OneFault{"DeletedEndloop", 23, "", 6, 1, "'loop' is never closed: expected endloop before 'ret' at line 24"},
+        OneFault{"DeletedIf", 9, "", 11, 3, "else without an open if"},
+        OneFault{"DeletedLoop", 6, "", 8, 3, "break outside a loop or switch"},
+        OneFault{"DeletedSwitch", 14, "", 15, 5, "case outside a switch"},
+        OneFault{"SecondElse", 12, "  else", 12, 3, "a second else for 'if_nz r0.x' (its else is at line 11)"},
+        OneFault{"MisspelledIf", 9, "  iff_nz r0.x", 9, 3, "unknown instruction 'iff_nz'"},
+        OneFault{"MisspelledEndif", 13, "  edif", 13, 3, "unknown instruction 'edif'"},
+        OneFault{"MisspelledLoop", 6, "lop", 6, 1, "unknown instruction 'lop'"},
+        OneFault{"DeletedDclTemps", 3, "", 5, 5, "r0 is used, but no dcl_temps declares temporary registers"},
+        OneFault{"MisspelledDclTemps", 3, "dcl_temp 2", 3, 1, "unknown instruction 'dcl_temp'"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

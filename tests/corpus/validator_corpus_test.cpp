@@ -1,11 +1,15 @@
 // The validator on real shaders: each fault of the mutation table, put
 // into a corpus listing that checks clean (shader model 5.0 or 5.1), is
-// found (in the first three listings it applies to), with its container for the signature faults.
+// found (in the first three listings it applies to), with its container for the signature faults;
+// a block's end or opening deleted is one error, an end's told at the
+// opening it leaves open.
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "check/assemble_checked.h"
 #include "support/corpus.h"
@@ -58,6 +62,82 @@ TEST(ValidatorCorpus, FindsEveryMutatedFault) {
         GTEST_SKIP() << "no listing without the shader model 5.1 corpus for" << needSm51 << "; "
                      << testing::corpusMissingMessage(testing::sm51Corpus);
     }
+}
+
+// The kind of block a line opens or ends ("if", "loop", "switch"), by its
+// first word; empty for any other line.
+std::string blockOpened(const std::string& word) {
+    if (word.rfind("if_", 0) == 0) return "if";
+    return word == "loop" || word == "switch" ? word : "";
+}
+std::string blockEnded(const std::string& word) {
+    return word == "endif" || word == "endloop" || word == "endswitch" ? word.substr(3) : "";
+}
+
+TEST(ValidatorCorpus, ADeletedBlockLineIsOneErrorAtTheBlock) {
+    const auto root = testing::corpusRoot();
+    if (!root) GTEST_SKIP() << testing::corpusMissingMessage();
+    std::set<std::string> clean = testing::readNameList(TPFASM_SOURCE_DIR "/tests/corpus/baseline/assembler_identical.txt");
+    for (const std::string& name : testing::readNameList(TPFASM_SOURCE_DIR "/tests/corpus/baseline/assembler_literals.txt"))
+        clean.insert(name);
+    std::size_t listings = 0, ends = 0, openings = 0;
+    for (const auto& entry : testing::readManifest(*root)) {
+        if (!clean.count(entry.name) || listings == 80) continue;
+        const std::string text = testing::readFileText(*root / (entry.name + ".asm"));
+        const std::vector<std::string> lines = testing::textLines(text);
+        // Each end with the line of the opening it closes (1-based).
+        struct Deletion {
+            std::size_t line, opening;
+            std::string kind;
+        };
+        std::vector<Deletion> deletions;
+        std::vector<std::size_t> open;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            const std::string line = testing::trimmed(lines[i]);
+            const std::string word = line.substr(0, line.find(' '));
+            if (!blockOpened(word).empty()) {
+                open.push_back(i + 1);
+                deletions.push_back({i + 1, 0, blockOpened(word)});
+            } else if (!blockEnded(word).empty() && !open.empty()) {
+                deletions.push_back({i + 1, open.back(), blockEnded(word)});
+                open.pop_back();
+            }
+        }
+        if (deletions.empty()) continue;
+        ++listings;
+        // At most eight of a listing's, spread over it.
+        if (deletions.size() > 8) {
+            std::vector<Deletion> spread;
+            for (std::size_t k = 0; k < 8; ++k) spread.push_back(deletions[k * deletions.size() / 8]);
+            deletions = std::move(spread);
+        }
+        const ByteBuffer container = toBytes(testing::readFileText(*root / (entry.name + ".bin")));
+        for (const Deletion& deletion : deletions) {
+            std::string mutated;
+            for (std::size_t i = 0; i < lines.size(); ++i)
+                if (i + 1 != deletion.line) mutated += lines[i] + "\n";
+            const std::vector<Diagnostic> diagnostics = checkText(prepareToolText(toBytes(mutated)), &container);
+            std::size_t errors = 0;
+            for (const Diagnostic& d : diagnostics) errors += d.severity == Severity::error ? 1 : 0;
+            const std::string where = entry.name + " without line " + std::to_string(deletion.line) +
+                                      testing::listedDiagnostics(diagnostics);
+            EXPECT_EQ(errors, 1u) << where;
+            if (diagnostics.empty()) continue;
+            if (deletion.opening != 0) {
+                ++ends;
+                // Told at the opening, which now has no end.
+                EXPECT_EQ(diagnostics.front().line, deletion.opening) << where;
+                EXPECT_TRUE(testing::messageMatches(diagnostics.front().message,
+                                                    "is never closed: expected end" + deletion.kind))
+                    << where;
+            } else {
+                ++openings;
+                EXPECT_TRUE(testing::messageMatches(diagnostics.front().message, "without an open|outside a")) << where;
+            }
+        }
+    }
+    std::printf("validator corpus: %zu block ends and %zu openings deleted in %zu listings\n", ends, openings, listings);
+    EXPECT_GT(ends, 0u);
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ struct TextMutation {
     const char* name;
     std::function<std::optional<std::string>(const std::string&)> apply;
     // A part of the error the fault must give; "a|b": either. (A block
-    // left open inside another is told where the outer one ends.)
+    // left open is told at its opening line.)
     const char* message;
 };
 
@@ -251,18 +251,18 @@ inline std::vector<TextMutation> textMutations() {
          },
          "is past the end of x"},
         {"IfNeverClosed", [=](const std::string& t) { return changeFirstLine(t, lineIs("endif"), removed); },
-         "never closed by endif|closes the if still open"},
+         "is never closed: expected endif before"},
         {"LoopNeverClosed", [=](const std::string& t) { return changeFirstLine(t, lineIs("endloop"), removed); },
-         "never closed by endloop|closes the loop still open"},
+         "is never closed: expected endloop before"},
         {"SwitchNeverClosed", [=](const std::string& t) { return changeFirstLine(t, lineIs("endswitch"), removed); },
-         "never closed by endswitch|closes the switch still open"},
+         "is never closed: expected endswitch before"},
         {"ElseWithoutIf",
          [=](const std::string& t) -> std::optional<std::string> {
              if (t.find("\n  else") == std::string::npos && t.find("\nelse") == std::string::npos) return std::nullopt;
              return changeFirstLine(
                  t, [](const std::string& l) { return trimmed(l).rfind("if_", 0) == 0; }, removed);
          },
-         "without an open if|closes the loop still open|closes the switch still open"},
+         "without an open if"},
         {"CaseOutsideSwitch",
          [=](const std::string& t) {
              return changeFirstLine(t, [](const std::string& l) { return trimmed(l).rfind("switch ", 0) == 0; }, removed);
@@ -281,7 +281,7 @@ inline std::vector<TextMutation> textMutations() {
              if (!programIs(t, "hs_") || t.find("\nhs_fork_phase") == std::string::npos) return std::nullopt;
              return changeFirstLine(t, lineIs("endif"), removed);
          },
-         "never closed by endif"},
+         "is never closed: expected endif before"},
         {"OutputNotInSignature",
          [](const std::string& t) -> std::optional<std::string> {
              if (!programIs(t, "ps_") && !programIs(t, "vs_")) return std::nullopt;

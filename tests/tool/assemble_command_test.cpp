@@ -102,14 +102,60 @@ TEST_F(AssembleCommand, OptionsInAnyOrder) {
     EXPECT_TRUE(fs::exists(dir_ / "out.cbo"));
 }
 
+// --permissive tells every finding as a warning with its caret, and says
+// how many lines the container was written without.
 TEST_F(AssembleCommand, PermissiveNamesLinesWithoutEncodingAsWarnings) {
     ToolRun r = assemble("//\nps_5_0\n  no_such_instruction r0.x  // why\n\n  // fine\nret\n", {"--permissive"});
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.err, path("shader.asm") +
                          ":3:3: warning: unknown instruction 'no_such_instruction'\n"
                          "  no_such_instruction r0.x  // why\n"
-                         "  ^~~~~~~~~~~~~~~~~~~\n");
+                         "  ^~~~~~~~~~~~~~~~~~~\n"
+                         "tpfasm-tool: 1 warning; " + path("out.cbo") +
+                         " written as the lenient rules read the text, and 1 line was not assembled\n");
     EXPECT_TRUE(fs::exists(dir_ / "out.cbo"));
+
+    // Lines that assembled, though not as written, are no lines left out;
+    // a block never closed leaves out every line after its opening.
+    struct Case {
+        std::string text, summary;
+    };
+    const Case cases[] = {
+        {"ps_5_0\nret junk\n", "1 warning; " + path("out.cbo") + " written as the lenient rules read the text\n"},
+        {"ps_5_0\nfrob\nfrob\nret\n", "2 warnings; " + path("out.cbo") +
+                                        " written as the lenient rules read the text, and 2 lines were not assembled\n"},
+        {"ps_5_0\nret\ndcl_immediateConstantBuffer { { 1.0, 0, 0, 0},\n  // a comment\n{ 0, 0, 0, 0},\nret\n",
+         "1 warning; " + path("out.cbo") + " written as the lenient rules read the text, and 3 lines were not assembled\n"},
+    };
+    for (const Case& c : cases) {
+        ToolRun lenient = assemble(c.text, {"--permissive"});
+        EXPECT_EQ(lenient.status, 0) << c.text << lenient.err;
+        EXPECT_TRUE(lenient.err.ends_with("tpfasm-tool: " + c.summary)) << lenient.err;
+    }
+    EXPECT_EQ(assemble(goodText, {"--permissive"}).err, "") << "nothing to say about a clean text";
+}
+
+// Each fault is one message that says what to mend, and nothing follows
+// from it (not the read-back of a container that is not written).
+TEST_F(AssembleCommand, DiagnosticsSayTheLikelyFix) {
+    struct Case {
+        std::string text, told;
+    };
+    const Case cases[] = {
+        {"ps_5_0\ndcl_temps 1\nmov r0.x r0.y\nret\n",
+         ":3:10: error: expected ',' before 'r0.y'\nmov r0.x r0.y\n         ^~~~\n"},
+        {"ps_5_0\ndcl_temps 1\nif_nz r0.x\n  mov r0.x, l(0)\nret\n",
+         ":3:1: error: 'if_nz r0.x' is never closed: expected endif before 'ret' at line 5\nif_nz r0.x\n^~~~~\n"},
+        {"ps_5_0\nps_5_0\nret\n",
+         ":2:1: error: a second shader-model line: the program is ps_5_0 from line 1; this line is not assembled\n"
+         "ps_5_0\n^~~~~~\n"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun r = assemble(c.text);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, path("shader.asm") + c.told + "tpfasm-tool: 1 error; " + path("out.cbo") +
+                             " not written (--permissive writes what the lenient rules give)\n");
+    }
 }
 
 // Errors are the default; --strict is its name. Every error is listed.
@@ -146,13 +192,14 @@ TEST_F(AssembleCommand, CheckTellsErrorsAndWritesNothing) {
 }
 
 // Without a shader-model line the container would not read back: nothing
-// is written, --permissive or not.
+// is written, --permissive or not. The missing line is the one fault told;
+// --permissive, which would write, tells why it does not.
 TEST_F(AssembleCommand, TextWithoutModelLine) {
     for (const Arguments& extra : {Arguments{}, Arguments{"--permissive"}}) {
         ToolRun r = assemble("// only a comment\n", extra);
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find("missing shader-model line"), std::string::npos) << r.err;
-        EXPECT_NE(r.err.find("does not read back"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("does not read back") != std::string::npos, !extra.empty()) << r.err;
         EXPECT_FALSE(fs::exists(dir_ / "out.cbo"));
     }
 }
