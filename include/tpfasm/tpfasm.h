@@ -1,4 +1,4 @@
-// tpfasm: assembling, disassembling and verifying compiled Direct3D 10/11
+// tpfasm: assembling, disassembling, verifying and comparing compiled Direct3D 10/11
 // shaders (DXBC containers: shader models 4.0, 4.1, 5.0 and 5.1, with the
 // register ranges and spaces of 5.1, and the 4_0_level_9_x targets).
 //
@@ -137,6 +137,36 @@ struct VerifyResult {
 // The round trip to run before trusting an edited shader: disassemble,
 // check, assemble back into a copy, compare.
 VerifyResult verify(const Bytes& container);
+
+struct DiffOptions {
+    std::string nameA;  // the inputs' names, in diagnostics and the diff's header
+    std::string nameB;
+    // A text's lines are all assembled from their text, not aligned with
+    // the other input's program.
+    bool fromText = false;
+};
+
+struct DiffResult {
+    bool ok = false;    // both inputs gave a program; otherwise `diagnostics` say why
+    bool same = false;  // the programs agree instruction for instruction, word for word
+    std::size_t differingInstructions = 0;
+    // The first difference: its line in A's program listing (the
+    // shader-model line is line 1), and the instruction there (B's, when
+    // the difference adds to A).
+    std::size_t line = 0;
+    std::string lineText;
+    // The difference as `diff -u` shows the two program listings, with the
+    // words of each removed or added instruction under it as a comment;
+    // empty when the programs are the same.
+    std::string unified;
+    std::vector<Diagnostic> diagnostics;  // about the inputs; an error makes ok false
+};
+
+// The programs of `a` and `b` compared instruction by instruction. Each is
+// a compiled shader or an assembly text; a text is assembled with every
+// check, aligned (as assemble aligns an edit) with the other input's
+// program when that is a compiled shader.
+DiffResult diff(const Bytes& a, const Bytes& b, const DiffOptions& options = {});
 
 // The library's version, as "0.1.0".
 const char* version();

@@ -10,6 +10,7 @@ const std::vector<Subcommand>& subcommands() {
         checkSubcommand(),
         disassembleSubcommand(),
         verifySubcommand(),
+        diffSubcommand(),
         roundtripSubcommand(),
     };
     return table;

@@ -23,6 +23,7 @@ struct Subcommand {
 Subcommand assembleSubcommand();
 Subcommand disassembleSubcommand();
 Subcommand verifySubcommand();
+Subcommand diffSubcommand();
 Subcommand roundtripSubcommand();
 
 // Every subcommand, in the order of the tool's help.

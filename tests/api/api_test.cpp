@@ -67,6 +67,35 @@ TEST(Api, ErrorsHaveLineAndColumn) {
 }
 
 // Containers that are no compiled shaders: an answer in words, no throw.
+// Two programs compared: a container and its own text are the same; an
+// edit differs in its instructions, shown as diff -u of the listings.
+TEST(Api, DiffOfAnEdit) {
+    const Bytes original = readDemoShader(tpfasm::testing::demoPixelShader);
+    const std::string text = disassemble(original).text;
+    const DiffResult same = diff(original, Bytes(text.begin(), text.end()), {"shader.bin", "shader.txt"});
+    EXPECT_TRUE(same.ok);
+    EXPECT_TRUE(same.same);
+    EXPECT_EQ(same.unified, "");
+
+    std::string edit = text;
+    edit.insert(edit.rfind("ret"), "nop\n");
+    const AssembleResult built = assemble(edit, original);
+    ASSERT_TRUE(built.ok);
+    const DiffResult changed = diff(original, built.container, {"shader.bin", "edited.bin"});
+    EXPECT_TRUE(changed.ok);
+    EXPECT_FALSE(changed.same);
+    EXPECT_EQ(changed.differingInstructions, 1u);
+    EXPECT_EQ(changed.lineText, "nop ");
+    EXPECT_EQ(changed.unified.find("--- shader.bin\n+++ edited.bin\n@@ "), 0u) << changed.unified;
+
+    const std::string bad = text + "frobnicate\n";
+    const DiffResult broken = diff(original, Bytes(bad.begin(), bad.end()), {"shader.bin", "bad.txt"});
+    EXPECT_FALSE(broken.ok);
+    ASSERT_FALSE(broken.diagnostics.empty());
+    EXPECT_EQ(broken.diagnostics[0].file, "bad.txt");
+    EXPECT_EQ(broken.diagnostics[0].severity, Severity::error);
+}
+
 TEST(Api, BadContainersAreAnswersInWords) {
     const Bytes original = readDemoShader(tpfasm::testing::demoPixelShader);
     Bytes noProgram = original;

@@ -3,6 +3,7 @@
 // (the listing printed literals short, which the lines that stand for their
 // instructions untouched keep); after one edit (a nop inserted, a literal
 // changed) every instruction the edit did not touch must keep its words.
+// The instruction-level diff of the nop's edit finds that one instruction.
 // The committed lists of the listings that do may only grow.
 #include <gtest/gtest.h>
 
@@ -18,6 +19,7 @@
 #include "base/split_lines.h"
 #include "check/assemble_checked.h"
 #include "rebuild/assemble_text.h"
+#include "rebuild/program_comparison.h"
 #include "rebuild/program_diff.h"
 #include "rebuild/reference_alignment.h"
 #include "support/corpus.h"
@@ -102,7 +104,14 @@ void tryNop(const std::string& name, const ByteBuffer& text, const ByteBuffer& c
     TokenList expected = reference;
     expected.insert(expected.begin() + std::ptrdiff_t(at[k].offset + at[k].length), 0x0100003Au);
     expected[1] += 1;
-    if (produced && *produced == expected) f.nop.push_back(name);
+    if (produced && *produced == expected) {
+        f.nop.push_back(name);
+        // The instruction-level diff finds the one inserted and nothing else.
+        const ProgramComparison diff = comparePrograms(reference, *produced);
+        EXPECT_EQ(diff.differing, 1u) << name;
+        const auto first = firstDifference(diff);
+        EXPECT_TRUE(first && !first->a && first->b == k + 2) << name;
+    }
 }
 
 // The first float literal of the program body changed: every other

@@ -217,7 +217,7 @@ TEST_F(VerifyCommand, UsageErrors) {
     EXPECT_EQ(verify({"a.bin", "-o", "b.txt"}), 2);
     EXPECT_EQ(verify({"--frobnicate", "a.bin"}), 2);
     EXPECT_EQ(verify({"--help"}), 0);
-    EXPECT_NE(out_.str().find("usage: tpfasm-tool verify [-j N] [CONTAINER...]"), std::string::npos);
+    EXPECT_NE(out_.str().find("usage: tpfasm-tool verify [-j N] [--against REF] [CONTAINER...]"), std::string::npos);
     EXPECT_EQ(verify({"-j", "0", "a.bin"}), 2);
     EXPECT_EQ(verify({"-j", "many", "a.bin"}), 2);
 }
