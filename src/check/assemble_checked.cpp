@@ -173,6 +173,19 @@ private:
         }
     }
 
+    // The piece of `text` from `offset` to the next blank or separator
+    // outside brackets: "r0.xyzw", "-r1.x", "l(1, 2, 3, 0)", "cb0[r0.x + 1].x".
+    static std::string_view operandAt(std::string_view text, std::size_t offset) {
+        std::size_t end = offset;
+        for (int depth = 0; end < text.size(); ++end) {
+            const char c = text[end];
+            if (c == '(' || c == '[') ++depth;
+            else if ((c == ')' || c == ']') && depth-- == 0) break;
+            else if (depth == 0 && (c == ' ' || c == ',' || c == '\n')) break;
+        }
+        return text.substr(offset, std::max<std::size_t>(1, end - offset));
+    }
+
     static std::size_t firstNonBlank(std::string_view text) {
         const std::size_t at = text.find_first_not_of(' ');
         return at == std::string_view::npos ? 0 : at;
@@ -260,12 +273,9 @@ private:
                     "the line ends early: it assembles to " + assembled);
                 return;
             case PrintedDifference::Kind::missingMark: {
-                // The piece that should follow the mark: up to the next
-                // blank or separator ("r0.xyzw", "-r1.x", "immediateIndexed").
-                const std::string_view rest = text.substr(difference->offset);
-                const std::size_t end = std::max<std::size_t>(1, std::min(rest.size(), rest.find_first_of(" ,)\n")));
-                add(text, lineNumbers, difference->offset, end,
-                    std::string("expected '") + difference->mark + "' before " + shown(rest.substr(0, end)));
+                const std::string_view piece = operandAt(text, difference->offset);
+                add(text, lineNumbers, difference->offset, piece.size(),
+                    std::string("expected '") + difference->mark + "' before " + shown(piece));
                 return;
             }
         }

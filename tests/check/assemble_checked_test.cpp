@@ -122,6 +122,8 @@ INSTANTIATE_TEST_SUITE_P(
         Slip{"MissingCommaBeforeNegation", 12, "min o0.xyzw, r0.xyzw -cb0[1].xyzw", 22, "expected ',' before '-cb0[1].xyzw'"},
         Slip{"MissingCommaBeforeAKeyword", 6, "dcl_constantbuffer CB0[2] immediateIndexed", 27,
              "expected ',' before 'immediateIndexed'"},
+        Slip{"MissingCommaBeforeALiteral", 11, "max r0.xyzw, r0.xyzw l(0.000000, 0.000000, 0.000000, 0.000000)", 22,
+             "expected ',' before 'l(0.000000, 0.000000, 0.000000, 0.000000)'"},
         Slip{"MissingCommaInALiteral", 11, "max r0.xyzw, r0.xyzw, l(0.000000, 0.000000 0.000000, 0.000000)", 44,
              "expected ',' before '0.000000'"},
         Slip{"LiteralNotClosed", 11, "max r0.xyzw, r0.xyzw, l(0.000000, 0.000000, 0.000000, 0.000000", 24,
