@@ -675,20 +675,29 @@ void checkSignatures(const ByteBuffer& container, std::uint32_t programType, con
     }
 }
 
+// An instruction that decodes whole: where it begins, and whether only
+// declarations stand from the program's start or the last phase marker up
+// to it, itself included. Instructions are decoded again when they are
+// checked: a record of each kept between the passes would take some
+// hundred times the room of its words.
+struct ReadableInstruction {
+    std::size_t position;
+    bool declarationsSoFar;
+};
+
+bool declarationsSoFar(const Instruction& i, bool before) {
+    if (isPhaseMarker(i.opcode)) return true;
+    return before && (disasm::opcodeInfo(i.opcode).kind == disasm::PrintKind::declaration || i.opcode == opCustomData);
+}
+
 // Whether the words at `position` stand among declarations: only
 // declarations come before them since the program's start or the last
 // phase marker (a line there whose "dcl" was misspelled is a declaration
 // all the same).
-bool amongDeclarations(std::size_t position, const std::vector<Instruction>& instructions) {
-    bool among = true;
-    for (const Instruction& i : instructions) {
-        if (i.position >= position) break;
-        const bool declaration = disasm::opcodeInfo(i.opcode).kind == disasm::PrintKind::declaration ||
-                                 i.opcode == opCustomData;
-        if (isPhaseMarker(i.opcode)) among = true;
-        else if (!declaration) among = false;
-    }
-    return among;
+bool amongDeclarations(std::size_t position, const std::vector<ReadableInstruction>& readable) {
+    const auto after = std::lower_bound(readable.begin(), readable.end(), position,
+                                        [](const ReadableInstruction& r, std::size_t p) { return r.position < p; });
+    return after == readable.begin() || (after - 1)->declarationsSoFar;
 }
 
 }  // namespace
@@ -704,7 +713,7 @@ std::vector<Diagnostic> validateProgram(const TokenList& program, const std::vec
     // a later phase, or after a subroutine's label).
     Declarations declared;
     std::vector<SignedRegister> inputLines, outputLines;
-    std::vector<Instruction> instructions;
+    std::vector<ReadableInstruction> readable;
     // Where words that do not decode stand.
     std::vector<std::size_t> unreadable;
     Instruction inst;
@@ -735,7 +744,7 @@ std::vector<Diagnostic> validateProgram(const TokenList& program, const std::vec
             inputLines.push_back({declared.inputsToSign.back(), declared.inputMasks.back(), pos});
         if (declared.outputsToSign.size() > outputsBefore)
             outputLines.push_back({declared.outputsToSign.back(), declared.outputMasks.back(), pos});
-        instructions.push_back(inst);
+        readable.push_back({pos, declarationsSoFar(inst, readable.empty() || readable.back().declarationsSoFar)});
     }
 
     // A line of unknown meaning named as a declaration, or standing among
@@ -745,7 +754,7 @@ std::vector<Diagnostic> validateProgram(const TokenList& program, const std::vec
     bool declarationUnknown = false;
     std::vector<std::size_t> unknownSteps;
     auto unknownAt = [&](std::size_t position, bool namedDeclaration) {
-        if (namedDeclaration || amongDeclarations(position, instructions)) declarationUnknown = true;
+        if (namedDeclaration || amongDeclarations(position, readable)) declarationUnknown = true;
         if (!namedDeclaration) unknownSteps.push_back(position);
     };
     for (const ProgramLine& line : lines) {
@@ -759,7 +768,10 @@ std::vector<Diagnostic> validateProgram(const TokenList& program, const std::vec
     Registers registers{declared, std::nullopt, disasm::rangedRegisters(program[0])};
     FlowControl flow(v, std::move(unknownSteps));
     HullPhases phases(v);
-    for (const Instruction& i : instructions) {
+    Instruction i;
+    i.ranged = inst.ranged;
+    for (const ReadableInstruction& r : readable) {
+        disasm::decodeInstruction(program.data(), program.size(), r.position, i);
         const disasm::OpcodeInfo& info = disasm::opcodeInfo(i.opcode);
         if (isPhaseMarker(i.opcode)) {
             if (programType != hullProgram) v.error(i.position, std::string(info.name), std::string(info.name) + " outside a hull shader");
