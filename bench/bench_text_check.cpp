@@ -129,29 +129,52 @@ std::string largeProgram(std::size_t bytes) {
 // The demo's textured pixel shader (demo/source/textured_ps.asm).
 constexpr const char* texturedPixelShader = "ShaderCache/3a7c1e90b2d45f68-01.bin";
 
-// The text and a container for it in a folder of their own, made once.
-struct LargeText {
-    fs::path dir, text, container, output;
+// The same size in the shortest instruction lines there are: what the
+// check keeps for each line weighs most against the text here.
+std::string shortestLines(std::size_t bytes) {
+    std::string text = "ps_5_0\n";
+    while (text.size() < bytes) text += "nop\n";
+    return text + "ret\n";
+}
+
+// A text, and its own container: the text assembled into a copy of the
+// demo's pixel shader, the reference that an edit of the text is
+// assembled against (its lines keep the reference's words).
+struct MeasuredText {
+    fs::path text, reference;
     std::size_t size = 0;
-    LargeText() {
+};
+
+// The texts in a folder of their own, made once.
+struct LargeTexts {
+    fs::path dir, output;
+    MeasuredText varied, shortest;
+    LargeTexts() {
         dir = fs::temp_directory_path() / "tpfasm-bench-text-check";
         fs::create_directories(dir);
-        text = dir / "large.txt", container = dir / "large.bin", output = dir / "out.bin";
-        const std::string source = largeProgram(std::size_t(8) << 20);
-        size = source.size();
-        std::ofstream(text, std::ios::binary) << source;
-        // A pixel shader's container whose program the text replaces.
-        fs::copy_file(testing::demoShaderPath(texturedPixelShader), container, fs::copy_options::overwrite_existing);
+        output = dir / "out.bin";
+        const fs::path demo = dir / "demo.bin";
+        fs::copy_file(testing::demoShaderPath(texturedPixelShader), demo, fs::copy_options::overwrite_existing);
+        varied = make("varied", largeProgram(std::size_t(8) << 20), demo);
+        shortest = make("shortest", shortestLines(std::size_t(8) << 20), demo);
     }
-    ~LargeText() {
+    ~LargeTexts() {
         std::error_code ec;
         fs::remove_all(dir, ec);
     }
+
+    MeasuredText make(const std::string& name, const std::string& source, const fs::path& demo) const {
+        MeasuredText t{dir / (name + ".txt"), dir / (name + ".bin"), source.size()};
+        std::ofstream(t.text, std::ios::binary) << source;
+        std::ostringstream out, err;
+        tool::runTool({"assemble", t.text.string(), demo.string(), "-o", t.reference.string()}, out, err);
+        return t;
+    }
 };
 
-const LargeText& largeText() {
-    static const LargeText text;
-    return text;
+const LargeTexts& largeTexts() {
+    static const LargeTexts texts;
+    return texts;
 }
 
 // The tool run once per iteration; the peak of the bytes held during it,
@@ -170,17 +193,27 @@ void runMeasured(benchmark::State& state, const tool::Arguments& args, std::size
     state.counters["peak_bytes_per_text_byte"] = perByte;
 }
 
-void BM_CheckMemory(benchmark::State& state) {
-    const LargeText& t = largeText();
-    runMeasured(state, {"check", t.text.string()}, t.size);
+// Which text (0: varied lines, 1: the shortest lines) and, for assemble,
+// into which container (0: another program's, 1: its own reference).
+const MeasuredText& textOf(const benchmark::State& state) {
+    return state.range(0) == 0 ? largeTexts().varied : largeTexts().shortest;
 }
-BENCHMARK(BM_CheckMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+void BM_CheckMemory(benchmark::State& state) {
+    const MeasuredText& t = textOf(state);
+    if (state.range(1) == 0) runMeasured(state, {"check", t.text.string()}, t.size);
+    else runMeasured(state, {"check", t.text.string(), t.reference.string()}, t.size);
+}
+BENCHMARK(BM_CheckMemory)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"shortest", "reference"})
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
 
 void BM_AssembleMemory(benchmark::State& state) {
-    const LargeText& t = largeText();
-    runMeasured(state, {"assemble", t.text.string(), t.container.string(), "-o", t.output.string()}, t.size);
+    const MeasuredText& t = textOf(state);
+    const fs::path into = state.range(1) == 0 ? largeTexts().dir / "demo.bin" : t.reference;
+    runMeasured(state, {"assemble", t.text.string(), into.string(), "-o", largeTexts().output.string()}, t.size);
 }
-BENCHMARK(BM_AssembleMemory)->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AssembleMemory)->ArgsProduct({{0, 1}, {0, 1}})->ArgNames({"shortest", "reference"})
+    ->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

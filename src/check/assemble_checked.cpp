@@ -44,8 +44,9 @@ std::string shown(std::string_view text) {
 // disassembler prints them has nothing to check in it.
 class LineChecker {
 public:
-    LineChecker(std::vector<Diagnostic>& out, const ReferenceAlignment* alignment)
-        : out_(out), alignment_(alignment) {}
+    // `file` is the text the walk reads, kept while the checker's lines are.
+    LineChecker(std::vector<Diagnostic>& out, const ReferenceAlignment* alignment, const ByteBuffer& file)
+        : out_(out), alignment_(alignment), texts_(file) {}
 
     TokenList operator()(std::string_view text, LineNumbers lineNumbers) {
         const AlignedUnit unit = nextUnit();
@@ -107,7 +108,7 @@ public:
         // wrong ones (those without words too).
         const bool wrong = strayRow || std::any_of(out_.begin() + std::ptrdiff_t(before), out_.end(),
                                                    [](const Diagnostic& d) { return d.severity == Severity::error; });
-        if (!words.empty() || wrong) lines_.push_back({at, lineNumbers.front(), std::string(text), wrong});
+        if (!words.empty() || wrong) lines_.push_back({at, lineNumbers.front(), texts_.keep(text), wrong});
         return words;
     }
 
@@ -153,7 +154,7 @@ private:
 
     TokenList keep(std::string_view text, LineNumbers lineNumbers, std::size_t instruction) {
         const auto words = alignment_->words(instruction);
-        lines_.push_back({position_, lineNumbers.front(), std::string(text)});
+        lines_.push_back({position_, lineNumbers.front(), texts_.keep(text)});
         position_ += words.size();
         ++kept_;
         return TokenList(words.begin(), words.end());
@@ -291,6 +292,7 @@ private:
     std::size_t modelLine_ = 0;
     std::size_t position_ = 0;  // of the next line's words in the program
     std::vector<ProgramLine> lines_;
+    KeptTexts texts_;  // those of lines_
     std::string_view indexed_;  // the text whose line feeds breaks_ holds
     std::vector<std::size_t> breaks_;
     bool strayRows_ = false;  // the last line was a row of a block never opened
@@ -335,16 +337,18 @@ void checkProgramType(const ByteBuffer& container, std::uint32_t version, std::s
 
 }  // namespace
 
-ByteBuffer prepareToolText(const ByteBuffer& text) {
-    ByteBuffer out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    if (text.size() >= 3 && text[0] == 0xEF && text[1] == 0xBB && text[2] == 0xBF) i = 3;
-    for (; i < text.size(); ++i) {
-        const bool loneReturn = text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n');
-        out.push_back(loneReturn ? std::uint8_t('\n') : text[i]);
+ByteBuffer prepareToolText(ByteBuffer text) {
+    // In place: a text may be as large as the memory allows.
+    if (text.size() >= 3 && text[0] == 0xEF && text[1] == 0xBB && text[2] == 0xBF) text.erase(text.begin(), text.begin() + 3);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r' && (i + 1 == text.size() || text[i + 1] != '\n')) text[i] = '\n';
     }
-    return out;
+    return text;
+}
+
+std::uint64_t checkMemoryBound(const ByteBuffer& text, std::size_t containerBytes) {
+    const std::uint64_t lines = std::uint64_t(std::count(text.begin(), text.end(), std::uint8_t('\n'))) + 1;
+    return 8 * std::uint64_t(text.size()) + 128 * lines + 8 * std::uint64_t(containerBytes);
 }
 
 bool CheckedAssembly::hasErrors() const {
@@ -400,7 +404,7 @@ std::size_t linesWithTextFrom(const ByteBuffer& text, std::size_t first) {
 WalkResult checkWalk(const ByteBuffer& text, const ByteBuffer* container, WordsFrom from,
                      std::vector<Diagnostic>& out) {
     const std::optional<ReferenceAlignment> aligned = alignment(text, container, from);
-    LineChecker checker(out, aligned ? &*aligned : nullptr);
+    LineChecker checker(out, aligned ? &*aligned : nullptr, text);
     AssembledText assembled = assembleTextNumbered(
         text, [&](std::string_view line, LineNumbers numbers) { return checker(line, numbers); });
 
@@ -423,8 +427,9 @@ WalkResult checkWalk(const ByteBuffer& text, const ByteBuffer* container, WordsF
     }
     if (const auto version = checker.version()) {
         if (container) checkProgramType(*container, *version, checker.modelLine(), out);
-        // The validator reads the program as the rebuild will store it.
-        TokenList program = assembled.program;
+        // The validator reads the program as the rebuild will store it,
+        // with its length word set (as the rebuild sets it).
+        TokenList& program = assembled.program;
         if (assembled.lengthWord < program.size()) program[assembled.lengthWord] = std::uint32_t(program.size());
         if (assembled.lengthWord == 1) {
             std::vector<ProgramLine> withOpenBlock;

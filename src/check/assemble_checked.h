@@ -5,6 +5,7 @@
 // rebuild is the same walk and the same encoder, without the checks.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,7 @@ namespace tpfasm {
 // The text as the per-file tool reads it: a UTF-8 byte-order mark at the
 // start is skipped and a carriage return that no line feed follows ends a
 // line as a line feed does.
-ByteBuffer prepareToolText(const ByteBuffer& text);
+ByteBuffer prepareToolText(ByteBuffer text);
 
 // Where the words of a line come from when a text is assembled with the
 // compiled shader it was made from.
@@ -50,6 +51,13 @@ struct CheckedAssembly {
 
     bool hasErrors() const;
 };
+
+// A bound, from above, on the memory that checking or assembling `text`
+// takes (the text itself included) with a container of `containerBytes`
+// (0 for none). bench_text_check measures it: 4 to 9 bytes per byte of a
+// real program's text, up to 33 for a text of nothing but the shortest
+// instruction lines; what each line keeps weighs most there.
+std::uint64_t checkMemoryBound(const ByteBuffer& text, std::size_t containerBytes);
 
 // `text` is prepared already (prepareToolText).
 CheckedAssembly assembleChecked(const ByteBuffer& text, const ByteBuffer& container,

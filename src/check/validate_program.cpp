@@ -74,9 +74,9 @@ public:
         d.column = line ? 1 : 0;
         d.message = std::move(message);
         if (line) {
-            const std::string& text = line->text;
+            const std::string_view text = line->text;
             std::size_t at = text.find_first_not_of(' ');
-            for (std::size_t from = 0; !piece.empty() && (from = text.find(piece, from)) != std::string::npos; ++from) {
+            for (std::size_t from = 0; !piece.empty() && (from = text.find(piece, from)) != std::string_view::npos; ++from) {
                 const bool startsWord = from == 0 || !std::isalnum(static_cast<unsigned char>(text[from - 1]));
                 const std::size_t end = from + piece.size();
                 const bool endsWord = end >= text.size() || !std::isdigit(static_cast<unsigned char>(text[end]));
@@ -90,7 +90,7 @@ public:
             const std::size_t breaks = std::size_t(std::count(text.begin(), text.begin() + std::ptrdiff_t(at), '\n'));
             const std::size_t lineStart = breaks == 0 ? 0 : text.rfind('\n', at) + 1;
             d.line += breaks;
-            d.column = (at == std::string::npos ? 0 : at - lineStart) + 1;
+            d.column = (at == std::string_view::npos ? 0 : at - lineStart) + 1;
         }
         out_.push_back(std::move(d));
     }
@@ -417,7 +417,7 @@ private:
         const ProgramLine* line = v_.lineAt(position);
         if (!line) return "";
         const std::size_t at = line->text.find_first_not_of(' ');
-        return at == std::string::npos ? "" : line->text.substr(at, line->text.find('\n', at) - at);
+        return at == std::string_view::npos ? "" : std::string(line->text.substr(at, line->text.find('\n', at) - at));
     }
 
     std::string lineOf(std::size_t position) const {
@@ -443,9 +443,9 @@ private:
         return text.substr(0, text.find(' '));
     }
 
-    static std::size_t indentOf(const std::string& text) {
+    static std::size_t indentOf(std::string_view text) {
         const std::size_t at = text.find_first_not_of(' ');
-        return at == std::string::npos ? 0 : at;
+        return at == std::string_view::npos ? 0 : at;
     }
 
     // Where the lines come back out to the block's indentation, before

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/types.h"
@@ -17,7 +18,9 @@ namespace tpfasm {
 struct ProgramLine {
     std::size_t wordOffset = 0;
     std::size_t line = 0;  // 1-based
-    std::string text;      // the line (a block: its lines joined by line feeds)
+    // The line (a block: its lines joined by line feeds), held by the
+    // caller while the validator runs.
+    std::string_view text;
     // The line was found wrong: its words (none, maybe) need not be what it
     // means, and what the lines after it hold is read from the next line on.
     bool wrong = false;

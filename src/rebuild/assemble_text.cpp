@@ -1,6 +1,7 @@
 #include "rebuild/assemble_text.h"
 
 #include <cstring>
+#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -200,6 +201,13 @@ AssembledText assembleText(const ByteBuffer& text) {
 
 AssembledText assembleTextNumbered(const ByteBuffer& text, const NumberedLineEncoder& encode) {
     return walkText(text, encode);
+}
+
+std::string_view KeptTexts::keep(std::string_view text) {
+    const std::less_equal<const char*> notAfter;
+    if (notAfter(file_.data(), text.data()) && notAfter(text.data() + text.size(), file_.data() + file_.size()))
+        return text;
+    return copies_.emplace_back(text);
 }
 
 }  // namespace tpfasm

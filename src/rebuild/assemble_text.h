@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <span>
 #include <string>
@@ -54,5 +55,23 @@ AssembledText assembleText(const ByteBuffer& text);
 using LineNumbers = std::span<const std::size_t>;
 using NumberedLineEncoder = std::function<TokenList(std::string_view text, LineNumbers lineNumbers)>;
 AssembledText assembleTextNumbered(const ByteBuffer& text, const NumberedLineEncoder& encode);
+
+// The texts the walk hands over, kept past the call that gets them: most
+// are parts of the file's text and are kept as views of it; one the walk
+// made (a block joined from its lines, a line whose tabs became blanks) is
+// in a buffer it reuses, and is copied. A copy of every line would take
+// several times the text's size.
+class KeptTexts {
+public:
+    // `file` is the text the walk reads; it must outlive the kept texts.
+    explicit KeptTexts(const ByteBuffer& file)
+        : file_(reinterpret_cast<const char*>(file.data()), file.size()) {}
+
+    std::string_view keep(std::string_view text);
+
+private:
+    std::string_view file_;
+    std::deque<std::string> copies_;
+};
 
 }  // namespace tpfasm

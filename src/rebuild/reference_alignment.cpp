@@ -44,7 +44,7 @@ struct Gap {
 
 class Aligner {
 public:
-    Aligner(ReferenceAlignment& out, const std::vector<std::string>& texts, const std::vector<std::size_t>& compared,
+    Aligner(ReferenceAlignment& out, const std::vector<std::string_view>& texts, const std::vector<std::size_t>& compared,
             const SpelledAlike& alike)
         : out_(out), texts_(texts), compared_(compared), alike_(alike) {}
 
@@ -114,7 +114,7 @@ private:
     }
 
     ReferenceAlignment& out_;
-    const std::vector<std::string>& texts_;
+    const std::vector<std::string_view>& texts_;
     const std::vector<std::size_t>& compared_;
     const SpelledAlike& alike_;
 };
@@ -177,9 +177,10 @@ ReferenceAlignment alignWithReference(const ByteBuffer& text, TokenList program,
     out.instructions = programInstructions(out.program);
 
     // The texts as the walk hands them to its encoder.
-    std::vector<std::string> texts;
+    KeptTexts kept(text);
+    std::vector<std::string_view> texts;
     const AssembledText walked = assembleTextNumbered(text, [&](std::string_view source, LineNumbers) {
-        texts.emplace_back(source);
+        texts.push_back(kept.keep(source));
         return TokenList();
     });
     out.units.resize(texts.size());

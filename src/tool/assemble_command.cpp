@@ -2,10 +2,11 @@
 
 #include <ostream>
 #include <stdexcept>
+#include <utility>
 
-#include "base/split_lines.h"
 #include "check/assemble_checked.h"
 #include "tool/diagnostic_text.h"
+#include "tool/text_memory.h"
 #include "tool/tool_files.h"
 
 namespace tpfasm::tool {
@@ -15,12 +16,12 @@ namespace {
 // Every diagnostic, in line order; returns how many errors there were.
 std::size_t report(const AssembleOptions& options, const ByteBuffer& text, const CheckedAssembly& result,
                    std::ostream& err) {
-    const LineList lines = text.empty() ? LineList() : splitLines(text.data(), text.size());
+    const auto lines = linesNamed(text, result.diagnostics);
     const std::string name = inputName(options.text);
     std::size_t errors = 0;
-    for (const Diagnostic& d : result.diagnostics) {
-        err << diagnosticText(name, d, lines, options.permissive);
-        if (d.severity == Severity::error) ++errors;
+    for (std::size_t k = 0; k < result.diagnostics.size(); ++k) {
+        err << diagnosticText(name, result.diagnostics[k], lines[k], options.permissive);
+        if (result.diagnostics[k].severity == Severity::error) ++errors;
     }
     return errors;
 }
@@ -45,7 +46,8 @@ int runAssemble(const AssembleOptions& options, const Streams& streams) {
     auto container = readInput(options.container, streams, containerInput);
     if (!container) return 1;
 
-    const ByteBuffer text = prepareToolText(*rawText);
+    if (!textFitsInMemory(options.text, *rawText, container->size(), streams.err)) return 1;
+    const ByteBuffer text = prepareToolText(std::move(*rawText));
     const CheckedAssembly result =
         assembleChecked(text, *container, options.fromText ? WordsFrom::text : WordsFrom::reference);
     if (!result.containerProblem.empty()) {

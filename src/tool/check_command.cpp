@@ -1,10 +1,11 @@
 #include "tool/check_command.h"
 
 #include <ostream>
+#include <utility>
 
-#include "base/split_lines.h"
 #include "check/assemble_checked.h"
 #include "tool/diagnostic_text.h"
+#include "tool/text_memory.h"
 #include "tool/tool_files.h"
 
 namespace tpfasm::tool {
@@ -24,14 +25,15 @@ int runCheckArguments(const CommandArguments& args, const Streams& streams) {
         container = readInput(paths[1], streams, containerInput);
         if (!container) return 1;
     }
-    const ByteBuffer text = prepareToolText(*rawText);
+    if (!textFitsInMemory(paths[0], *rawText, container ? container->size() : 0, streams.err)) return 1;
+    const ByteBuffer text = prepareToolText(std::move(*rawText));
     const std::vector<Diagnostic> diagnostics = checkText(text, container ? &*container : nullptr,
                                                           args.has("--from-text") ? WordsFrom::text : WordsFrom::reference);
-    const LineList lines = text.empty() ? LineList() : splitLines(text.data(), text.size());
+    const auto lines = linesNamed(text, diagnostics);
     std::size_t errors = 0;
-    for (const Diagnostic& d : diagnostics) {
-        streams.err << diagnosticText(inputName(paths[0]), d, lines);
-        if (d.severity == Severity::error) ++errors;
+    for (std::size_t k = 0; k < diagnostics.size(); ++k) {
+        streams.err << diagnosticText(inputName(paths[0]), diagnostics[k], lines[k]);
+        if (diagnostics[k].severity == Severity::error) ++errors;
     }
     if (errors > 0) {
         streams.err << "tpfasm-tool: " << errors << (errors == 1 ? " error" : " errors") << " in "

@@ -205,6 +205,38 @@ TEST_F(HostileToolFiles, MemoryRunningOutIsAMessage) {
     }
 }
 
+// A text whose check would take more memory than the process may have is
+// refused in words before the check starts (its lines are counted: what
+// each keeps weighs most); one that fits is checked under the same limit.
+TEST_F(HostileToolFiles, ATextTooLargeForTheMemoryIsRefusedBeforeItsCheck) {
+    if (!addressSpaceCanBeLimited) GTEST_SKIP() << "the sanitizers' shadow memory cannot be limited";
+    std::string many = "ps_5_0\n", few = "ps_5_0\n";
+    while (many.size() < (32u << 20)) many += "nop\n";
+    for (int k = 0; k < 1000; ++k) few += "nop\n";
+    put("many.txt", ByteBuffer(many.begin(), many.end()));
+    put("few.txt", ByteBuffer(few.begin(), few.end()));
+    const auto someRoom = [] { limitAddressSpace(mappedBytes() + (256ull << 20)); };
+    const std::vector<tool::Arguments> commands = {
+        {"check", path("many.txt")},
+        {"check", path("many.txt"), path("good.bin")},
+        {"assemble", path("many.txt"), path("good.bin"), "-o", path("out.cbo")},
+    };
+    for (const tool::Arguments& args : commands) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        ChildRun r = runToolInChild(dir, args, +someRoom);
+        ASSERT_TRUE(r.exited) << "signal " << r.signal;
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find(path("many.txt") + ": checking this text of 32 MB may take up to"), std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find("nothing is done"), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(dir / "out.cbo"));
+    }
+    ChildRun fits = runToolInChild(dir, {"assemble", path("few.txt"), path("good.bin"), "-o", path("out.cbo")}, +someRoom);
+    ASSERT_TRUE(fits.exited) << "signal " << fits.signal;
+    EXPECT_EQ(fits.status, 0) << fits.err;
+    EXPECT_TRUE(fs::exists(dir / "out.cbo"));
+}
+
 // Over the file-size limit the write fails as a write: the file named,
 // nothing half-written left, status 1; the process is not ended by the
 // signal.
