@@ -1,6 +1,8 @@
 #include "check/assemble_checked.h"
 
 #include <algorithm>
+#include <iterator>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string_view>
@@ -130,17 +132,22 @@ private:
     // earlier reason is about (a literal of the wrong shape, then each of
     // its values): one fault, one message.
     void addNotes(std::string_view text, LineNumbers lineNumbers, const std::vector<EncodeNote>& notes) {
-        std::vector<std::pair<std::size_t, std::size_t>> told;  // [from, to] of each piece told
+        // [from, to] of each piece told, by from: they do not overlap, so the
+        // one that starts last at or before a piece's end is the only one
+        // it can meet (a block of many faulty rows has as many notes).
+        std::map<std::size_t, std::size_t> told;
+        const auto overlapsTold = [&](std::size_t from, std::size_t to) {
+            const auto after = told.upper_bound(to);
+            return after != told.begin() && std::prev(after)->second >= from;
+        };
         for (const EncodeNote& note : notes) {
             const std::size_t from = note.offset, to = note.offset + note.length;
             // A piece the line lacks ("missing literal value") stands at its
             // end: after another reason, it is that one's consequence.
             const bool placeless = note.length == 0 && note.offset >= text.size();
-            if ((placeless && !told.empty()) ||
-                std::any_of(told.begin(), told.end(), [&](const auto& t) { return from <= t.second && t.first <= to; }))
-                continue;
+            if ((placeless && !told.empty()) || overlapsTold(from, to)) continue;
             add(text, lineNumbers, note.offset, note.length, note.message);
-            told.emplace_back(from, to);
+            told.emplace(from, to);
         }
     }
 
