@@ -4,6 +4,7 @@
 
 #include "disassembler/header_text.h"
 #include "format/reflection_values.h"
+#include "format/signature_words.h"
 
 namespace tpfasm::header {
 
@@ -12,89 +13,6 @@ using disasm::TextOut;
 namespace {
 
 using namespace format;
-
-std::string_view systemValueWord(std::uint32_t value) {
-    switch (value) {
-        case signatureUndefined: return "NONE";
-        case signaturePosition: return "POS";
-        case signatureClipDistance: return "CLIPDST";
-        case signatureCullDistance: return "CULLDST";
-        case signatureRenderTargetArrayIndex: return "RTINDEX";
-        case signatureViewportArrayIndex: return "VPINDEX";
-        case signatureVertexId: return "VERTID";
-        case signaturePrimitiveId: return "PRIMID";
-        case signatureInstanceId: return "INSTID";
-        case signatureIsFrontFace: return "FFACE";
-        case signatureSampleIndex: return "SAMPLE";
-        case signatureQuadEdgeTessFactor: return "QUADEDGE";
-        case signatureQuadInsideTessFactor: return "QUADINT";
-        case signatureTriEdgeTessFactor: return "TRIEDGE";
-        case signatureTriInsideTessFactor: return "TRIINT";
-        case signatureLineDetailTessFactor: return "LINEDET";
-        case signatureLineDensityTessFactor: return "LINEDEN";
-        case signatureTarget: return "TARGET";
-        case signatureDepth: return "DEPTH";
-        case signatureCoverage: return "COVERAGE";
-        case signatureDepthGreaterEqual: return "DEPTHGE";
-        case signatureDepthLessEqual: return "DEPTHLE";
-        case signatureStencilRef: return "STENCILREF";
-        case signatureInnerCoverage: return "INNERCOV";
-        default: return "unknown";
-    }
-}
-
-bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t k = 0; k < a.size(); ++k) {
-        char x = a[k], y = b[k];
-        if (x >= 'a' && x <= 'z') x = char(x - 32);
-        if (y >= 'a' && y <= 'z') y = char(y - 32);
-        if (x != y) return false;
-    }
-    return true;
-}
-
-// Pixel-shader outputs store no system value; the semantic names it, and
-// the ones without a register name their output register too.
-struct PixelOutput {
-    std::string_view semantic;
-    std::uint32_t systemValue;
-    std::string_view registerName;
-};
-
-constexpr PixelOutput pixelOutputs[] = {
-    {"SV_TARGET", signatureTarget, ""},
-    {"SV_DEPTH", signatureDepth, "oDepth"},
-    {"SV_DEPTHGREATEREQUAL", signatureDepthGreaterEqual, "oDepthGE"},
-    {"SV_DEPTHLESSEQUAL", signatureDepthLessEqual, "oDepthLE"},
-    {"SV_COVERAGE", signatureCoverage, "oMask"},
-    {"SV_STENCILREF", signatureStencilRef, "oStencilRef"},
-};
-
-const PixelOutput* pixelOutputOf(std::string_view name) {
-    for (const PixelOutput& p : pixelOutputs) {
-        if (equalsIgnoringCase(name, p.semantic)) return &p;
-    }
-    return nullptr;
-}
-
-std::string_view formatWord(const SignatureElement& e) {
-    switch (e.minPrecision) {
-        case minPrecisionFloat16: return "min16f";
-        case minPrecisionFloat2_8: return "min2_8f";
-        case minPrecisionSint16: return "min16i";
-        case minPrecisionUint16: return "min16u";
-        case minPrecisionAny16: return "any16";
-        case minPrecisionAny10: return "any10";
-        default: break;
-    }
-    switch (e.componentType) {
-        case componentUint32: return "uint";
-        case componentSint32: return "int";
-        case componentFloat32: return "float";
-        default: return "unknown";
-    }
-}
 
 // Each component letter in its own column, blanks for absent ones.
 char* writePositionalMask(char* to, std::uint32_t mask) {
@@ -128,7 +46,7 @@ void printSignature(const std::vector<SignatureElement>& elements, const Signatu
         std::uint32_t systemValue = e.systemValue;
         std::string_view registerName;
         if (style.isOutput && style.pixelShader && systemValue == signatureUndefined) {
-            if (const PixelOutput* p = pixelOutputOf(e.name)) {
+            if (const PixelOutputWord* p = pixelOutputOf(e.name)) {
                 systemValue = p->systemValue;
                 registerName = p->registerName;
             }
@@ -153,15 +71,15 @@ void printSignature(const std::vector<SignatureElement>& elements, const Signatu
         *p++ = ' ';
         p = writeRight(p, e.semanticIndex, 5);
         p = copyText(p, "   ");
-        p = noRegister ? copyText(p, " N/A") : writePositionalMask(p, e.mask);
+        p = noRegister ? writeRight(p, signatureNoMaskWord, 4) : writePositionalMask(p, e.mask);
         *p++ = ' ';
         p = noRegister ? writeRight(p, registerName, 8) : writeRight(p, e.registerIndex, 8);
         *p++ = ' ';
-        p = writeRight(p, systemValueWord(systemValue), 8);
+        p = writeRight(p, keywordText(signatureSystemValueWords, systemValue), 8);
         *p++ = ' ';
-        p = writeRight(p, formatWord(e), style.narrowFormat ? 6 : 7);
+        p = writeRight(p, signatureFormatText(e.componentType, e.minPrecision), style.narrowFormat ? 6 : 7);
         p = copyText(p, "   ");
-        p = noRegister ? copyText(p, used != 0 ? " YES" : "  NO") : writePositionalMask(p, used);
+        p = noRegister ? writeRight(p, used != 0 ? signatureUsedWord : signatureUnusedWord, 4) : writePositionalMask(p, used);
         *p++ = '\n';
         out.endWrite(p);
     }

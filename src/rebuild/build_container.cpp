@@ -1,0 +1,85 @@
+#include "rebuild/build_container.h"
+
+#include <algorithm>
+
+#include "format/container_layout.h"
+#include "format/signature_chunk.h"
+
+namespace tpfasm {
+
+namespace {
+
+using namespace format;
+
+constexpr std::string_view minimumPrecisionFeature = "Minimum-precision data types";
+
+std::vector<std::uint8_t> programBytes(const TokenList& program) {
+    std::vector<std::uint8_t> bytes(program.size() * 4);
+    for (std::size_t k = 0; k < program.size(); ++k) writeLe32(bytes.data() + 4 * k, program[k]);
+    return bytes;
+}
+
+// Whether an instruction of the program is one of shader model 5's.
+bool holdsModel5Opcodes(const TokenList& program) {
+    std::size_t at = 2;
+    while (at < program.size()) {
+        const std::uint32_t token = program[at];
+        if (opcodeOf(token) >= firstModel5Opcode) return true;
+        std::size_t length = lengthOf(token);
+        if (opcodeOf(token) == opCustomData && at + 1 < program.size()) length = program[at + 1];
+        at += std::max<std::size_t>(length, 1);
+    }
+    return false;
+}
+
+}  // namespace
+
+std::vector<std::uint8_t> buildSignatureChunk(const SignatureTable& table, std::uint32_t tag) {
+    std::vector<SignatureElement> elements;
+    elements.reserve(table.rows.size());
+    for (const SignatureRow& row : table.rows) elements.push_back(row.element);
+    const SignatureLayout* layout = signatureLayoutOf(tag);
+    return layout != nullptr ? writeSignatureChunk(*layout, elements) : std::vector<std::uint8_t>();
+}
+
+bool headerUsesMinimumPrecision(const ListingHeader& header) {
+    if (std::find(header.features.begin(), header.features.end(), minimumPrecisionFeature) != header.features.end())
+        return true;
+    for (const SignatureTable* table : {&header.patch, &header.input, &header.output}) {
+        for (const SignatureRow& row : table->rows) {
+            if (row.element.minPrecision != minPrecisionDefault) return true;
+        }
+    }
+    return false;
+}
+
+BuiltChunks buildChunks(const ListingHeader& header, const TokenList& program) {
+    ContainerContents contents;
+    contents.programType = header.programType;
+    contents.major = header.major;
+    contents.model5Opcodes = holdsModel5Opcodes(program);
+    contents.patch = header.patch.present;
+    contents.minPrecision = headerUsesMinimumPrecision(header);
+    BuiltChunks built;
+    for (std::string_view section : header.otherSections) built.left.emplace_back(section);
+
+    for (std::uint32_t tag : chunkOrder(contents)) {
+        ChunkData chunk;
+        chunk.tag = tag;
+        if (tag == tagShex || tag == tagShdr) {
+            chunk.data = programBytes(program);
+        } else if (tag == signatureTag(SignatureRole::input, contents.programType, contents.major, contents.minPrecision)) {
+            chunk.data = buildSignatureChunk(header.input, tag);
+        } else if (tag == signatureTag(SignatureRole::output, contents.programType, contents.major, contents.minPrecision)) {
+            chunk.data = buildSignatureChunk(header.output, tag);
+        } else if (tag == signatureTag(SignatureRole::patch, contents.programType, contents.major, contents.minPrecision)) {
+            chunk.data = buildSignatureChunk(header.patch, tag);
+        } else {
+            continue;
+        }
+        built.chunks.push_back(std::move(chunk));
+    }
+    return built;
+}
+
+}  // namespace tpfasm
