@@ -15,6 +15,15 @@ namespace {
 // Split so that no "??-" sequence reads as a trigraph.
 const char* const cacheBinaries = "????????????????" "-??.bin";
 const char* const cacheTexts = "????????????????" "-??.txt";
+const char* const cacheContainers = "????????????????" "-??.cbo";
+
+std::string cacheFolder(const std::string& workingDirectory, const std::string& folder) {
+    return platform::pathInFolder(workingDirectory, folder + "\\ShaderCache\\");
+}
+
+std::string markFolder(const std::string& workingDirectory, const std::string& folder) {
+    return platform::pathInFolder(workingDirectory, folder + "\\Mark\\");
+}
 
 struct Pass {
     std::string game;  // the game folder, from the working directory
@@ -56,6 +65,7 @@ struct PassFiles {
         if (read.status != platform::ReadStatus::tooLarge) return read;
         outcome.problemFile = shown + name;
         outcome.problem = "skipped: larger than " + std::to_string(limit >> 20) + " MB, the most " + kind + " may have";
+        outcome.problemKind = FileProblem::skipped;
         return std::nullopt;
     }
 
@@ -77,6 +87,7 @@ void disassembleFile(const Pass& pass, PassFiles& files, const std::string& name
         if (container->status == platform::ReadStatus::cannotOpen) {
             outcome.problemFile = files.shown + name;
             outcome.problem = "cannot be read: " + container->reason;
+            outcome.problemKind = FileProblem::unreadable;
         }
         if (pass.options.captureChecks) {
             CheckCapture capture(outcome.records);
@@ -130,6 +141,7 @@ void assembleFile(const Pass& pass, PassFiles& files, const std::string& name, F
     } else {
         outcome.problemFile = outcome.output;
         outcome.problem = "not written: the rebuilt container would not read back (" + problem + ")";
+        outcome.problemKind = FileProblem::notWritten;
     }
     if (!pass.options.compareContainers) return;
     outcome.identical = rebuilt == original;
@@ -198,6 +210,7 @@ void runPass(const Pass& pass, PassKind kind, const std::string& folder, const c
             if (!platform::isPlainEntryName(files[i])) {
                 outcome.problemFile = passFiles.shown + files[i];
                 outcome.problem = "skipped: a backslash in its name would lead out of the folder";
+                outcome.problemKind = FileProblem::skipped;
                 return;
             }
             try {
@@ -247,8 +260,8 @@ void runFolderPasses(const std::string& workingDirectory, const std::string& fol
                      const PassExecutor& executor, const FolderOptions& options, PassListener& listener) {
     std::vector<FileOutcome> outcomes;
     const Pass pass{platform::pathInFolder(workingDirectory, folder), steps, executor, options, listener, outcomes};
-    const std::string cache = platform::pathInFolder(workingDirectory, folder + "\\ShaderCache\\");
-    const std::string mark = platform::pathInFolder(workingDirectory, folder + "\\Mark\\");
+    const std::string cache = cacheFolder(workingDirectory, folder);
+    const std::string mark = markFolder(workingDirectory, folder);
     // Each pass reads its folder when it starts, after the one before has
     // written its files.
     std::optional<PassFiles> kept;
@@ -256,6 +269,11 @@ void runFolderPasses(const std::string& workingDirectory, const std::string& fol
     assemblyPass(pass, cache, kept);
     kept.reset();
     disassemblyPass(pass, PassKind::validation, mark, "*.bin", kept);
+}
+
+std::vector<WorkedFolder> foldersWorkedOn(const std::string& workingDirectory, const std::string& folder) {
+    return {{cacheFolder(workingDirectory, folder), {cacheBinaries, cacheTexts, cacheContainers}},
+            {markFolder(workingDirectory, folder), {"*.bin", "*.txt"}}};
 }
 
 }  // namespace tpfasm

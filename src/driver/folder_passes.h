@@ -8,6 +8,7 @@
 #include <exception>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "check/check_records.h"
 #include "rebuild/program_diff.h"
@@ -21,6 +22,14 @@ enum class PassKind { disassembly, assembly, validation };
 
 // Paths in an outcome are as messages show them: the folder with the
 // system's separators (platform::shownPath), then the entry's name.
+// The kinds of FileOutcome::problem.
+enum class FileProblem {
+    none,
+    skipped,     // the input was not worked on: neither read nor written for
+    unreadable,  // the compiled shader cannot be opened
+    notWritten,  // the output was made but not written: it would not read back
+};
+
 struct FileOutcome {
     std::string input;   // the compiled shader (for a text of asm->cbo, the one named after it)
     std::string output;  // the file written: .txt or .cbo
@@ -35,6 +44,7 @@ struct FileOutcome {
     // (not written). Empty when there was none.
     std::string problem;
     std::string problemFile;
+    FileProblem problemKind = FileProblem::none;
     // With FolderOptions::captureChecks: what the check recorded for this
     // file, already added to the run when the listener sees it.
     CheckRecords records;
@@ -75,6 +85,16 @@ struct FolderOptions {
     // folder during the run.
     bool listOnce = false;
 };
+
+// The folders the passes over `folder` read and write in (paths as the
+// passes form them, ending in a separator), each with the wildcard patterns
+// of every name a pass reads or writes there. The encoding table in the
+// working directory is the caller's.
+struct WorkedFolder {
+    std::string path;
+    std::vector<std::string> patterns;
+};
+std::vector<WorkedFolder> foldersWorkedOn(const std::string& workingDirectory, const std::string& folder);
 
 // The passes over `folder` (a game-list line; relative to
 // `workingDirectory`). The encoding table is left to the caller.

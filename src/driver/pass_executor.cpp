@@ -56,7 +56,7 @@ void workLoop(Board& board, std::size_t count, const FileStep& work) {
 
 }  // namespace
 
-PassExecutor::PassExecutor(unsigned threads) : threads_(threads) {}
+PassExecutor::PassExecutor(unsigned threads, ThreadSetup setup) : threads_(threads), setup_(std::move(setup)) {}
 
 PassExecutor::~PassExecutor() = default;
 
@@ -68,13 +68,21 @@ WorkerPool& PassExecutor::pool() const {
         // them.
         shareEncodingCache();
         disasm::shareInstructionMemo();
-        pool_ = std::make_unique<WorkerPool>(threads_);
+        pool_ = std::make_unique<WorkerPool>(threads_, setup_.start ? setup_.start : startSystemThread);
+        if (pool_->size() < threads_ && setup_.fewer) setup_.fewer(unsigned(pool_->size()), threads_, pool_->shortfall());
     }
     return *pool_;
 }
 
+bool PassExecutor::threaded() const { return threads_ > 1 && pool().size() > 0; }
+
+unsigned PassExecutor::threads() const {
+    if (!pool_) return threads_;
+    return pool_->size() > 1 ? unsigned(pool_->size()) : 1u;
+}
+
 void PassExecutor::run(std::size_t count, const FileStep& work, const FileStep& commit) const {
-    if (threads_ <= 1 || count <= 1) {
+    if (count <= 1 || !threaded()) {
         for (std::size_t i = 0; i < count; ++i) {
             work(i);
             commit(i);
@@ -114,7 +122,7 @@ void PassExecutor::run(std::size_t count, const FileStep& work, const FileStep& 
 
 void PassExecutor::alongside(const std::function<void()>& main, const std::function<void()>& job,
                              const std::function<void()>& ended) const {
-    if (threads_ <= 1) {
+    if (!threaded()) {
         main();
         return;
     }

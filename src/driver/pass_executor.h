@@ -7,12 +7,26 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <string>
+#include <thread>
 
 namespace tpfasm {
 
 class WorkerPool;
 
 using FileStep = std::function<void(std::size_t index)>;
+
+// How an executor makes its worker threads, and whom it tells when the
+// system makes fewer than asked.
+struct ThreadSetup {
+    // Starts one thread running `body`, or throws std::system_error; none
+    // given: std::thread.
+    std::function<std::thread(std::function<void()> body)> start;
+    // Told once, when the worker threads are made, if fewer could be made
+    // than asked: how many were (0: the calling thread works alone), and
+    // the system's words for why not more.
+    std::function<void(unsigned made, unsigned asked, const std::string& why)> fewer;
+};
 
 class PassExecutor {
 public:
@@ -24,8 +38,9 @@ public:
     // done with it before it leaves. The worker threads are started by the
     // first threaded run and serve every later run of this executor (their
     // memos stay warm from pass to pass and folder to folder); they end
-    // with the executor.
-    explicit PassExecutor(unsigned threads = 1);
+    // with the executor. Threads the system cannot make are done without:
+    // the work goes on on those it made, or on the calling thread alone.
+    explicit PassExecutor(unsigned threads = 1, ThreadSetup setup = {});
     ~PassExecutor();
     PassExecutor(const PassExecutor&) = delete;
     PassExecutor& operator=(const PassExecutor&) = delete;
@@ -40,14 +55,19 @@ public:
     void alongside(const std::function<void()>& main, const std::function<void()>& job,
                    const std::function<void()>& ended) const;
 
-    unsigned threads() const { return threads_; }
+    // The threads asked for (once they are made, those made, at least 1).
+    unsigned threads() const;
 
 private:
     // The worker threads, started at the first call, with the run's shared
-    // caches turned on.
+    // caches turned on; none when the system could make none.
     WorkerPool& pool() const;
+    // Whether the work is done on worker threads: more than one asked, and
+    // the system made at least one.
+    bool threaded() const;
 
     unsigned threads_;
+    ThreadSetup setup_;
     mutable std::unique_ptr<WorkerPool> pool_;
 };
 

@@ -1,12 +1,24 @@
 #include "driver/worker_pool.h"
 
+#include <system_error>
+
 #include "platform/heap_tuning.h"
 
 namespace tpfasm {
 
-WorkerPool::WorkerPool(std::size_t size) {
+std::thread startSystemThread(std::function<void()> body) { return std::thread(std::move(body)); }
+
+WorkerPool::WorkerPool(std::size_t size, const ThreadStart& start) {
     threads_.reserve(size);
-    for (std::size_t t = 0; t < size; ++t) threads_.emplace_back(&WorkerPool::serve, this);
+    for (std::size_t t = 0; t < size; ++t) {
+        try {
+            threads_.push_back(start([this] { serve(); }));
+        } catch (const std::system_error& error) {
+            // The threads made so far do the work.
+            shortfall_ = error.code().message();
+            break;
+        }
+    }
 }
 
 WorkerPool::~WorkerPool() {

@@ -9,19 +9,32 @@
 #include <cstdint>
 #include <functional>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
 namespace tpfasm {
 
+// Starts a thread that runs `body`; throws std::system_error when the
+// system cannot make one (a process limit, no address space for a stack).
+using ThreadStart = std::function<std::thread(std::function<void()> body)>;
+
+// std::thread itself.
+std::thread startSystemThread(std::function<void()> body);
+
 class WorkerPool {
 public:
-    explicit WorkerPool(std::size_t size);
+    // Starts `size` workers, or as many as `start` can make (none, maybe):
+    // size() says how many, shortfall() why not all.
+    WorkerPool(std::size_t size, const ThreadStart& start = startSystemThread);
     ~WorkerPool();
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
     std::size_t size() const { return threads_.size(); }
+    // The system's words for the first thread that could not be started;
+    // empty when every one was.
+    const std::string& shortfall() const { return shortfall_; }
 
     // Starts job() on every worker and returns at once; the job must not
     // throw and must live until finish() has returned. Every start is
@@ -41,6 +54,7 @@ private:
     std::size_t busy_ = 0;                        // guarded by lock_
     bool quit_ = false;                           // guarded by lock_
     std::vector<std::thread> threads_;
+    std::string shortfall_;
 };
 
 }  // namespace tpfasm

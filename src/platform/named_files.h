@@ -37,10 +37,25 @@ struct NamedWrite {
 // device is written directly, and nothing is removed when that fails.
 NamedWrite writeNamedFile(const std::string& path, const void* data, std::size_t size);
 
-// True when both names lead to one existing file: the same device and file
-// number, however the names are spelled and whatever links lie between.
-// False when either does not exist.
-bool sameNamedFile(const std::string& a, const std::string& b);
+// Which file a name leads to: its device (volume) and file number, the
+// same for every name of one file however it is spelled and whatever links
+// lie between.
+struct FileIdentity {
+    std::uint64_t device = 0;
+    std::uint64_t file = 0;
+    bool operator==(const FileIdentity&) const = default;
+};
+
+// The identity of the existing file or folder `path` names (as named: no
+// case-insensitive match); nullopt when there is none.
+std::optional<FileIdentity> namedFileIdentity(const std::string& path);
+
+// True when both names lead to one existing file. False when either does
+// not exist.
+inline bool sameNamedFile(const std::string& a, const std::string& b) {
+    const std::optional<FileIdentity> first = namedFileIdentity(a);
+    return first && first == namedFileIdentity(b);
+}
 
 // The standard input and output as bytes: no line-end translation where
 // the platform would do one.

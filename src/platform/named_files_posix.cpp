@@ -43,10 +43,10 @@ std::string linkTarget(const std::string& path) {
 
 std::string systemMessage(int code) { return std::strerror(code); }
 
-bool sameNamedFile(const std::string& a, const std::string& b) {
-    struct stat first, second;
-    if (::stat(a.c_str(), &first) != 0 || ::stat(b.c_str(), &second) != 0) return false;
-    return first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+std::optional<FileIdentity> namedFileIdentity(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0) return std::nullopt;
+    return FileIdentity{std::uint64_t(info.st_dev), std::uint64_t(info.st_ino)};
 }
 
 void useBinaryStandardStreams() {}

@@ -95,11 +95,10 @@ bool fileRecord(const std::string& path, FileRecord& record) {
 
 }  // namespace
 
-bool sameNamedFile(const std::string& a, const std::string& b) {
-    FileRecord first{}, second{};
-    if (!fileRecord(a, first) || !fileRecord(b, second)) return false;
-    return first.volumeSerial == second.volumeSerial && first.indexHigh == second.indexHigh &&
-           first.indexLow == second.indexLow;
+std::optional<FileIdentity> namedFileIdentity(const std::string& path) {
+    FileRecord record{};
+    if (!fileRecord(path, record)) return std::nullopt;
+    return FileIdentity{record.volumeSerial, std::uint64_t(record.indexHigh) << 32 | record.indexLow};
 }
 
 void useBinaryStandardStreams() {

@@ -32,4 +32,14 @@ bool threadsAsked(const CommandArguments& args, unsigned& threads, std::string& 
     return true;
 }
 
+ThreadSetup threadSetup(const std::string& command, std::ostream& err) {
+    ThreadSetup setup;
+    setup.fewer = [command, &err](unsigned made, unsigned asked, const std::string& why) {
+        err << "tpfasm-tool " << command << ": ";
+        if (made == 0) err << "no thread of the " << asked << " asked could be started (" << why << "); going on with one\n";
+        else err << "only " << made << " of " << asked << " threads could be started (" << why << "); going on with " << made << "\n";
+    };
+    return setup;
+}
+
 }  // namespace tpfasm::tool

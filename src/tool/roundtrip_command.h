@@ -5,4 +5,13 @@
 // directory), in the same content and order.
 #pragma once
 
+#include "driver/batch_steps.h"
 #include "tool/subcommands.h"
+
+namespace tpfasm::tool {
+
+// The round trip over parsed arguments, with the steps it is given: the
+// tool's are defaultBatchSteps(); a test hands in steps that fail.
+int runRoundtrip(const CommandArguments& args, const Streams& streams, const BatchSteps& steps);
+
+}  // namespace tpfasm::tool

@@ -123,7 +123,7 @@ int runVerifyArguments(const CommandArguments& args, const Streams& streams) {
     std::vector<Verified> verified(paths.size());
     std::size_t identical = 0, equivalent = 0, uncarried = 0, differs = 0, failed = 0, sameAsReference = 0;
     std::ostream& out = streams.out;
-    PassExecutor(threads).run(
+    PassExecutor(threads, threadSetup("verify", streams.err)).run(
         paths.size(),
         [&](std::size_t i) {
             Verified& v = verified[i];

@@ -10,10 +10,10 @@
 
 #if !defined(_WIN32)
 #include <fcntl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #endif
 
+#include "child_process.h"
 #include "hostile_support.h"
 #include "process_limits.h"
 #include "tool/command_line.h"
@@ -125,36 +125,10 @@ TEST_F(HostileToolFiles, DisassembleAndVerifyNameTheFileTheyCannotUse) {
 #if !defined(_WIN32)
 // The tool in a child process, so that a signal or an abort shows as one;
 // `limit` runs in the child first.
-struct ChildRun {
-    bool exited = false;
-    int status = -1;
-    int signal = 0;
-    std::string out, err;
-};
-
-ChildRun runToolInChild(const fs::path& dir, const tool::Arguments& args, void (*limit)()) {
-    const fs::path outFile = dir / "child.out", errFile = dir / "child.err";
-    std::fflush(nullptr);
-    const pid_t pid = fork();
-    if (pid == 0) {
-        std::ostringstream out, err;
-        if (limit) limit();
-        const int status = tool::runTool(args, out, err);
-        liftFileSizeLimit();
-        std::ofstream(outFile) << out.str();
-        std::ofstream(errFile) << err.str();
-        _exit(status);
-    }
-    int wstatus = 0;
-    waitpid(pid, &wstatus, 0);
-    ChildRun r;
-    r.exited = WIFEXITED(wstatus);
-    if (r.exited) r.status = WEXITSTATUS(wstatus);
-    if (WIFSIGNALED(wstatus)) r.signal = WTERMSIG(wstatus);
-    std::ifstream o(outFile), e(errFile);
-    r.out.assign(std::istreambuf_iterator<char>(o), {});
-    r.err.assign(std::istreambuf_iterator<char>(e), {});
-    return r;
+ChildOutcome runToolInChild(const fs::path& dir, const tool::Arguments& args, void (*limit)()) {
+    return runInChildProcess(
+        dir, [&](std::ostream& out, std::ostream& err) { return tool::runTool(args, out, err); },
+        limit ? std::function<void()>(limit) : std::function<void()>());
 }
 
 void makeSparse(const fs::path& p, std::uint64_t size) {
@@ -180,7 +154,7 @@ TEST_F(HostileToolFiles, AHugeFileIsRefusedWithoutBeingRead) {
     };
     for (const tool::Arguments& args : commands) {
         SCOPED_TRACE(args[0] + " " + args[1]);
-        ChildRun r = runToolInChild(dir, args, +oneGigabyte);
+        ChildOutcome r = runToolInChild(dir, args, +oneGigabyte);
         ASSERT_TRUE(r.exited) << "signal " << r.signal;
         EXPECT_EQ(r.status, 1);
         EXPECT_NE((r.out + r.err).find("huge."), std::string::npos) << r.out << r.err;
@@ -198,7 +172,7 @@ TEST_F(HostileToolFiles, MemoryRunningOutIsAMessage) {
     const auto littleRoom = [] { limitAddressSpace(mappedBytes() + (64ull << 20)); };
     for (const char* command : {"verify", "disassemble"}) {
         SCOPED_TRACE(command);
-        ChildRun r = runToolInChild(dir, {command, path("big.bin")}, +littleRoom);
+        ChildOutcome r = runToolInChild(dir, {command, path("big.bin")}, +littleRoom);
         ASSERT_TRUE(r.exited) << "signal " << r.signal;
         EXPECT_EQ(r.status, 1);
         EXPECT_NE((r.out + r.err).find("out of memory"), std::string::npos) << r.out << r.err;
@@ -242,7 +216,7 @@ TEST_F(HostileToolFiles, ATextTooLargeForTheMemoryIsRefusedBeforeItsCheck) {
 // signal.
 TEST_F(HostileToolFiles, AWriteOverTheFileSizeLimitFailsAsAWrite) {
     const auto smallFiles = [] { limitFileSize(64); };
-    ChildRun r = runToolInChild(dir, {"disassemble", path("good.bin"), "-o", path("out.txt")}, +smallFiles);
+    ChildOutcome r = runToolInChild(dir, {"disassemble", path("good.bin"), "-o", path("out.txt")}, +smallFiles);
     ASSERT_TRUE(r.exited) << "signal " << r.signal;
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find(path("out.txt")), std::string::npos) << r.err;
