@@ -197,7 +197,7 @@ TEST_F(HostileToolFiles, ATextTooLargeForTheMemoryIsRefusedBeforeItsCheck) {
     };
     for (const tool::Arguments& args : commands) {
         SCOPED_TRACE(args[0] + " " + args[1]);
-        ChildRun r = runToolInChild(dir, args, +someRoom);
+        ChildOutcome r = runToolInChild(dir, args, +someRoom);
         ASSERT_TRUE(r.exited) << "signal " << r.signal;
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find(path("many.txt") + ": checking this text of 32 MB may take up to"), std::string::npos)
@@ -205,7 +205,7 @@ TEST_F(HostileToolFiles, ATextTooLargeForTheMemoryIsRefusedBeforeItsCheck) {
         EXPECT_NE(r.err.find("nothing is done"), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(dir / "out.cbo"));
     }
-    ChildRun fits = runToolInChild(dir, {"assemble", path("few.txt"), path("good.bin"), "-o", path("out.cbo")}, +someRoom);
+    ChildOutcome fits = runToolInChild(dir, {"assemble", path("few.txt"), path("good.bin"), "-o", path("out.cbo")}, +someRoom);
     ASSERT_TRUE(fits.exited) << "signal " << fits.signal;
     EXPECT_EQ(fits.status, 0) << fits.err;
     EXPECT_TRUE(fs::exists(dir / "out.cbo"));
