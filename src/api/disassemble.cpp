@@ -6,6 +6,7 @@
 #include "api/text_lines.h"
 #include "base/split_lines.h"
 #include "check/disassemble_and_check.h"
+#include "disassembler/comment_header.h"
 #include "platform/shader_disassembler.h"
 #include "tpfasm/tpfasm.h"
 
@@ -54,6 +55,13 @@ DisassembleResult disassembleOrThrow(const Bytes& container, const DisassembleOp
     }
     result.ok = true;
     result.diagnostics = failedLineWarnings(result.text, failed, options.containerName);
+    // A header that cannot be read is left out of the text: say so.
+    if (!result.text.starts_with("//")) {
+        if (const std::string why = commentHeaderProblem(container.data(), container.size()); !why.empty())
+            result.diagnostics.insert(result.diagnostics.begin(),
+                                      Diagnostic{options.containerName, 0, 0, Severity::warning,
+                                                 "the comment header is left out: " + why});
+    }
     return result;
 }
 

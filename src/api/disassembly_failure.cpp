@@ -5,6 +5,7 @@
 
 #include "container/container_view.h"
 #include "container/find_shader_chunk.h"
+#include "disassembler/comment_header.h"
 #include "disassembler/disassemble.h"
 #include "disassembler/program_fault.h"
 #include "format/fields.h"
@@ -48,9 +49,14 @@ std::string disassemblyFailure(const ByteBuffer& container, std::int32_t status)
     if (words.empty()) {
         // Our own disassembler takes it: the platform's library refused it.
         std::string text;
-        words = disassembleShader(container.data(), container.size(), 0, text) == disassembleOk
-                    ? "the platform's disassembler refused it"
-                    : "the disassembler refused it";
+        if (disassembleShader(container.data(), container.size(), 0, text) == disassembleOk) {
+            words = "the platform's disassembler refused it";
+        } else {
+            // Ours refuses a header that would print more than a listing of
+            // the container can hold.
+            words = commentHeaderProblem(container.data(), container.size());
+            if (words.empty()) words = "the disassembler refused it";
+        }
     }
     if (status == 1) return words;
     return words + " (status " + statusNumber(status) + ")";

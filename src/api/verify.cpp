@@ -4,6 +4,7 @@
 #include "api/checked_text.h"
 #include "api/disassembly_failure.h"
 #include "container/checksum.h"
+#include "disassembler/comment_header.h"
 #include "rebuild/program_diff.h"
 #include "rebuild/rebuild.h"
 #include "tpfasm/tpfasm.h"
@@ -63,6 +64,11 @@ VerifyResult verify(const Bytes& container) {
     }
     if (checked.status != 0) {
         result.message = "cannot be disassembled: " + disassemblyFailure(container, checked.status);
+        return result;
+    }
+    // The program may come back, but the text has lost the comment header.
+    if (const std::string why = commentHeaderProblem(container.data(), container.size()); !why.empty()) {
+        result.message = "cannot be disassembled whole: " + why + "; the text leaves out the comment header";
         return result;
     }
     ByteBuffer rebuilt;

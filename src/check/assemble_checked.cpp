@@ -12,6 +12,7 @@
 #include "check/read_back.h"
 #include "check/short_literals.h"
 #include "check/validate_program.h"
+#include "disassembler/reflection_signature.h"
 #include "rebuild/assemble_text.h"
 #include "rebuild/program_diff.h"
 #include "rebuild/rebuild.h"
@@ -454,8 +455,18 @@ WalkResult checkWalk(const ByteBuffer& text, const ByteBuffer* container, WordsF
 
 }  // namespace
 
+// Why the container's signature chunks cannot be read, for each that
+// cannot: the check would compare the program with nothing, and a rebuild
+// would keep the broken chunk.
+std::vector<std::string> unreadableSignatures(const ByteBuffer& container) {
+    return unreadableSignatures(container.data(), container.size());
+}
+
 std::vector<Diagnostic> checkText(const ByteBuffer& text, const ByteBuffer* container, WordsFrom from) {
     std::vector<Diagnostic> out;
+    if (container) {
+        for (const std::string& why : unreadableSignatures(*container)) out.push_back(atLine(0, "the container's " + why));
+    }
     checkWalk(text, container, from, out);
     return out;
 }
@@ -473,6 +484,10 @@ CheckedProgram assembleProgramChecked(const ByteBuffer& text, const ByteBuffer* 
 
 CheckedAssembly assembleChecked(const ByteBuffer& text, const ByteBuffer& container, WordsFrom from) {
     CheckedAssembly result;
+    if (const auto unreadable = unreadableSignatures(container); !unreadable.empty()) {
+        result.containerProblem = "its " + unreadable.front();
+        return result;
+    }
     WalkResult walked = checkWalk(text, &container, from, result.diagnostics);
     result.keptInstructions = walked.kept;
     result.assembledInstructions = walked.assembledLines;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "container/container_view.h"
@@ -40,23 +42,19 @@ struct Signatures {
     std::vector<SignatureElement> patch, input, output;
 };
 
-// The signature chunk of one role, newest variant first; a missing chunk
-// is an empty signature, an unreadable one fails the header.
-bool readRole(const ContainerChunks& chunks, std::initializer_list<std::uint32_t> tags,
-              std::vector<SignatureElement>& out, bool* found) {
-    for (std::uint32_t tag : tags) {
-        if (auto chunk = chunks.find(tag)) {
-            if (found != nullptr) *found = true;
-            return readSignature(*chunk, tag, out);
-        }
-    }
-    return true;
+// The signature chunk of one role; a missing chunk is an empty signature,
+// an unreadable one fails the header.
+bool readRole(const ContainerChunks& chunks, const SignatureChunkTags& role, std::vector<SignatureElement>& out,
+              bool* found) {
+    const auto chunk = findSignatureChunk(chunks, role);
+    if (!chunk) return true;
+    if (found != nullptr) *found = true;
+    return readSignature(chunk->bytes, chunk->tag, out);
 }
 
 bool readSignatures(const ContainerChunks& chunks, Signatures& s) {
-    return readRole(chunks, {tagPsg1, tagPcsg}, s.patch, &s.hasPatch) &&
-           readRole(chunks, {tagIsg1, tagIsgn}, s.input, nullptr) &&
-           readRole(chunks, {tagOsg1, tagOsg5, tagOsgn}, s.output, nullptr);
+    return readRole(chunks, patchConstantSignature, s.patch, &s.hasPatch) &&
+           readRole(chunks, inputSignature, s.input, nullptr) && readRole(chunks, outputSignature, s.output, nullptr);
 }
 
 void printReflection(const ResourceDefinitions& rdef, std::uint32_t flags, const HeaderStyle& style,
@@ -118,16 +116,28 @@ constexpr Level9Chunk level9Chunks[] = {
     {tagXnas, "XNA"},
 };
 
-bool printLevel9Parts(const ContainerChunks& chunks, TextOut& out) {
+// The level-9 parts the container holds, in listing order; false when
+// one cannot be read.
+struct TitledLevel9Part {
+    std::string_view title;
+    Level9Part part;
+};
+
+bool readLevel9Parts(const ContainerChunks& chunks, std::vector<TitledLevel9Part>& out) {
     for (const Level9Chunk& chunk : level9Chunks) {
         const auto bytes = chunks.find(chunk.tag);
         if (!bytes) continue;
-        Level9Part part;
-        if (!readLevel9(*bytes, part)) return false;
-        out.append("//\n");
-        header::printLevel9(part, chunk.title, out);
+        out.push_back({chunk.title, {}});
+        if (!readLevel9(*bytes, out.back().part)) return false;
     }
     return true;
+}
+
+void printLevel9Parts(const std::vector<TitledLevel9Part>& parts, TextOut& out) {
+    for (const TitledLevel9Part& p : parts) {
+        out.append("//\n");
+        header::printLevel9(p.part, p.title, out);
+    }
 }
 
 // A bound, from above, on the text the reflection tables print: every row
@@ -165,6 +175,12 @@ public:
         for (const SignatureElement& e : elements) add(rowRoom + e.name.size());
     }
 
+    // The level-9 program's debug information may name a long file before
+    // every instruction, and its notes a long variable after many.
+    void addLevel9(const std::vector<TitledLevel9Part>& parts) {
+        for (const TitledLevel9Part& p : parts) add(header::level9Weight(p.part));
+    }
+
     void addLinkage(const ClassLinkage& linkage) {
         for (const ClassType& t : linkage.types) add(rowRoom + t.name.size());
         for (const ClassInstance& i : linkage.instances) add(rowRoom + i.name.size());
@@ -176,55 +192,83 @@ private:
     std::uint64_t total_ = 0;
 };
 
-HeaderStatus printHeader(const std::uint8_t* data, std::size_t size, std::uint32_t flags, const HeaderStyle& style,
-                         TextOut& out) {
-    // A damaged chunk table could hide a chunk and print a wrong header.
+// The reflection chunks of a container, read and weighed.
+struct Header {
     ContainerChunks chunks;
-    if (!chunks.read(data, size)) return HeaderStatus::unreadable;
+    std::optional<ChunkBytes> rdefChunk;
     ResourceDefinitions rdef;
-    const auto rdefChunk = chunks.find(tagRdef);
-    if (rdefChunk && !readResourceDefinitions(*rdefChunk, rdef)) return HeaderStatus::unreadable;
     Signatures signatures;
-    if (!readSignatures(chunks, signatures)) return HeaderStatus::unreadable;
     ProgramFacts program;
+    std::optional<ChunkBytes> ifce;
+    ClassLinkage linkage;
+    std::vector<TitledLevel9Part> level9;
+};
+
+// Reads every chunk the header prints from, and weighs what it would
+// print; `why` (may be null) is told what fails, in words.
+HeaderStatus readHeader(const std::uint8_t* data, std::size_t size, Header& h, std::string* why) {
+    const auto fails = [why](std::string reason) {
+        if (why != nullptr) *why = std::move(reason);
+        return HeaderStatus::unreadable;
+    };
+    // A damaged chunk table could hide a chunk and print a wrong header.
+    if (!h.chunks.read(data, size)) return fails("its chunk table cannot be read");
+    h.rdefChunk = h.chunks.find(tagRdef);
+    if (h.rdefChunk && !readResourceDefinitions(*h.rdefChunk, h.rdef))
+        return fails("its resource-definition chunk (RDEF) cannot be read");
+    if (!readSignatures(h.chunks, h.signatures)) {
+        const std::vector<std::string> unreadable = unreadableSignatures(data, size);
+        return fails(unreadable.empty() ? "a signature chunk cannot be read" : "its " + unreadable.front());
+    }
     // The program chunk is the last one tagged SHEX or SHDR.
-    for (std::size_t k = chunks.spans.size(); k-- > 0;) {
-        const ChunkSpan& span = chunks.spans[k];
+    for (std::size_t k = h.chunks.spans.size(); k-- > 0;) {
+        const ChunkSpan& span = h.chunks.spans[k];
         if (span.tag != tagShex && span.tag != tagShdr) continue;
-        if (!readProgramFacts(ChunkBytes::of(data, span), program)) return HeaderStatus::unreadable;
+        if (!readProgramFacts(ChunkBytes::of(data, span), h.program)) return fails("its program chunk cannot be read");
         break;
     }
-    const auto ifce = chunks.find(tagIfce);
-    ClassLinkage linkage;
-    if (ifce && !readClassLinkage(*ifce, linkage)) return HeaderStatus::unreadable;
+    h.ifce = h.chunks.find(tagIfce);
+    if (h.ifce && !readClassLinkage(*h.ifce, h.linkage)) return fails("its interface chunk (IFCE) cannot be read");
+    if (!readLevel9Parts(h.chunks, h.level9)) return fails("its level-9 part cannot be read");
 
     // Many entries may name one long string: weighed before anything is
     // printed, such a header never takes the memory it asks for.
     TextWeight weight;
-    weight.addDefinitions(rdef);
-    weight.addSignature(signatures.patch);
-    weight.addSignature(signatures.input);
-    weight.addSignature(signatures.output);
-    weight.addLinkage(linkage);
-    if (weight.total() > listingLimit(size)) return HeaderStatus::oversized;
+    weight.addDefinitions(h.rdef);
+    weight.addSignature(h.signatures.patch);
+    weight.addSignature(h.signatures.input);
+    weight.addSignature(h.signatures.output);
+    weight.addLinkage(h.linkage);
+    weight.addLevel9(h.level9);
+    if (weight.total() > listingLimit(size)) {
+        if (why != nullptr)
+            *why = "its reflection chunks would print " + std::to_string(weight.total()) +
+                   " bytes of comments, more than " + std::to_string(listingBytesPerContainerByte) +
+                   " per byte of the container: it is damaged";
+        return HeaderStatus::oversized;
+    }
+    return HeaderStatus::ok;
+}
 
+void printHeader(const std::uint8_t* data, std::size_t size, const Header& h, std::uint32_t flags,
+                 const HeaderStyle& style, TextOut& out) {
     out.append("//\n// Generated by ");
-    out.append(rdefChunk ? rdef.creator : noCreator);
+    out.append(h.rdefChunk ? h.rdef.creator : noCreator);
     out.append("\n//\n//\n");
-    header::printNotes(data, size, chunks.find(tagSfi0), program, !style.omitFeatureNotes, out);
-    if (rdefChunk) printReflection(rdef, flags, style, out);
-    printSignatures(signatures, program, style, out);
+    header::printNotes(data, size, h.chunks.find(tagSfi0), h.program, !style.omitFeatureNotes, out);
+    if (h.rdefChunk) printReflection(h.rdef, flags, style, out);
+    printSignatures(h.signatures, h.program, style, out);
     // The sample-frequency note and the tessellation tables are the
     // statistics chunk's part of the header: a container without one
     // prints neither.
-    const bool statistics = chunks.find(tagStat).has_value();
-    if (statistics && runsPerSample(signatures, program)) out.append("// Pixel Shader runs at sample frequency\n//\n");
-    if (statistics) header::printTessellation(program, out);
-    if (ifce) {
+    const bool statistics = h.chunks.find(tagStat).has_value();
+    if (statistics && runsPerSample(h.signatures, h.program)) out.append("// Pixel Shader runs at sample frequency\n//\n");
+    if (statistics) header::printTessellation(h.program, out);
+    if (h.ifce) {
         out.append("//\n");
-        header::printClassLinkage(linkage, out);
+        header::printClassLinkage(h.linkage, out);
     }
-    return printLevel9Parts(chunks, out) ? HeaderStatus::ok : HeaderStatus::unreadable;
+    printLevel9Parts(h.level9, out);
 }
 
 }  // namespace
@@ -237,11 +281,19 @@ std::size_t listingLimit(std::size_t containerSize) {
 
 HeaderStatus printCommentHeaderChecked(const std::uint8_t* data, std::size_t size, std::uint32_t flags,
                                        const HeaderStyle& style, std::string& out) {
+    Header h;
+    const HeaderStatus status = readHeader(data, size, h, nullptr);
+    if (status != HeaderStatus::ok) return status;
     TextOut text(out);
-    const std::size_t start = text.size();
-    const HeaderStatus status = printHeader(data, size, flags, style, text);
-    if (status != HeaderStatus::ok) text.resize(start);
+    printHeader(data, size, h, flags, style, text);
     return status;
+}
+
+std::string commentHeaderProblem(const std::uint8_t* data, std::size_t size) {
+    Header h;
+    std::string why;
+    readHeader(data, size, h, &why);
+    return why;
 }
 
 bool printCommentHeaderStyled(const std::uint8_t* data, std::size_t size, std::uint32_t flags,

@@ -127,4 +127,14 @@ void printLevel9(const Level9Part& part, std::string_view title, TextOut& out) {
     out.push_back('\n');
 }
 
+std::uint64_t level9Weight(const Level9Part& part) {
+    // Every row has fixed columns; the headings, title and footer of the
+    // whole part take a few hundred bytes.
+    constexpr std::uint64_t rowRoom = 96, partRoom = 1024;
+    const std::uint64_t rows = part.constants.size() + part.loops.size() + part.runtime.size() + part.samplers.size();
+    const std::uint64_t program = level9ProgramWeight(part.program, part.hasDebug ? &part.debug : nullptr);
+    const std::uint64_t fixed = partRoom + rowRoom * rows;
+    return program > UINT64_MAX - fixed ? UINT64_MAX : program + fixed;
+}
+
 }  // namespace tpfasm::header

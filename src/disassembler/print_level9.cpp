@@ -173,32 +173,51 @@ void appendOperands(const Level9Program& program, const Level9Instruction& ins, 
     appendValues(ins, out);
 }
 
+// A `#line` marker before an instruction: the source line, and the file's
+// name when it is not the one the last marker named (empty otherwise).
+struct LineMarker {
+    std::uint16_t line = 0;
+    std::string_view file;
+};
+
 // The line number changes the listing shows: another file, or a line more
 // than two away from the previous instruction's.
 class LineMarkers {
 public:
     explicit LineMarkers(const Level9Debug& debug) : debug_(debug) {}
 
-    void before(std::size_t instruction, TextOut& out) {
-        if (instruction >= debug_.lines.size()) return;
+    // The marker before `instruction` (given in listing order), if any.
+    std::optional<LineMarker> before(std::size_t instruction) {
+        if (instruction >= debug_.lines.size()) return std::nullopt;
         const Level9SourceLine at = debug_.lines[instruction];
-        if (at.file == Level9SourceLine::noFile || at.file >= debug_.files.size()) return;
+        if (at.file == Level9SourceLine::noFile || at.file >= debug_.files.size()) return std::nullopt;
         const bool moved = !seen_ || at.file != previous_.file || at.line > previous_.line + 2 ||
                            at.line + 2 < previous_.line;
         previous_ = at;
         seen_ = true;
-        if (!moved) return;
-        out.append("\n#line ");
-        appendDecimal(out, at.line);
+        if (!moved) return std::nullopt;
+        LineMarker marker{at.line, {}};
         if (!printedFile_ || at.file != printedFileIndex_) {
-            out.append(" \"");
-            out.append(debug_.files[at.file]);
-            out.push_back('"');
+            marker.file = debug_.files[at.file];
             printedFile_ = true;
             printedFileIndex_ = at.file;
         }
+        return marker;
+    }
+
+    static void append(const LineMarker& marker, TextOut& out) {
+        out.append("\n#line ");
+        appendDecimal(out, marker.line);
+        if (!marker.file.empty()) {
+            out.append(" \"");
+            out.append(marker.file);
+            out.push_back('"');
+        }
         out.push_back('\n');
     }
+
+    // Room for the marker: its fixed text, five digits and the file's name.
+    static std::uint64_t weight(const LineMarker& marker) { return 16 + marker.file.size(); }
 
 private:
     const Level9Debug& debug_;
@@ -206,6 +225,24 @@ private:
     bool seen_ = false;
     bool printedFile_ = false;
     std::uint16_t printedFileIndex_ = 0;
+};
+
+// The indentation of each instruction's line: four blanks, and two more
+// for each rep, loop or if block open around it.
+class Indentation {
+public:
+    // The blanks before `ins`, the next instruction in listing order.
+    std::size_t next(const Level9Instruction& ins) {
+        if (opened_) ++depth_;
+        const Sm2Block block = ins.row->block;
+        if ((block == Sm2Block::closes || block == Sm2Block::middle) && depth_ > 0) --depth_;
+        opened_ = block == Sm2Block::opens || block == Sm2Block::middle;
+        return 4 + 2 * depth_;
+    }
+
+private:
+    std::size_t depth_ = 0;
+    bool opened_ = false;
 };
 
 void appendVariable(const Level9Debug& debug, const Level9VariableNote& note, TextOut& out) {
@@ -270,7 +307,7 @@ void printLevel9Program(const Level9Program& program, const Level9Debug* debug, 
     out.append("    ");
     appendVersion(program.version, out);
     out.push_back('\n');
-    std::size_t depth = 0;
+    Indentation indentation;
     std::optional<LineMarkers> markers;
     // Where each instruction's notes start, read in program order (a
     // declaration may be listed out of it).
@@ -285,10 +322,10 @@ void printLevel9Program(const Level9Program& program, const Level9Debug* debug, 
     }
     for (const std::size_t k : listingOrder(program)) {
         const Level9Instruction& ins = program.instructions[k];
-        if (markers) markers->before(k, out);
-        const Sm2Block block = ins.row->block;
-        if ((block == Sm2Block::closes || block == Sm2Block::middle) && depth > 0) --depth;
-        out.appendBlanks(4 + 2 * depth);
+        if (markers) {
+            if (const auto marker = markers->before(k)) LineMarkers::append(*marker, out);
+        }
+        out.appendBlanks(indentation.next(ins));
         appendLevel9Instruction(program, ins, out);
         if (debug) {
             const char* separator = "  // ";
@@ -300,8 +337,35 @@ void printLevel9Program(const Level9Program& program, const Level9Debug* debug, 
             }
         }
         out.push_back('\n');
-        if (block == Sm2Block::opens || block == Sm2Block::middle) ++depth;
     }
+}
+
+std::uint64_t level9ProgramWeight(const Level9Program& program, const Level9Debug* debug) {
+    if (program.version == 0) return 0;
+    std::uint64_t total = 16;  // the version line
+    const auto add = [&](std::uint64_t bytes) { total = bytes > UINT64_MAX - total ? UINT64_MAX : total + bytes; };
+    Indentation indentation;
+    std::optional<LineMarkers> markers;
+    if (debug) markers.emplace(*debug);
+    for (const std::size_t k : listingOrder(program)) {
+        const Level9Instruction& ins = program.instructions[k];
+        if (markers) {
+            if (const auto marker = markers->before(k)) add(LineMarkers::weight(*marker));
+        }
+        // An instruction's own text: its name with every suffix, each
+        // operand with modifiers, relative address and selection, each
+        // value of a definition.
+        add(indentation.next(ins) + 64 + 64 * std::uint64_t(ins.operandCount) + 24 * std::uint64_t(ins.valueCount));
+    }
+    if (debug) {
+        // Each note is printed once, with its variable's names.
+        for (const Level9VariableNote& note : debug->notes) {
+            add(40);
+            if (note.variable < debug->variables.size())
+                add(debug->variables[note.variable].scope.size() + debug->variables[note.variable].name.size());
+        }
+    }
+    return total;
 }
 
 }  // namespace tpfasm::header

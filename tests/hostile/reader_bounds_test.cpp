@@ -6,12 +6,18 @@
 
 #include <gtest/gtest.h>
 
+#if !defined(_WIN32)
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
 #include "check/disassemble_and_check.h"
 #include "check/line_walk.h"
 #include "disassembler/disassemble.h"
 #include "disassembler/read_back.h"
 #include "format/fields.h"
 #include "hostile_support.h"
+#include "process_limits.h"
 #include "rebuild/assemble_text.h"
 #include "rebuild/rebuild.h"
 
@@ -71,6 +77,86 @@ TEST(HostileReflection, ANameSharedByEveryBindingIsBoundedByTheContainersSize) {
     ByteBuffer out;
     EXPECT_LT(disassembleAndCheck(many, out), 0);
     EXPECT_TRUE(out.empty());
+}
+
+// The hand-made shader with a level-9 part of `count` nop instructions
+// whose debug information puts every one on another source file: the
+// files are two entries naming the one string of `nameLength` letters, so
+// that the listing names the file again in a `#line` marker before each.
+ByteBuffer level9MarkersNamingOneFile(std::uint32_t count, std::uint32_t nameLength) {
+    constexpr std::uint32_t entryAt = 40, filesAt = 48, linesAt = 56;
+    const std::uint32_t nameAt = linesAt + 8 * count;
+    ByteBuffer debug((nameAt + nameLength + 1 + 3) / 4 * 4, 0);
+    setWord(debug, 12, 2), setWord(debug, 16, filesAt);
+    setWord(debug, 20, count), setWord(debug, 24, linesAt);
+    setWord(debug, 36, entryAt);
+    debug[entryAt] = 'm', debug[entryAt + 1] = 'a', debug[entryAt + 2] = 'i', debug[entryAt + 3] = 'n';
+    setWord(debug, filesAt, nameAt), setWord(debug, filesAt + 4, nameAt);
+    for (std::uint32_t k = 0; k < count; ++k) setWord(debug, linesAt + 8 * k, (k % 2) << 16 | 1);
+    std::fill(debug.begin() + nameAt, debug.begin() + nameAt + nameLength, 'f');
+
+    TokenList bytecode = {0xFFFF0200u, 0xFFFEu | std::uint32_t(debug.size() / 4 + 1) << 16, format::fourcc('D', 'B', 'U', 'G')};
+    for (std::size_t at = 0; at < debug.size(); at += 4) bytecode.push_back(word(debug, at));
+    bytecode.insert(bytecode.end(), count, 0x00000000u);  // nop
+    bytecode.push_back(0x0000FFFFu);                      // end
+    ByteBuffer level9(36, 0);
+    setWord(level9, 8, std::uint32_t(4 * bytecode.size()));
+    setWord(level9, 12, 36);
+    const ByteBuffer code = wordBytes(bytecode);
+    level9.insert(level9.end(), code.begin(), code.end());
+
+    const ByteBuffer handmade = makeHandmadeContainer();
+    const auto layout = readLayout(handmade);
+    const ByteBuffer program(handmade.begin() + std::ptrdiff_t(layout->programOffset),
+                             handmade.begin() + std::ptrdiff_t(layout->programOffset + 4 * layout->programWords));
+    return makeContainerOf({{format::tagAon9, level9}, {format::tagShex, program}});
+}
+
+// Debug information that names a long file before every level-9
+// instruction is weighed with the rest of the header before anything is
+// printed: a few markers print, thousands of them (which would print half
+// a gigabyte from a container of 600 KB) mark the container as damaged,
+// refused before the text is made, within a few megabytes.
+TEST(HostileReflection, Level9MarkersNamingALongFileAreWeighedBeforeTheyPrint) {
+    constexpr std::uint32_t nameLength = 60000;
+    const ByteBuffer few = level9MarkersNamingOneFile(4, nameLength);
+    std::string text;
+    ASSERT_EQ(disassembleShader(few.data(), few.size(), 2, text), disassembleOk);
+    const std::string marker = "#line 1 \"" + std::string(nameLength, 'f') + "\"\n";
+    std::size_t markers = 0;
+    for (std::size_t at = text.find(marker); at != std::string::npos; at = text.find(marker, at + 1)) ++markers;
+    EXPECT_EQ(markers, 4u);
+
+    const ByteBuffer many = level9MarkersNamingOneFile(8000, nameLength);
+    ASSERT_LT(many.size(), 600000u);
+    const auto refused = [&many] {
+        std::string out = "kept";
+        ByteBuffer checked;
+        return disassembleShader(many.data(), many.size(), 2, out) == disassembleFail && out == "kept" &&
+               disassembleAndCheck(many, checked) < 0 && checked.empty();
+    };
+#if !defined(_WIN32)
+    if (addressSpaceCanBeLimited) {
+        // In a child that may map 64 MB more than it has: the text, half a
+        // gigabyte, is never made.
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            limitAddressSpace(mappedBytes() + (64ull << 20));
+            bool ok = false;
+            try {
+                ok = refused();
+            } catch (...) {  // the memory ran out: the text was being made
+            }
+            _exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
+        return;
+    }
+#endif
+    EXPECT_TRUE(refused());
 }
 
 // Bytes that do not begin with the container magic are no container,

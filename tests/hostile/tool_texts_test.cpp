@@ -1,7 +1,7 @@
-// tpfasm-tool on assembly texts made to mislead or to cost: each is a
-// small file the test writes, and `check` and `assemble` must tell the
-// truth about it (the right words, or an error naming the line) without
-// spending more than the text's size on it.
+// tpfasm-tool on assembly texts and containers made to mislead or to
+// cost: each is a small file the test writes, and the commands must tell
+// the truth about it (the right words, or an error naming the line or the
+// chunk) without spending more than the input's size on it.
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -150,6 +150,52 @@ TEST_F(HostileToolTexts, EveryFaultyRowOfABigBlockIsNamedAtItsLine) {
     }
     EXPECT_EQ(named, rows);
     EXPECT_NE(checked.err.find(std::to_string(rows) + " errors in"), std::string::npos);
+}
+
+// A signature chunk that is there but cannot be read: check and assemble
+// (also --permissive) refuse the container rather than compare the
+// program with nothing or keep the broken chunk, verify does not call it
+// identical, and disassemble says what it leaves out.
+TEST_F(HostileToolTexts, ASignatureChunkThatCannotBeReadIsNamed) {
+    struct Case {
+        std::string name;
+        std::uint32_t tag;
+        TokenList words;  // the chunk's data
+        std::string named;
+    };
+    const std::vector<Case> cases = {
+        {"count_huge", format::tagIsgn, {0xFFFFFFFF, 8}, "input signature chunk (ISGN) cannot be read: its 4294967295"},
+        {"offset_past_chunk", format::tagOsgn, {1, 4096}, "output signature chunk (OSGN) cannot be read: its 1 element"},
+        {"name_outside", format::tagIsgn, {1, 8, 0x7FFFFFF0, 0, 0, 3, 0, 0x0F}, "input signature chunk (ISGN) cannot be read: the name"},
+        {"cut_header", format::tagOsgn, {1}, "output signature chunk (OSGN) cannot be read: it is shorter"},
+    };
+    const ByteBuffer program = wordBytes(programWords(makeHandmadeContainer()));
+    put("edit.txt", handmadeText());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint32_t other = c.tag == format::tagIsgn ? format::tagOsgn : format::tagIsgn;
+        put("broken.bin", makeContainerOf({{c.tag, wordBytes(c.words)}, {other, wordBytes({0, 8})},
+                                           {format::tagShex, program}}));
+        const Result checked = run({"check", path("edit.txt"), path("broken.bin")});
+        EXPECT_EQ(checked.status, 1);
+        EXPECT_NE(checked.err.find("error: the container's " + c.named), std::string::npos) << checked.err;
+        for (const char* mode : {"--strict", "--permissive"}) {
+            const Result assembled = run({"assemble", mode, path("edit.txt"), path("broken.bin"), "-o", path("out.bin")});
+            EXPECT_EQ(assembled.status, 1) << mode;
+            EXPECT_NE(assembled.err.find(path("broken.bin") + ": its " + c.named), std::string::npos) << assembled.err;
+            EXPECT_FALSE(fs::exists(dir / "out.bin"));
+        }
+        const Result verified = run({"verify", path("broken.bin")});
+        EXPECT_EQ(verified.status, 1);
+        const std::string said = verified.out + verified.err;
+        EXPECT_NE(said.find("0 identical, 0 differ, 1 not verified"), std::string::npos) << said;
+        EXPECT_NE(said.find(c.named), std::string::npos) << said;
+        const Result disassembled = run({"disassemble", path("broken.bin")});
+        EXPECT_EQ(disassembled.status, 0) << disassembled.err;
+        EXPECT_NE(disassembled.out.find("ps_5_0\n"), std::string::npos);
+        EXPECT_NE(disassembled.err.find("warning: the comment header is left out: its " + c.named), std::string::npos)
+            << disassembled.err;
+    }
 }
 
 }  // namespace
