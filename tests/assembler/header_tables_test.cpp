@@ -61,7 +61,9 @@ class SignatureRows : public ::testing::TestWithParam<RowCase> {};
 
 TEST_P(SignatureRows, GiveTheElement) {
     const RowCase& c = GetParam();
-    const ListingHeader header = readListingHeader(listing(c.model, c.title, c.row));
+    // The header's names are views of the text, which must outlive it.
+    const std::string text = listing(c.model, c.title, c.row);
+    const ListingHeader header = readListingHeader(text);
     ASSERT_TRUE(header.notes.empty()) << header.notes[0].message;
     const SignatureTable& table = std::string(c.title) == "Input signature:" ? header.input : header.output;
     ASSERT_EQ(table.rows.size(), 1u);
@@ -100,7 +102,8 @@ TEST(SignatureRows, FaultsAreToldAtTheirPiece) {
          "expected the semantic index, a number"},
     };
     for (const FaultCase& c : cases) {
-        const ListingHeader header = readListingHeader(listing("vs_5_0", "Input signature:", c.row));
+        const std::string text = listing("vs_5_0", "Input signature:", c.row);
+        const ListingHeader header = readListingHeader(text);
         ASSERT_EQ(header.notes.size(), 1u) << c.row;
         EXPECT_EQ(header.notes[0].line, 6u);
         EXPECT_EQ(header.notes[0].column, c.column) << c.row;
