@@ -16,6 +16,7 @@
 #include "format/opcode_table.h"
 #include "format/opcodes.h"
 #include "format/operand_types.h"
+#include "format/token_fields.h"
 
 namespace tpfasm {
 
@@ -61,6 +62,8 @@ struct Declaration {
     std::uint32_t value = 0;  // resource dimension for the resource rules
     bool isDestination = false;
     std::span<const Keyword> keywords = {};
+    // Where the keyword or the dimension goes in the opcode token.
+    TokenField field = OpcodeToken::controls;
 };
 
 // The declarations read by name, each under the name the printer gives its
@@ -84,15 +87,18 @@ constexpr Declaration declarationRows[] = {
     {Rule::inputPsSiv, opDclInputPsSiv, 0, true},
     {Rule::indexableTemp, opDclIndexableTemp},
     {Rule::immediateConstantBuffer, opCustomData},
-    {Rule::keywordControls, opDclTessPartitioning, 0, false, tessellatorPartitionings},
-    {Rule::keywordControls, opDclTessOutputPrimitive, 0, false, tessellatorOutputPrimitives},
-    {Rule::keywordControls, opDclTessDomain, 0, false, tessellatorDomains},
+    {Rule::keywordControls, opDclTessPartitioning, 0, false, tessellatorPartitionings,
+     TessellatorPartitioningControls::partitioning},
+    {Rule::keywordControls, opDclTessOutputPrimitive, 0, false, tessellatorOutputPrimitives,
+     TessellatorOutputControls::primitive},
+    {Rule::keywordControls, opDclTessDomain, 0, false, tessellatorDomains, TessellatorDomainControls::domain},
     {Rule::operand, opDclStream},
-    {Rule::keywordControls, opDclGsOutputPrimitiveTopology, 0, false, outputTopologies},
+    {Rule::keywordControls, opDclGsOutputPrimitiveTopology, 0, false, outputTopologies,
+     OutputTopologyControls::topology},
     {Rule::controlPointCount, opDclOutputControlPointCount},
     {Rule::controlPointCount, opDclInputControlPointCount},
     {Rule::operand, opDclMaxOutputVertexCount},
-    {Rule::keywordControls, opDclGsInputPrimitive, 0, false, inputPrimitives},
+    {Rule::keywordControls, opDclGsInputPrimitive, 0, false, inputPrimitives, InputPrimitiveControls::primitive},
     {Rule::maxTessFactor, opDclHsMaxTessFactor},
     {Rule::operand, opDclHsForkPhaseInstanceCount},
     {Rule::operand, opDclHsJoinPhaseInstanceCount},
@@ -138,11 +144,11 @@ DeclarationTable makeDeclarationTable() {
         if (dimension.uses & inResourceDeclaration) {
             made.texts.push_back(dimensionName(opDclResource, dimension));
             rows.push_back({multisample ? Rule::multisampleResource : Rule::typedResource, opDclResource,
-                            dimension.value});
+                            dimension.value, false, {}, ResourceControls::dimension});
         }
         if (dimension.uses & inUavDeclaration) {
             made.texts.push_back(dimensionName(opDclUavTyped, dimension));
-            rows.push_back({Rule::typedResource, opDclUavTyped, dimension.value});
+            rows.push_back({Rule::typedResource, opDclUavTyped, dimension.value, false, {}, UavControls::dimension});
         }
     }
     for (std::size_t i = 0; i < rows.size(); ++i) made.byName.emplace(made.texts[i], rows[i]);
@@ -160,7 +166,8 @@ const std::unordered_map<std::string_view, Declaration>& declarations() {
 
 // The sampler register as a declaration stores it: type sampler, no
 // components, one immediate index.
-constexpr std::uint32_t samplerDeclarationToken = (operandSampler << 12) | (1u << 20);
+constexpr std::uint32_t samplerDeclarationToken =
+    OperandToken::type.make(operandSampler) | OperandToken::indexDimension.make(1);
 
 // The sample count of "(8)", as "(%d)" reads it; 0 when it does not read.
 std::uint32_t sampleCount(std::string_view group) {
@@ -170,7 +177,7 @@ std::uint32_t sampleCount(std::string_view group) {
     while (i < rest.size() && (rest[i] == ' ' || (rest[i] >= '\t' && rest[i] <= '\r'))) ++i;
     if (i < rest.size() && (rest[i] == '+' || rest[i] == '-')) ++i;
     if (i >= rest.size() || rest[i] < '0' || rest[i] > '9') return 0;
-    return leadingInteger(rest) & 0xFFu;
+    return leadingInteger(rest);
 }
 
 // The input primitive of "patch1" ... "patch32", the patches of 1 to 32
@@ -192,7 +199,8 @@ std::string_view cutAt(std::string_view text, char c) { return text.substr(0, te
 // ",", piece k+1 at its first "}". The count token covers the opcode and
 // count tokens and every value.
 void encodeImmediateConstantBuffer(const LineContext& line, TokenList& tokens) {
-    tokens.push_back(opcodeToken(opCustomData, customDataImmediateConstantBuffer, 0));
+    const std::size_t start = tokens.size();
+    tokens.push_back(makeOpcodeToken(opCustomData, 0, CustomDataToken::dataClass.make(customDataImmediateConstantBuffer)));
     tokens.push_back(0);
     std::size_t rows = 0;
     for (std::size_t k = 5; k - 2 < line.pieces.size(); k += 5) {
@@ -202,7 +210,7 @@ void encodeImmediateConstantBuffer(const LineContext& line, TokenList& tokens) {
         tokens.push_back(parseImmediateText(cutAt(line.piece(k + 1), '}')));
         ++rows;
     }
-    tokens[1] = static_cast<std::uint32_t>(2 + 4 * rows);
+    tokens[start + CustomDataBlock::lengthWord] = static_cast<std::uint32_t>(CustomDataBlock::headerWords + 4 * rows);
 }
 
 // "x0[16], 4": register number, size, component count.
@@ -212,7 +220,7 @@ void encodeIndexableTemp(const LineContext& line, TokenList& tokens) {
     const std::size_t open = reg.find('[');
     std::string_view size = open == npos ? std::string_view() : reg.substr(open + 1);
     if (!size.empty()) size.remove_suffix(1);
-    tokens.push_back(opcodeToken(opDclIndexableTemp, line.controls, 4));
+    tokens.push_back(makeOpcodeToken(opDclIndexableTemp, 4, line.controls));
     tokens.push_back(leadingInteger(reg.substr(0, open)));
     tokens.push_back(leadingInteger(size));
     tokens.push_back(leadingInteger(line.piece(2)));
@@ -223,7 +231,7 @@ std::uint32_t globalFlags(const LineContext& line) {
     for (std::size_t i = 1; i < line.pieces.size(); i += 2) {
         if (const Keyword* flag = findKeyword(format::globalFlags, line.pieces[i])) flags |= flag->value;
     }
-    return flags >> 11;
+    return GlobalFlagsControls::flags.make(flags);
 }
 
 // The opcode token goes first; its length is known once the operand is in.
@@ -236,8 +244,9 @@ struct Builder {
         return appendOperand(text, isDestination, tokens);
     }
     std::size_t count() const { return tokens.size() - start - 1; }
+    // `controls`: the control fields in their places.
     void finish(std::uint32_t opcode, std::uint32_t controls, std::size_t length) {
-        tokens[start] = opcodeToken(opcode, controls, length);
+        tokens[start] = makeOpcodeToken(opcode, length, controls);
     }
 };
 
@@ -267,8 +276,13 @@ void encodeRule(const Declaration& d, const LineContext& line, TokenList& tokens
             return b.finish(d.opcode, controls, 1 + b.count());
         case Rule::input: {
             b.operand(line.piece(1), true);
+            // An input declared with no component selected is declared
+            // with one component less.
             std::uint32_t& first = tokens[b.start + 1];
-            if (((first >> 4) & 0xFFu) == 0) first -= 1;
+            const std::uint32_t components = OperandToken::components.get(first);
+            if (OperandToken::selection.get(first) == 0 && components != componentsNone) {
+                first = OperandToken::components.set(first, components - 1);
+            }
             return b.finish(d.opcode, controls, 1 + b.count());
         }
         case Rule::rawResource:
@@ -277,12 +291,13 @@ void encodeRule(const Declaration& d, const LineContext& line, TokenList& tokens
         case Rule::typedResource:
             b.operand(line.piece(2), false);
             lookupReturnType(line.piece(1), tokens);
-            return b.finish(d.opcode, d.value | controls, 1 + b.count());
+            return b.finish(d.opcode, controls | d.field.make(d.value), 1 + b.count());
         case Rule::multisampleResource:
             b.operand(line.piece(3), false);
             lookupReturnType(line.piece(2), tokens);
-            // The sample count sits in token bits 16-23, field bits 5-12.
-            return b.finish(d.opcode, d.value | (sampleCount(line.piece(1)) << 5), 1 + b.count());
+            return b.finish(d.opcode,
+                            d.field.make(d.value) | ResourceControls::sampleCount.make(sampleCount(line.piece(1))),
+                            1 + b.count());
         case Rule::indexRange: {
             const std::size_t n = b.operand(line.piece(1), true);
             tokens.push_back(leadingInteger(line.piece(2)));
@@ -298,9 +313,11 @@ void encodeRule(const Declaration& d, const LineContext& line, TokenList& tokens
         case Rule::sampler:
             b.operand(line.piece(1), false);
             // A 5.1 range ("S0[0:0]") keeps the token it was given.
-            if (((tokens[b.start + 1] >> 20) & 3u) == 1) tokens[b.start + 1] = samplerDeclarationToken;
+            if (OperandToken::indexDimension.get(tokens[b.start + 1]) == 1) tokens[b.start + 1] = samplerDeclarationToken;
             if (pieceCount > 2) {
-                if (const Keyword* mode = findKeyword(samplerModes, line.pieces[2])) controls = mode->value;
+                if (const Keyword* mode = findKeyword(samplerModes, line.pieces[2])) {
+                    controls = SamplerControls::mode.make(mode->value);
+                }
             }
             return b.finish(d.opcode, controls, 1 + b.count());
         case Rule::globalFlags:
@@ -308,7 +325,9 @@ void encodeRule(const Declaration& d, const LineContext& line, TokenList& tokens
         case Rule::constantBuffer:
             b.operand(line.piece(1), false);
             if (pieceCount > 2) {
-                if (const Keyword* access = findKeyword(constantBufferAccess, line.pieces[2])) controls = access->value;
+                if (const Keyword* access = findKeyword(constantBufferAccess, line.pieces[2])) {
+                    controls = ConstantBufferControls::accessPattern.make(access->value);
+                }
             }
             return b.finish(d.opcode, controls, 1 + b.count());
         case Rule::systemValue:
@@ -317,26 +336,28 @@ void encodeRule(const Declaration& d, const LineContext& line, TokenList& tokens
             return b.finish(d.opcode, controls, 1 + b.count());
         case Rule::inputPs:
             b.operand(line.piece(lastPiece), true);
-            controls = std::uint32_t(lookupInterpolation(line.piece(1), line.piece(2), line.piece(3), 0));
+            controls = InputPsControls::interpolation.make(
+                std::uint32_t(lookupInterpolation(line.piece(1), line.piece(2), line.piece(3), 0)));
             return b.finish(d.opcode, controls, 1 + b.count());
         case Rule::inputPsSgv:
         case Rule::inputPsSiv: {
             const bool isSgv = d.rule == Rule::inputPsSgv;
             b.operand(line.piece(secondToLast), true);
             if (!isSgv || pieceCount > 2) lookupSystemValue(line.piece(lastPiece), tokens);
-            controls = std::uint32_t(lookupInterpolation(line.piece(1), line.piece(2), line.piece(3), isSgv ? 1 : 0));
+            controls = InputPsControls::interpolation.make(
+                std::uint32_t(lookupInterpolation(line.piece(1), line.piece(2), line.piece(3), isSgv ? 1 : 0)));
             return b.finish(d.opcode, controls, 1 + b.count());
         }
         case Rule::keywordControls:
             if (const Keyword* value = findKeyword(d.keywords, line.piece(1))) {
-                controls = value->value;
+                controls = d.field.make(value->value);
             } else if (d.opcode == opDclGsInputPrimitive) {
-                controls = patchPrimitive(line.piece(1));
+                controls = d.field.make(patchPrimitive(line.piece(1)));
             }
             return b.finish(d.opcode, controls, 1);
         case Rule::controlPointCount: {
             b.operand(line.piece(1), false);
-            controls = tokens[b.start + 1] & 0x1FFFu;
+            controls = ControlPointCountControls::count.make(tokens[b.start + 1]);
             tokens.resize(b.start + 1);
             return b.finish(d.opcode, controls, 1);
         }
@@ -363,7 +384,8 @@ std::optional<std::uint32_t> versionToken(std::string_view name) {
     if (type == nullptr) return std::nullopt;
     // One character each: "ps_5_0" reads 5 at position 3 and 0 at position 5.
     auto digit = [&](std::size_t i) { return i < name.size() ? leadingInteger(name.substr(i, 1)) : 0u; };
-    return (type->value << 16) | (digit(3) << 4) | digit(5);
+    return VersionToken::programType.make(type->value) | VersionToken::major.make(digit(3)) |
+           VersionToken::minor.make(digit(5));
 }
 
 std::optional<std::uint32_t> phaseMarkerOpcode(std::string_view name) {

@@ -8,6 +8,7 @@
 #include "format/opcodes.h"
 #include "format/operand_types.h"
 #include "format/register_names.h"
+#include "format/token_fields.h"
 
 namespace tpfasm {
 
@@ -50,7 +51,7 @@ std::size_t appendList(const LineContext& line, std::size_t first, std::string_v
 }  // namespace
 
 void encodeFunctionBody(const LineContext& line, TokenList& tokens) {
-    tokens.push_back(opcodeToken(opDclFunctionBody, line.controls, 2));
+    tokens.push_back(makeOpcodeToken(opDclFunctionBody, 2, line.controls));
     tokens.push_back(numberAfter(line.piece(1), registerPrefix(operandFunctionBody)));
 }
 
@@ -61,7 +62,7 @@ void encodeFunctionTable(const LineContext& line, TokenList& tokens) {
     tokens.push_back(0);
     const std::size_t count = appendList(line, 3, registerPrefix(operandFunctionBody), tokens);
     tokens[start + 2] = std::uint32_t(count);
-    tokens[start] = opcodeToken(opDclFunctionTable, line.controls, tokens.size() - start);
+    tokens[start] = makeOpcodeToken(opDclFunctionTable, tokens.size() - start, line.controls);
 }
 
 void encodeInterface(const LineContext& line, bool dynamicIndexed, TokenList& tokens) {
@@ -72,9 +73,10 @@ void encodeInterface(const LineContext& line, bool dynamicIndexed, TokenList& to
     tokens.push_back(bracketNumber(name, 1));
     tokens.push_back(0);
     const std::size_t count = appendList(line, 3, registerPrefix(operandFunctionTable), tokens);
-    tokens[start + 3] = (bracketNumber(name, 0) << 16) | (std::uint32_t(count) & 0xFFFFu);
-    tokens[start] =
-        opcodeToken(opDclInterface, line.controls | (dynamicIndexed ? 1u : 0u), tokens.size() - start);
+    tokens[start + 3] =
+        InterfaceWord::arraySize.make(bracketNumber(name, 0)) | InterfaceWord::tableCount.make(std::uint32_t(count));
+    tokens[start] = makeOpcodeToken(opDclInterface, tokens.size() - start,
+                                    line.controls | InterfaceControls::dynamicIndexed.make(dynamicIndexed ? 1 : 0));
 }
 
 void encodeInterfaceCall(const LineContext& line, TokenList& tokens) {
@@ -85,7 +87,7 @@ void encodeInterfaceCall(const LineContext& line, TokenList& tokens) {
     tokens.push_back(lastOpen == npos ? 0 : leadingInteger(operand.substr(lastOpen + 1)));
     if (lastOpen != npos) operand = operand.substr(0, lastOpen);
     appendOperand(operand, false, tokens);
-    tokens[start] = opcodeToken(opInterfaceCall, line.controls, tokens.size() - start);
+    tokens[start] = makeOpcodeToken(opInterfaceCall, tokens.size() - start, line.controls);
 }
 
 }  // namespace tpfasm

@@ -18,7 +18,7 @@
 #include "format/declaration_values.h"
 #include "format/opcodes.h"
 #include "format/operand_types.h"
-#include "format/register_names.h"
+#include "format/token_fields.h"
 
 namespace tpfasm {
 
@@ -28,15 +28,8 @@ using namespace format;
 
 constexpr std::size_t npos = std::string::npos;
 
-constexpr std::uint32_t saturateBit = 1u << 13;
-constexpr std::uint32_t testNonZeroBit = 1u << 18;
-constexpr std::uint32_t extendedBit = 0x80000000u;
-
-// Controls-field values the line modifiers write.
-constexpr std::uint32_t preciseAll = 0xFu << 8;  // token bits 19-22
 constexpr std::string_view uintSuffix = keywordText(resinfoReturnTypes, resinfoUint);
 constexpr std::string_view rcpFloatSuffix = keywordText(resinfoReturnTypes, resinfoRcpFloat);
-constexpr std::uint32_t opcFlag = uavHasCounter;  // token bit 23
 
 bool contains(std::string_view text, std::string_view part) { return text.find(part) != npos; }
 
@@ -48,15 +41,15 @@ bool takePrecise(std::string& line, std::uint32_t& controls) {
     const std::size_t close = line.find(']', start);
     const std::size_t end = close == npos ? line.size() : close + 1;
     const std::string_view marker = std::string_view(line).substr(start, end - start);
-    if (marker.size() == preciseMarker.size() + 1 && marker.back() == ']') {  // "[precise]"
-        controls = preciseAll;
-    } else {
-        controls = 0;
+    std::uint32_t components = 0xF;
+    if (marker.size() != preciseMarker.size() + 1 || marker.back() != ']') {  // not "[precise]"
+        components = 0;
         static constexpr char letters[] = {'x', 'y', 'z', 'w'};
         for (unsigned i = 0; i < 4; ++i) {
-            if (marker.find(letters[i]) != npos) controls |= 1u << (8 + i);
+            if (marker.find(letters[i]) != npos) components |= 1u << i;
         }
     }
+    controls = InstructionControls::precise.make(components);
     line.erase(start, end - start);
     if (NoteScope* scope = notesWanted()) scope->erased(start, end - start);
     return true;
@@ -119,9 +112,9 @@ void encodeTableInstruction(const LineContext& line, const InstructionEntry& ent
         ++n;
     }
     n += appendUnshownWord(opcodeInfo(entry.opcode), false, dimensionUnknown, tokens);
-    std::uint32_t token = opcodeToken(entry.opcode, line.controls, 1 + n);
-    if (saturate) token |= saturateBit;
-    if (test || entry.testNonZero) token |= testNonZeroBit;
+    std::uint32_t token = makeOpcodeToken(entry.opcode, 1 + n, line.controls);
+    if (saturate) token = InstructionControls::saturate.set(token, 1);
+    if (test || entry.testNonZero) token = InstructionControls::testNonZero.set(token, 1);
     tokens[0] = token;
 }
 
@@ -180,27 +173,31 @@ void encodeVariantInstruction(const LineContext& line, const VariantEntry& entry
                               TokenList& tokens) {
     const int bits = entry.variantBits;
     tokens.push_back(0);
-    if (bits == 3) tokens.push_back(parseTexelOffsets(groups.offsets, 0x80000001u));
-    if (bits == 1) tokens.push_back(parseTexelOffsets(groups.offsets, 0x00000001u));
+    // The texel offsets come first; another token follows them when the
+    // name is "_indexable" too.
+    if (bits & 1) {
+        tokens.push_back(parseTexelOffsets(groups.offsets, makeExtendedOpcodeToken(extendedOpcodeSampleControls, 0,
+                                                                                   (bits & 2) != 0)));
+    }
     std::uint32_t dimension = dimensionUnknown;
     if (bits & 2) {
         const std::string_view group = groups.dimension;
         if (const auto dim = resourceDimensionToken(group)) {
             tokens.push_back(*dim);
-            dimension = (*dim >> 6) & 0x1Fu;
+            dimension = ResourceDimensionToken::dimension.get(*dim);
         }
         // "(structured_buffer, stride=N)": the stride starts at character 27.
         if (contains(group, strideLabel.substr(0, strideLabel.size() - 1))) {
             constexpr std::size_t strideAt = 27;
             const std::string_view stride =
                 group.size() > strideAt ? group.substr(strideAt, group.size() - 1 - strideAt) : std::string_view();
-            tokens.push_back(0x80000302u + (leadingInteger(stride) << 11));
+            tokens.push_back(structuredBufferToken(leadingInteger(stride)));
         }
         if (const auto types = resourceReturnTypeToken(groups.types)) tokens.push_back(*types);
     }
     std::size_t n = appendOperands(line, groups.pieces + 1, entry.operandCount, entry.destinationCount, tokens);
     n += appendUnshownWord(opcodeInfo(entry.opcode), (bits & 1) != 0, dimension, tokens);
-    tokens[0] = opcodeToken(entry.opcode, line.controls, std::size_t(bits) + 1 + n) | extendedBit;
+    tokens[0] = OpcodeToken::extended.set(makeOpcodeToken(entry.opcode, std::size_t(bits) + 1 + n, line.controls), 1);
 }
 
 // A name with groups after it, read by what the groups hold: the variant
@@ -237,7 +234,7 @@ void encodeSamplePos(const LineContext& line, bool saturate, bool test, TokenLis
 }
 
 void encodeSync(const LineContext& line, TokenList& tokens) {
-    tokens.push_back(opcodeToken(opSync, std::uint32_t(lookupSyncFlags(line.piece(0))), 1));
+    tokens.push_back(makeOpcodeToken(opSync, 1, SyncControls::flags.make(std::uint32_t(lookupSyncFlags(line.piece(0))))));
 }
 
 // Only a UAV destination ("u1", in 5.1 "U0[1]") has an encoding; any other first operand gives
@@ -246,7 +243,7 @@ void encodeStoreUavTyped(const LineContext& line, TokenList& tokens) {
     if (!line.piece(1).starts_with('u') && !line.piece(1).starts_with('U')) return;
     tokens.push_back(0);
     const std::size_t n = appendOperands(line, 1, 3, 1, tokens);
-    tokens[0] = opcodeToken(opStoreUavTyped, line.controls, 1 + n);
+    tokens[0] = makeOpcodeToken(opStoreUavTyped, 1 + n, line.controls);
 }
 
 // The stream instructions take their one operand as a source and no
@@ -262,12 +259,12 @@ bool takeUavFlags(LineContext& line) {
     bool taken = false;
     if (line.name.ends_with(rasterizerOrderedSuffix)) {
         line.name.remove_suffix(rasterizerOrderedSuffix.size());
-        line.controls |= uavRasterizerOrdered;
+        line.controls = UavControls::rasterizerOrdered.set(line.controls, 1);
         taken = true;
     }
     if (line.name.ends_with(globallyCoherentSuffix)) {
         line.name.remove_suffix(globallyCoherentSuffix.size());
-        line.controls |= uavGloballyCoherent;
+        line.controls = UavControls::globallyCoherent.set(line.controls, 1);
         taken = true;
     }
     return taken;
@@ -278,7 +275,7 @@ bool encodeStream(const LineContext& line, TokenList& tokens) {
         if (line.name != opcodeInfo(opcode).name) continue;
         tokens.push_back(0);
         const std::size_t n = appendOperand(line.piece(1), false, tokens);
-        tokens[0] = opcodeToken(opcode, line.controls, 1 + n);
+        tokens[0] = makeOpcodeToken(opcode, 1 + n, line.controls);
         return true;
     }
     return false;
@@ -286,7 +283,7 @@ bool encodeStream(const LineContext& line, TokenList& tokens) {
 
 void dispatch(const LineContext& line, bool saturate, bool test, TokenList& tokens) {
     if (const auto opcode = phaseMarkerOpcode(line.name)) {
-        tokens.push_back(opcodeToken(*opcode, line.controls, 1));
+        tokens.push_back(makeOpcodeToken(*opcode, 1, line.controls));
         return;
     }
     if (const auto version = versionToken(line.name)) {
@@ -343,8 +340,12 @@ TokenList encodeLineView(std::string_view original) {
     const bool message = isShaderMessage(original);
     const bool hasUnderscore = !message && original.find('_') != npos;
     if (!message && original.find('[') != npos) takePrecise(line, context.controls);
-    if (hasUnderscore && takeSuffix(line, uintSuffix)) context.controls = resinfoUint;
-    if (hasUnderscore && takeSuffix(line, rcpFloatSuffix)) context.controls = resinfoRcpFloat;
+    // Each of these sets the controls as a whole: "_uint" after a precise
+    // marker leaves only the return type.
+    constexpr std::uint32_t uintControls = InstructionControls::returnType.make(resinfoUint);
+    if (hasUnderscore && takeSuffix(line, uintSuffix)) context.controls = uintControls;
+    if (hasUnderscore && takeSuffix(line, rcpFloatSuffix))
+        context.controls = InstructionControls::returnType.make(resinfoRcpFloat);
 
     // The pieces' list is kept from call to call on this thread, so that a
     // line costs no allocation for it once the list has grown.
@@ -354,10 +355,11 @@ TokenList encodeLineView(std::string_view original) {
     context.text = line;
     context.pieces = pieces;
     std::string_view name = pieces[0];
-    if (name == opcodeInfo(opSampleInfo).name && context.controls == resinfoUint) context.controls = sampleinfoUint;
+    if (name == opcodeInfo(opSampleInfo).name && context.controls == uintControls)
+        context.controls = InstructionControls::returnType.make(sampleinfoUint);
     if (hasUnderscore && contains(line, counterSuffix)) {
         name = name.substr(0, name.find(counterSuffix));
-        context.controls = opcFlag;
+        context.controls = UavControls::hasCounter.make(1);
     }
     const bool test = contains(name, testNonZeroSuffix);
     const bool saturate = contains(name, saturateSuffix);
@@ -374,7 +376,7 @@ TokenList encodeLineView(std::string_view original) {
     dispatch(context, saturate, test, tokens);
     if (hasSpace && !tokens.empty()) {
         tokens.push_back(leadingInteger(pieces.back().substr(format::registerSpaceKeyword.size())));
-        tokens[0] = (tokens[0] & ~(0x7Fu << 24)) | ((((tokens[0] >> 24) + 1) & 0x7Fu) << 24);
+        tokens[0] = OpcodeToken::length.set(tokens[0], OpcodeToken::length.get(tokens[0]) + 1);
     }
     return tokens;
 }

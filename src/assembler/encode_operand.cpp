@@ -11,6 +11,7 @@
 #include "format/opcodes.h"
 #include "format/operand_types.h"
 #include "format/register_names.h"
+#include "format/token_fields.h"
 
 namespace tpfasm {
 
@@ -20,20 +21,22 @@ using namespace format;
 
 constexpr std::size_t npos = std::string_view::npos;
 
+using Operand = OperandToken;
+
 constexpr std::uint32_t operandToken(std::uint32_t components, std::uint32_t type, std::uint32_t dimension = 0) {
-    return components | (type << 12) | (dimension << 20);
+    return Operand::components.make(components) | Operand::type.make(type) | Operand::indexDimension.make(dimension);
 }
 
-constexpr std::uint32_t extendedBit = 0x80000000u;
-constexpr std::uint32_t nonUniformBit = 1u << 17;  // of the extended operand token
-constexpr std::uint32_t componentsMask = 0x3u;
-constexpr std::uint32_t selectionModeMask = 0xCu;
-constexpr std::uint32_t selectionBitsMask = 0xFF0u;
-constexpr std::uint32_t dimensionMask = 0x3u << 20;
-// x, y, z, w in the four two-bit positions: the selection of cb0[4].
-constexpr std::uint32_t identitySwizzle = (selectionSwizzle << 2) | (0xE4u << 4);
+// `token` with the extended flag of `from`: the operand's form is decided
+// after its modifier token is written.
+constexpr std::uint32_t withExtendedOf(std::uint32_t token, std::uint32_t from) {
+    return Operand::extended.set(token, Operand::extended.get(from));
+}
 
-constexpr std::uint32_t representationShift(unsigned index) { return 22 + 3 * index; }
+// Index `index` taken as `representation`.
+void setRepresentation(std::uint32_t& token, unsigned index, std::uint32_t representation) {
+    token = Operand::representation(index).set(token, representation);
+}
 
 // Register types of the operands written as a letter and one number.
 std::uint32_t singleIndexType(char first) {
@@ -155,7 +158,7 @@ void appendFirstTwoWords(std::string_view text, TokenList& tokens) {
 // "v[0][1]", "vicp[r0.x + 1][2]" and the like: two indices, the first of
 // which may be relative, and then the second too.
 void encodeTwoIndices(std::string_view rest, std::uint32_t& token, bool isDestination, TokenList& tokens) {
-    token = (token & ~dimensionMask) | (2u << 20);
+    token = Operand::indexDimension.set(token, 2);
     const std::size_t separator = rest.find("][");
     const std::size_t open = findChar(rest, '[');
     const std::string_view first =
@@ -170,7 +173,7 @@ void encodeTwoIndices(std::string_view rest, std::uint32_t& token, bool isDestin
         return;
     }
     const RelativeIndex index0 = splitRelative(first, firstPlus);
-    token |= relativeRepresentation(index0.offset) << representationShift(0);
+    setRepresentation(token, 0, relativeRepresentation(index0.offset));
     if (index0.offset != 0) tokens.push_back(index0.offset);
     appendFirstTwoWords(index0.registerText, tokens);
 
@@ -179,7 +182,7 @@ void encodeTwoIndices(std::string_view rest, std::uint32_t& token, bool isDestin
         tokens.push_back(leadingInteger(second));
     } else {
         const RelativeIndex index1 = splitRelative(second, secondPlus);
-        token |= relativeRepresentation(index1.offset) << representationShift(1);
+        setRepresentation(token, 1, relativeRepresentation(index1.offset));
         if (index1.offset != 0) tokens.push_back(index1.offset);
         appendFirstTwoWords(index1.registerText, tokens);
     }
@@ -207,7 +210,9 @@ void encodeBracketed(std::string_view rest, std::uint32_t& token, bool inputForm
     const std::string_view indexText = between(rest, open, ']');
     // A register number and a bracketed index are two indices, whatever
     // the prefix takes alone: "vpc3[5]" as "x1[2]".
-    if (!registerNumber.empty() && ((token & dimensionMask) >> 20) < 2) token = (token & ~dimensionMask) | (2u << 20);
+    if (!registerNumber.empty() && Operand::indexDimension.get(token) < 2) {
+        token = Operand::indexDimension.set(token, 2);
+    }
     const std::size_t plus = findChar(indexText, '+');
     if (plus != npos) {
         const RelativeIndex index = splitRelative(indexText, plus);
@@ -215,14 +220,15 @@ void encodeBracketed(std::string_view rest, std::uint32_t& token, bool inputForm
         if (index.offset != 0) tokens.push_back(index.offset);
         appendOperand(index.registerText, false, tokens);
         const unsigned relativeIndex = registerNumber.empty() ? 0 : 1;
-        token |= relativeRepresentation(index.offset) << representationShift(relativeIndex);
+        setRepresentation(token, relativeIndex, relativeRepresentation(index.offset));
         applyComponentSelection(afterRelativeIndex(rest), token, isDestination);
         return;
     }
     if (!registerNumber.empty()) tokens.push_back(leadingInteger(registerNumber));
     tokens.push_back(leadingInteger(indexText));
     if (findChar(rest, '.') == npos) {
-        token = (token & ~(selectionModeMask | selectionBitsMask)) | identitySwizzle;
+        // x, y, z, w: the selection of cb0[4].
+        token = Operand::swizzle.set(Operand::selectionMode.set(token, selectionSwizzle), identitySwizzle);
     } else {
         applyComponentSelection(after(rest, '.'), token, isDestination);
     }
@@ -258,7 +264,7 @@ void encodeLiteral(std::string_view body, std::uint32_t& token, TokenList& token
     const bool fourValues = findChar(body, ',') != npos;
     // Once its shape is told, what its values read as is no news.
     const PausedNotes paused(notesWanted() && noteLiteralShape(body));
-    token = operandToken(fourValues ? componentsFour : componentsOne, operandImmediate32) | (token & extendedBit);
+    token = withExtendedOf(operandToken(fourValues ? componentsFour : componentsOne, operandImmediate32), token);
     if (!body.empty() && body.front() == '(') body.remove_prefix(1);
     if (!fourValues) {
         if (!body.empty()) body.remove_suffix(1);
@@ -281,7 +287,7 @@ void encodeLiteral(std::string_view body, std::uint32_t& token, TokenList& token
 void encodeDoubleLiteral(std::string_view body, std::uint32_t& token, TokenList& tokens) {
     if (!body.empty() && body.front() == '(') body.remove_prefix(1);
     const bool twoValues = findChar(body, ',') != npos;
-    token = operandToken(twoValues ? componentsFour : componentsOne, operandImmediate64) | (token & extendedBit);
+    token = withExtendedOf(operandToken(twoValues ? componentsFour : componentsOne, operandImmediate64), token);
     std::size_t pos = 0;
     for (int i = 0; i < (twoValues ? 2 : 1); ++i) {
         const auto bits = std::bit_cast<std::uint64_t>(parseDoubleText(body.substr(pos)));
@@ -304,7 +310,7 @@ void encodeSingleIndex(std::string_view text, std::uint32_t& token, bool isDesti
             noteRegisterNumber(before(text, '.'), before(rest, '.'));
         }
     }
-    token = (token & extendedBit) | operandToken(componentsFour, type, 1);
+    token = withExtendedOf(operandToken(componentsFour, type, 1), token);
     if (!rest.empty() && rest.front() == '[') {
         encodeBracketed(rest, token, false, isDestination, tokens);
         return;
@@ -368,31 +374,33 @@ void applyComponentSelection(std::string_view components, std::uint32_t& token, 
     if (!isDestination) {
         switch (components.size()) {
             case 0:
-                token &= ~(componentsMask | selectionModeMask);
+                token = Operand::components.set(Operand::selectionMode.set(token, selectionMask), componentsNone);
                 return;
             case 4:
-                token = (token & ~0x8u) | (selectionSwizzle << 2);
+                // The letters are added to what the selection holds; every
+                // caller hands over an empty one.
+                token = Operand::selectionMode.set(token, selectionSwizzle);
                 for (unsigned i = 0; i < 4; ++i) {
                     const int n = componentNumber(components[i]);
-                    token |= std::uint32_t(n < 0 ? 0 : n) << (4 + 2 * i);
+                    token |= swizzleComponent(i).make(std::uint32_t(n < 0 ? 0 : n));
                 }
                 return;
             case 1: {
-                token = (token & ~0x4u) | (selectionSelect1 << 2);
+                token = Operand::selectionMode.set(token, selectionSelect1);
                 const int n = componentNumber(components[0]);
-                if (n >= 0) token = (token & ~selectionBitsMask) | (std::uint32_t(n) << 4);
+                if (n >= 0) token = Operand::selection.set(token, std::uint32_t(n));
                 return;
             }
             default:
                 break;  // two or three letters: a mask, as for a destination
         }
     }
-    token &= ~selectionModeMask;
+    token = Operand::selectionMode.set(token, selectionMask);
     std::size_t i = 0;
     static constexpr char letters[] = {'x', 'y', 'z', 'w'};
-    for (unsigned bit = 0; bit < 4; ++bit) {
-        if (i < components.size() && components[i] == letters[bit]) {
-            token |= 1u << (4 + bit);
+    for (unsigned c = 0; c < 4; ++c) {
+        if (i < components.size() && components[i] == letters[c]) {
+            token = maskComponent(c).set(token, 1);
             ++i;
         }
     }
@@ -427,12 +435,14 @@ std::size_t appendOperand(std::string_view text, bool isDestination, TokenList& 
     tokens.push_back(0);
     const bool extended = modifier != modifierNone || precision != 0 || nonUniform;
     if (extended) {
-        tokens.push_back((nonUniform ? nonUniformBit : 0) | (precision << 14) | (modifier << 6) |
-                         extendedOperandModifier);
+        tokens.push_back(makeExtendedOperandToken(extendedOperandModifier,
+                                                  ExtendedOperandToken::nonUniform.make(nonUniform ? 1 : 0) |
+                                                      ExtendedOperandToken::minPrecision.make(precision) |
+                                                      ExtendedOperandToken::modifier.make(modifier)));
     }
-    std::uint32_t token = operandToken(componentsFour, operandTemp) | (extended ? extendedBit : 0);
+    std::uint32_t token = Operand::extended.set(operandToken(componentsFour, operandTemp), extended ? 1 : 0);
     auto finish = [&](std::uint32_t value) {
-        tokens[start] = value | (token & extendedBit);
+        tokens[start] = withExtendedOf(value, token);
         return tokens.size() - start;
     };
 
@@ -492,14 +502,14 @@ std::size_t appendOperand(std::string_view text, bool isDestination, TokenList& 
             name = constantBufferDeclarationPrefix;
         }
         if (text.size() < prefix.minimumLength) continue;
-        token |= operandToken(componentsFour, prefix.type, row.indices);
+        token = Operand::indexDimension.set(Operand::type.set(token, prefix.type), row.indices);
         if (notesWanted() && findChar(text, '[') == npos) {
             noteRegisterNumber(before(text, '.'), before(text.substr(name.size()), '.'));
         }
         encodeBracketed(text.substr(name.size()), token, prefix.inputForm, isDestination, tokens);
         // Written without letters, a register that has no components.
         if (row.bare == Bare::none && findChar(text, '.') == npos) {
-            token &= ~(componentsMask | selectionModeMask | selectionBitsMask);
+            token = Operand::selection.set(Operand::selectionMode.set(Operand::components.set(token, componentsNone), 0), 0);
         }
         return finish(token);
     }

@@ -6,6 +6,7 @@
 #include "assembler/text_integer.h"
 #include "format/operand_types.h"
 #include "format/register_names.h"
+#include "format/token_fields.h"
 
 namespace tpfasm {
 
@@ -15,11 +16,7 @@ using namespace format;
 
 constexpr std::size_t npos = std::string_view::npos;
 
-constexpr std::uint32_t extendedBit = 0x80000000u;
-// Four components selected as x, y, z, w: the form of a range declaration.
-constexpr std::uint32_t identitySwizzle = componentsFour | (selectionSwizzle << 2) | (0xE4u << 4);
-
-constexpr std::uint32_t representationShift(unsigned index) { return 22 + 3 * index; }
+using Operand = OperandToken;
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -79,7 +76,7 @@ void appendIndex(std::string_view text, unsigned slot, std::uint32_t& token, Tok
         return;
     }
     const std::uint32_t offset = leadingInteger(text.substr(plus + 3));
-    token |= (offset != 0 ? indexImmediate32PlusRelative : indexRelative) << representationShift(slot);
+    token = Operand::representation(slot).set(token, offset != 0 ? indexImmediate32PlusRelative : indexRelative);
     if (offset != 0) tokens.push_back(offset);
     appendOperand(text.substr(0, plus), false, tokens);
 }
@@ -107,20 +104,23 @@ bool encodeRangedRegister(std::string_view text, std::uint32_t& token, bool isDe
     if (groups.count != groupsOfType) return false;
 
     const std::uint32_t id = leadingInteger(text.substr(prefixLength, idEnd - prefixLength));
-    token = (token & extendedBit) | (type << 12);
+    token = Operand::extended.set(Operand::type.make(type), Operand::extended.get(token));
     tokens.push_back(id);
     if (range) {
-        token |= identitySwizzle | (3u << 20);
+        // Four components selected as x, y, z, w: the form of a range declaration.
+        token = Operand::components.set(token, componentsFour);
+        token = Operand::swizzle.set(Operand::selectionMode.set(token, selectionSwizzle), identitySwizzle);
+        token = Operand::indexDimension.set(token, 3);
         tokens.push_back(leadingInteger(groups.text[0].substr(0, colon)));
         tokens.push_back(rangeEnd(groups.text[0].substr(colon + 1)));
         if (type == operandConstantBuffer) tokens.push_back(leadingInteger(groups.text[1]));
         return true;
     }
-    token |= (groupsOfType + 1) << 20;
+    token = Operand::indexDimension.set(token, groupsOfType + 1);
     for (unsigned i = 0; i < groups.count; ++i) appendIndex(groups.text[i], i + 1, token, tokens);
     // A sampler is written without components and has none.
     if (!groups.components.empty()) {
-        token |= componentsFour;
+        token = Operand::components.set(token, componentsFour);
         applyComponentSelection(groups.components, token, isDestination);
     }
     return true;

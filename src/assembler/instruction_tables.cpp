@@ -11,6 +11,7 @@
 #include "format/opcode_table.h"
 #include "format/opcodes.h"
 #include "format/operand_types.h"
+#include "format/token_fields.h"
 
 namespace tpfasm {
 
@@ -20,8 +21,8 @@ using namespace format;
 
 // "dcl_output oMask" declares the coverage mask with no component at all,
 // where the general output rule would store the one-component token.
-constexpr std::uint32_t coverageMaskOutputToken = operandOutputCoverageMask << 12;
-constexpr std::uint32_t dclOutputOneOperand = opDclOutput | (2u << 24);
+constexpr std::uint32_t coverageMaskOutputToken = OperandToken::type.make(operandOutputCoverageMask);
+constexpr std::uint32_t dclOutputOneOperand = makeOpcodeToken(opDclOutput, 2);
 
 // The names the assembler reads from the shared opcode table: each plain
 // row's name (with "_nz" and "_z" for a tested row) and its alias, each
@@ -110,11 +111,12 @@ constexpr FixedLine fixedLineTable[] = {
     {"dcl_output oMask", {dclOutputOneOperand, coverageMaskOutputToken}},
 };
 
-// Extended opcode tokens: kind in bits 0-5, bit 31 when another follows.
-constexpr std::uint32_t extendedFollows = 0x80000000u;
-
-constexpr std::uint32_t dimensionToken(ResourceDimension dimension) {
-    return extendedFollows | (std::uint32_t(dimension) << 6) | extendedOpcodeResourceDim;
+// The return-type token always follows the dimension token.
+constexpr std::uint32_t dimensionToken(std::uint32_t dimension, std::uint32_t stride = 0) {
+    return makeExtendedOpcodeToken(extendedOpcodeResourceDim,
+                                   ResourceDimensionToken::dimension.make(dimension) |
+                                       ResourceDimensionToken::stride.make(stride),
+                                   true);
 }
 
 }  // namespace
@@ -154,8 +156,10 @@ std::optional<std::uint32_t> resourceDimensionToken(std::string_view group) {
     if (group.size() < 2 || group.front() != '(' || group.back() != ')') return std::nullopt;
     const Keyword* dimension = findKeyword(resourceDimensions, group.substr(1, group.size() - 2), inIndexableGroup);
     if (dimension == nullptr) return std::nullopt;
-    return dimensionToken(ResourceDimension(dimension->value));
+    return dimensionToken(dimension->value);
 }
+
+std::uint32_t structuredBufferToken(std::uint32_t stride) { return dimensionToken(dimensionStructuredBuffer, stride); }
 
 GroupKind groupKind(std::string_view group) {
     if (group.size() < 2 || group.front() != '(' || group.back() != ')') return GroupKind::unknown;

@@ -48,6 +48,9 @@ std::string_view fixedLineText(std::size_t row);
 // The resource-dimension extended opcode token of an "_indexable" name's
 // group, by exact match of the whole group text ("(texture2d)").
 std::optional<std::uint32_t> resourceDimensionToken(std::string_view group);
+// The resource-dimension token of a structured buffer of `stride` bytes
+// ("(structured_buffer, stride=16)").
+std::uint32_t structuredBufferToken(std::uint32_t stride);
 
 // What a parenthesised group after an instruction name holds: texel
 // offsets ("(0,-1,0)"), the resource dimension ("(texture2d)",

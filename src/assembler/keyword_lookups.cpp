@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "format/keywords.h"
+#include "format/token_fields.h"
 
 namespace tpfasm {
 
@@ -45,10 +46,12 @@ const ReturnTypeGroup* findReturnTypeGroup(std::string_view text) {
     return nullptr;
 }
 
-// Four 4-bit fields from bit `first` on, x lowest.
-std::uint32_t packReturnTypes(const ReturnTypeGroup& g, unsigned first) {
-    return (std::uint32_t(g.x) << first) | (std::uint32_t(g.y) << (first + 4)) |
-           (std::uint32_t(g.z) << (first + 8)) | (std::uint32_t(g.w) << (first + 12));
+// The word a declaration stores them in, x lowest.
+std::uint32_t packReturnTypes(const ReturnTypeGroup& g) {
+    std::uint32_t word = 0;
+    const ReturnType types[] = {g.x, g.y, g.z, g.w};
+    for (unsigned i = 0; i < 4; ++i) word = ReturnTypesWord::component(i).set(word, types[i]);
+    return word;
 }
 
 // How many of `pieces` the blank-separated words of `text` are, one word
@@ -69,13 +72,13 @@ std::size_t matchingWords(std::string_view text, std::span<const std::string_vie
 
 void lookupReturnType(std::string_view text, TokenList& tokens) {
     const ReturnTypeGroup* group = findReturnTypeGroup(text);
-    if (group != nullptr && group->inDeclarations) tokens.push_back(packReturnTypes(*group, 0));
+    if (group != nullptr && group->inDeclarations) tokens.push_back(packReturnTypes(*group));
 }
 
 std::optional<std::uint32_t> resourceReturnTypeToken(std::string_view group) {
     const ReturnTypeGroup* found = findReturnTypeGroup(group);
     if (found == nullptr) return std::nullopt;
-    return packReturnTypes(*found, 6) | format::extendedOpcodeResourceReturnType;
+    return makeExtendedOpcodeToken(extendedOpcodeResourceReturnType, ReturnTypeToken::all.make(packReturnTypes(*found)));
 }
 
 void lookupSystemValue(std::string_view name, TokenList& tokens) {

@@ -3,6 +3,7 @@
 #include "assembler/text_integer.h"
 #include "assembler/text_scan.h"
 #include "format/register_names.h"
+#include "format/token_fields.h"
 
 namespace tpfasm {
 
@@ -91,7 +92,8 @@ std::uint32_t parseTexelOffsets(std::string_view group, std::uint32_t baseWord) 
     const std::size_t secondComma = findChar(rest, ',');
     const std::uint32_t v = leadingInteger(rest.substr(0, secondComma));
     const std::uint32_t w = leadingInteger(secondComma == npos ? rest : rest.substr(secondComma + 1));
-    return baseWord | ((u & 0xFu) << 9) | ((v & 0xFu) << 13) | ((w & 0xFu) << 17);
+    using format::TexelOffsetToken;
+    return TexelOffsetToken::w.set(TexelOffsetToken::v.set(TexelOffsetToken::u.set(baseWord, u), v), w);
 }
 
 }  // namespace tpfasm

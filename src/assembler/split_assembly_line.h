@@ -24,8 +24,8 @@ LinePieces splitAssemblyLine(std::string line);
 // The same division into `pieces` (cleared first), without copying text.
 void splitAssemblyLine(std::string_view line, PieceViews& pieces);
 
-// The extended opcode token of an offset group "(u,v,w)": `baseWord` OR
-// the three 4-bit two's-complement offsets at bits 9, 13 and 17.
+// The extended opcode token of an offset group "(u,v,w)": `baseWord` with
+// the three offsets in its texel-offset fields (format::TexelOffsetToken).
 std::uint32_t parseTexelOffsets(std::string_view group, std::uint32_t baseWord);
 
 }  // namespace tpfasm

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "format/fields.h"
+#include "format/token_fields.h"
 
 namespace tpfasm {
 
@@ -11,10 +11,10 @@ namespace {
 // The first token with its fields: opcode, then controls when not 0, then
 // length, then "<>" and the extended flag when set.
 void appendFirstToken(std::string& text, std::uint32_t token) {
-    const unsigned opcode = format::opcodeOf(token);
-    const unsigned controls = format::controlsOf(token);
-    const unsigned length = format::lengthOf(token);
-    const unsigned extended = format::isExtended(token) ? 1 : 0;
+    const unsigned opcode = format::OpcodeToken::opcode.get(token);
+    const unsigned controls = format::OpcodeToken::controls.get(token);
+    const unsigned length = format::OpcodeToken::length.get(token);
+    const unsigned extended = format::OpcodeToken::extended.in(token) ? 1 : 0;
     char piece[64];
     int n = std::snprintf(piece, sizeof piece, "0x%08X: %u,", unsigned(token), opcode);
     text.append(piece, std::size_t(n));

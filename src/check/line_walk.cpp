@@ -6,7 +6,7 @@
 
 #include "base/line_scan.h"
 #include "base/split_lines.h"
-#include "format/fields.h"
+#include "format/token_fields.h"
 #include "format/keywords.h"
 #include "format/opcodes.h"
 #include "rebuild/listing_lines.h"
@@ -53,9 +53,9 @@ private:
 // instructions: the length field, where 0 and 1 both cover the opcode alone.
 std::uint64_t instructionLength(const ProgramCursor& cursor) {
     const std::uint32_t opcodeToken = cursor.peek(0);
-    if (format::opcodeOf(opcodeToken) == format::opCustomData && format::lengthOf(opcodeToken) == 0)
+    if (format::OpcodeToken::opcode.get(opcodeToken) == format::opCustomData && format::OpcodeToken::length.get(opcodeToken) == 0)
         return std::max<std::uint64_t>(cursor.peek(1), 2);
-    return std::max<std::uint64_t>(format::lengthOf(opcodeToken), 1);
+    return std::max<std::uint64_t>(format::OpcodeToken::length.get(opcodeToken), 1);
 }
 
 // An "undecipherable custom data" line met where the program holds no block
@@ -63,7 +63,7 @@ std::uint64_t instructionLength(const ProgramCursor& cursor) {
 // length field, up to the next instruction.
 void skipUndecipherable(ProgramCursor& cursor) {
     cursor.advance(1);
-    while (!cursor.atEnd() && format::lengthOf(cursor.peek(0)) == 0) cursor.advance(1);
+    while (!cursor.atEnd() && format::OpcodeToken::length.get(cursor.peek(0)) == 0) cursor.advance(1);
 }
 
 // The walk's output: every line written so far, each followed by a line

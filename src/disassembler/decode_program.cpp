@@ -1,9 +1,9 @@
 #include "disassembler/decode_program.h"
 
 #include "disassembler/opcode_table.h"
-#include "format/fields.h"
 #include "format/opcodes.h"
 #include "format/operand_types.h"
+#include "format/token_fields.h"
 
 namespace tpfasm::disasm {
 
@@ -69,34 +69,34 @@ inline Tokens decodeOperand(Tokens p, Tokens end, Operand& op, Instruction& owne
     // Every field is set here: records are reused from one instruction to
     // the next, and clearing a whole record per operand costs more than
     // the rest of the decoding.
-    const std::uint32_t components = operandComponentsOf(t);
-    const std::uint32_t type = operandTypeOf(t);
+    const std::uint32_t components = OperandToken::components.get(t);
+    const std::uint32_t type = OperandToken::type.get(t);
     op.token = t;
     op.components = std::uint16_t(components);
     op.type = type;
-    op.indexDimension = std::uint16_t(indexDimensionOf(t));
+    op.indexDimension = std::uint16_t(OperandToken::indexDimension.get(t));
     // The bits of the selection that each mode reads: a mask, a swizzle
     // of four two-bit components, one component; the fourth mode keeps all.
     static constexpr std::uint8_t selectionBits[4] = {0xF, 0xFF, 0x3, 0xFF};
     const bool four = components == componentsFour;
-    const std::uint32_t mode = four ? selectionModeOf(t) : 0;
+    const std::uint32_t mode = four ? OperandToken::selectionMode.get(t) : 0;
     op.selectionMode = std::uint16_t(mode);
-    op.selection = std::uint16_t(four ? componentSelectionOf(t) & selectionBits[mode] : 0);
+    op.selection = std::uint16_t(four ? OperandToken::selection.get(t) & selectionBits[mode] : 0);
     op.modifier = 0;
     op.minPrecision = 0;
     op.nonUniform = false;
     op.valueCount = 0;
-    if (isExtended(t)) {
+    if (OperandToken::extended.in(t)) {
         std::uint32_t ext = t;
         do {
             if (p == end) return nullptr;
             ext = *p++;
-            if (bits(ext, 0, 6) == extendedOperandModifier) {
-                op.modifier = std::uint16_t(bits(ext, 6, 8));
-                op.minPrecision = std::uint16_t(bits(ext, 14, 3));
-                op.nonUniform = bits(ext, 17, 1) != 0;
+            if (ExtendedOperandToken::kind.get(ext) == extendedOperandModifier) {
+                op.modifier = std::uint16_t(ExtendedOperandToken::modifier.get(ext));
+                op.minPrecision = std::uint16_t(ExtendedOperandToken::minPrecision.get(ext));
+                op.nonUniform = ExtendedOperandToken::nonUniform.in(ext);
             }
-        } while (isExtended(ext));
+        } while (ExtendedOperandToken::extended.in(ext));
     }
     if (type == operandImmediate32 || type == operandImmediate64) {
         unsigned words = components == componentsOne ? 1 : components == componentsFour ? 4 : 0;
@@ -109,7 +109,7 @@ inline Tokens decodeOperand(Tokens p, Tokens end, Operand& op, Instruction& owne
     const unsigned dimension = op.indexDimension;
     for (unsigned i = 0; i < dimension; ++i) {
         OperandIndex& index = op.index[i];
-        const std::uint32_t representation = indexRepresentationOf(t, i);
+        const std::uint32_t representation = OperandToken::representation(i).get(t);
         index.representation = std::uint16_t(representation);
         index.relative = -1;
         if (representation == indexImmediate32) {
@@ -129,26 +129,24 @@ inline Tokens decodeOperand(Tokens p, Tokens end, Operand& op, Instruction& owne
 // chain runs past the instruction's end.
 Tokens decodeExtendedOpcodes(Tokens p, Tokens end, Instruction& out) {
     std::uint32_t ext = out.token;
-    while (isExtended(ext)) {
+    while (ExtendedOpcodeToken::extended.in(ext)) {
         if (p == end) return nullptr;
         ext = *p++;
-        switch (bits(ext, 0, 6)) {
+        switch (ExtendedOpcodeToken::kind.get(ext)) {
             case extendedOpcodeSampleControls:
                 out.hasOffsets = true;
                 for (unsigned i = 0; i < 3; ++i) {
-                    // Four-bit two's-complement texel offsets.
-                    const std::uint32_t v = bits(ext, 9 + 4 * i, 4);
-                    out.offsets[i] = std::int16_t(v >= 8 ? int(v) - 16 : int(v));
+                    out.offsets[i] = std::int16_t(signedTexelOffset(TexelOffsetToken::offsets[i].get(ext)));
                 }
                 break;
             case extendedOpcodeResourceDim:
                 out.hasResourceDimension = true;
-                out.resourceDimension = bits(ext, 6, 5);
-                out.structureStride = bits(ext, 11, 12);
+                out.resourceDimension = ResourceDimensionToken::dimension.get(ext);
+                out.structureStride = ResourceDimensionToken::stride.get(ext);
                 break;
             case extendedOpcodeResourceReturnType:
                 out.hasReturnType = true;
-                out.returnType = bits(ext, 6, 16);
+                out.returnType = ReturnTypeToken::all.get(ext);
                 break;
             default:
                 break;
@@ -202,17 +200,17 @@ DecodeStatus decodeInstruction(const std::uint32_t* program, std::size_t count, 
     out.hasOffsets = out.hasResourceDimension = out.hasReturnType = false;
     if (position >= count) return DecodeStatus::truncated;
     const std::uint32_t token = program[position];
-    const std::uint32_t opcode = opcodeOf(token);
+    const std::uint32_t opcode = OpcodeToken::opcode.get(token);
     out.token = token;
     out.opcode = opcode;
-    out.controls = controlsOf(token);
+    out.controls = OpcodeToken::controls.get(token);
 
-    std::size_t length = lengthOf(token);
+    std::size_t length = OpcodeToken::length.get(token);
     if (opcode == opCustomData) {
         // The block's length, both leading tokens included, follows.
-        if (position + 1 >= count) return DecodeStatus::truncated;
-        length = program[position + 1];
-        if (length < 2) return DecodeStatus::malformed;
+        if (position + CustomDataBlock::lengthWord >= count) return DecodeStatus::truncated;
+        length = program[position + CustomDataBlock::lengthWord];
+        if (length < CustomDataBlock::headerWords) return DecodeStatus::malformed;
     }
     if (length == 0) return DecodeStatus::malformed;
     if (length > count - position) {
@@ -224,8 +222,8 @@ DecodeStatus decodeInstruction(const std::uint32_t* program, std::size_t count, 
     const Tokens end = program + position + length;
     Tokens p = program + position + 1;
     if (opcode == opCustomData) {
-        p = program + position + 2;
-    } else if (isExtended(token)) {
+        p = program + position + CustomDataBlock::headerWords;
+    } else if (OpcodeToken::extended.in(token)) {
         p = decodeExtendedOpcodes(p, end, out);
         if (!p) return DecodeStatus::malformed;
     }

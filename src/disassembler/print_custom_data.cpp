@@ -5,6 +5,7 @@
 #include "disassembler/print_operand.h"
 #include "format/keywords.h"
 #include "format/opcodes.h"
+#include "format/token_fields.h"
 
 namespace tpfasm::disasm {
 
@@ -36,23 +37,23 @@ void appendImmediateConstantBuffer(TextOut& out, const Instruction& inst, unsign
     out.append(" }");
 }
 
-// Message block: id, format, character count, operand count, operand
-// tokens' length, the operands, then the NUL-ended format string.
+// A message block's text and operands (ShaderMessageBody).
 bool appendShaderMessage(TextOut& out, const Instruction& inst) {
-    if (inst.restCount < 5) return false;
+    using Body = ShaderMessageBody;
+    if (inst.restCount < Body::operands) return false;
     const std::uint32_t* body = inst.rest;
-    const std::uint32_t id = body[0];
-    const std::uint32_t chars = body[2];
-    const std::uint32_t operands = body[3];
-    const std::uint32_t operandWords = body[4];
+    const std::uint32_t id = body[Body::kind];
+    const std::uint32_t chars = body[Body::textLength];
+    const std::uint32_t operands = body[Body::operandCount];
+    const std::uint32_t operandWords = body[Body::operandWords];
     if (id != shaderMessageInfo && id != shaderMessageError) return false;
-    const std::size_t textStart = 5 + std::size_t(operandWords);
+    const std::size_t textStart = Body::operands + std::size_t(operandWords);
     if (textStart > inst.restCount || chars > (inst.restCount - textStart) * 4) return false;
 
     out.append(keywordText(shaderMessageKinds, id));
     out.append(" \"");
     for (std::uint32_t i = 0; i < chars; ++i) {
-        const char ch = char((body[textStart + i / 4] >> (8 * (i % 4))) & 0xFF);
+        const char ch = char(messageCharacter(i).get(body[textStart + i / 4]));
         if (ch == '\0') break;
         out.push_back(ch);
     }
@@ -61,7 +62,7 @@ bool appendShaderMessage(TextOut& out, const Instruction& inst) {
     // printed as soon as it is decoded, so one slot of the holder suffices.
     Instruction holder;
     holder.ties = inst.ties;
-    const std::uint32_t* operandTokens = body + 5;
+    const std::uint32_t* operandTokens = body + Body::operands;
     std::size_t pos = 0;
     for (std::uint32_t k = 0; k < operands; ++k) {
         holder.operandCount = 0;
@@ -78,7 +79,7 @@ bool appendShaderMessage(TextOut& out, const Instruction& inst) {
 }  // namespace
 
 void appendCustomData(TextOut& out, const Instruction& inst, unsigned indent) {
-    const std::uint32_t kind = inst.controls;
+    const std::uint32_t kind = CustomDataToken::dataClass.get(inst.token);
     if (kind == customDataImmediateConstantBuffer) {
         appendImmediateConstantBuffer(out, inst, indent);
         return;

@@ -6,10 +6,10 @@
 #include "disassembler/print_instruction.h"
 #include "disassembler/print_operand.h"
 #include "format/declaration_values.h"
-#include "format/fields.h"
 #include "format/keywords.h"
 #include "format/register_names.h"
 #include "format/opcodes.h"
+#include "format/token_fields.h"
 
 namespace tpfasm::disasm {
 
@@ -32,8 +32,8 @@ void appendName(TextOut& out, const OpcodeInfo& info) {
 }
 
 void appendUavFlags(TextOut& out, const Instruction& inst) {
-    if (inst.controls & uavGloballyCoherent) out.append(globallyCoherentSuffix);
-    if (inst.controls & uavRasterizerOrdered) out.append(rasterizerOrderedSuffix);
+    if (UavControls::globallyCoherent.in(inst.token)) out.append(globallyCoherentSuffix);
+    if (UavControls::rasterizerOrdered.in(inst.token)) out.append(rasterizerOrderedSuffix);
 }
 
 std::uint32_t restAt(const Instruction& inst, unsigned i) { return i < inst.restCount ? inst.rest[i] : 0; }
@@ -93,7 +93,7 @@ void appendConstantBuffer(TextOut& out, const Instruction& inst) {
         }
     }
     out.append(", ");
-    out.append(keywordText(constantBufferAccess, inst.controls & 1));
+    out.append(keywordText(constantBufferAccess, ConstantBufferControls::accessPattern.get(inst.token)));
     appendSpace(out, inst, 1);
 }
 
@@ -120,17 +120,17 @@ void appendFunctionTable(TextOut& out, const Instruction& inst) {
 // dcl_interface fpN[array size][call sites] = {ft...}.
 void appendInterface(TextOut& out, const Instruction& inst) {
     out.append(opcodeInfo(opDclInterface).name);
-    if (inst.controls & 1) out.append(dynamicIndexedSuffix);
+    if (InterfaceControls::dynamicIndexed.in(inst.token)) out.append(dynamicIndexedSuffix);
     out.push_back(' ');
     out.append(registerPrefix(operandInterface));
     if (inst.restCount < 3) return;
     appendUnsignedDecimal(out, inst.rest[0]);
     out.push_back('[');
-    appendUnsignedDecimal(out, inst.rest[2] >> 16);
+    appendUnsignedDecimal(out, InterfaceWord::arraySize.get(inst.rest[2]));
     out.append("][");
     appendUnsignedDecimal(out, inst.rest[1]);
     out.push_back(']');
-    const std::size_t listed = std::min<std::size_t>(inst.rest[2] & 0xFFFF, inst.restCount - 3);
+    const std::size_t listed = std::min<std::size_t>(InterfaceWord::tableCount.get(inst.rest[2]), inst.restCount - 3);
     appendIdList(out, registerPrefix(operandFunctionTable), inst.rest + 3, listed);
 }
 
@@ -138,8 +138,9 @@ void appendGlobalFlags(TextOut& out, const Instruction& inst) {
     out.append(opcodeInfo(opDclGlobalFlags).name);
     out.push_back(' ');
     bool first = true;
+    const std::uint32_t flags = GlobalFlagsControls::flags.get(inst.token);
     for (const Keyword& flag : globalFlags) {
-        if (!(inst.token & flag.value)) continue;
+        if (!(flags & flag.value)) continue;
         if (!first) out.append(" | ");
         out.append(flag.text);
         first = false;
@@ -158,7 +159,7 @@ void appendInputPrimitive(TextOut& out, std::uint32_t primitive) {
 }  // namespace
 
 void appendDeclaration(TextOut& out, const Instruction& inst, const OpcodeInfo& info) {
-    const std::uint32_t c = inst.controls;
+    const std::uint32_t t = inst.token;
     switch (inst.opcode) {
         case opDclGlobalFlags:
             appendGlobalFlags(out, inst);
@@ -171,17 +172,17 @@ void appendDeclaration(TextOut& out, const Instruction& inst, const OpcodeInfo& 
             appendName(out, info);
             appendBinding(out, inst);
             out.append(", ");
-            out.append(keywordText(samplerModes, c & 0xF));
+            out.append(keywordText(samplerModes, SamplerControls::mode.get(t)));
             appendSpace(out, inst, 0);
             return;
         case opDclResource: {
-            const std::uint32_t dimension = c & 0x1F;
+            const std::uint32_t dimension = ResourceControls::dimension.get(t);
             out.append(info.name);
             out.push_back('_');
             out.append(keywordText(resourceDimensions, dimension));
             if (dimension == dimensionTexture2DMS || dimension == dimensionTexture2DMSArray) {
                 out.push_back('(');
-                appendCount(out, (c >> 5) & 0x7F);
+                appendCount(out, ResourceControls::sampleCount.get(t));
                 out.push_back(')');
             }
             out.push_back(' ');
@@ -194,7 +195,7 @@ void appendDeclaration(TextOut& out, const Instruction& inst, const OpcodeInfo& 
         case opDclUavTyped:
             out.append(info.name);
             out.push_back('_');
-            out.append(keywordText(resourceDimensions, c & 0x1F));
+            out.append(keywordText(resourceDimensions, UavControls::dimension.get(t)));
             appendUavFlags(out, inst);
             out.push_back(' ');
             appendReturnTypes(out, rawAt(inst, 0));
@@ -212,7 +213,7 @@ void appendDeclaration(TextOut& out, const Instruction& inst, const OpcodeInfo& 
         case opDclUavStructured:
             out.append(info.name);
             appendUavFlags(out, inst);
-            if (c & uavHasCounter) out.append(counterSuffix);
+            if (UavControls::hasCounter.in(t)) out.append(counterSuffix);
             out.push_back(' ');
             appendBinding(out, inst);
             out.append(", ");
@@ -258,18 +259,18 @@ void appendDeclaration(TextOut& out, const Instruction& inst, const OpcodeInfo& 
             appendName(out, info);
             appendOperandAt(out, inst, 0);
             out.append(", ");
-            out.append(keywordText(systemValues, rawAt(inst, 0) & 0xFFFF));
+            out.append(keywordText(systemValues, SystemValueWord::name.get(rawAt(inst, 0))));
             return;
         case opDclInputPs:
         case opDclInputPsSgv:
         case opDclInputPsSiv:
             appendName(out, info);
-            out.append(keywordText(interpolationModes, c & 0xF));
+            out.append(keywordText(interpolationModes, InputPsControls::interpolation.get(t)));
             out.push_back(' ');
             appendOperandAt(out, inst, 0);
             if (inst.opcode != opDclInputPs) {
                 out.append(", ");
-                out.append(keywordText(systemValues, rawAt(inst, 0) & 0xFFFF));
+                out.append(keywordText(systemValues, SystemValueWord::name.get(rawAt(inst, 0))));
             }
             return;
         case opDclIndexRange:
@@ -297,30 +298,30 @@ void appendDeclaration(TextOut& out, const Instruction& inst, const OpcodeInfo& 
             return;
         case opDclGsOutputPrimitiveTopology:
             appendName(out, info);
-            out.append(keywordText(outputTopologies, c & 0x3F));
+            out.append(keywordText(outputTopologies, OutputTopologyControls::topology.get(t)));
             out.push_back(' ');
             return;
         case opDclGsInputPrimitive:
             appendName(out, info);
-            appendInputPrimitive(out, c & 0x3F);
+            appendInputPrimitive(out, InputPrimitiveControls::primitive.get(t));
             out.push_back(' ');
             return;
         case opDclInputControlPointCount:
         case opDclOutputControlPointCount:
             appendName(out, info);
-            appendCount(out, c & 0x3F);
+            appendCount(out, ControlPointCountControls::count.get(t));
             return;
         case opDclTessDomain:
             appendName(out, info);
-            out.append(keywordText(tessellatorDomains, c & 3));
+            out.append(keywordText(tessellatorDomains, TessellatorDomainControls::domain.get(t)));
             return;
         case opDclTessPartitioning:
             appendName(out, info);
-            out.append(keywordText(tessellatorPartitionings, c & 7));
+            out.append(keywordText(tessellatorPartitionings, TessellatorPartitioningControls::partitioning.get(t)));
             return;
         case opDclTessOutputPrimitive:
             appendName(out, info);
-            out.append(keywordText(tessellatorOutputPrimitives, c & 7));
+            out.append(keywordText(tessellatorOutputPrimitives, TessellatorOutputControls::primitive.get(t)));
             return;
         case opDclHsMaxTessFactor:
             appendName(out, info);

@@ -5,6 +5,7 @@
 #include "format/declaration_values.h"
 #include "format/keywords.h"
 #include "format/opcodes.h"
+#include "format/token_fields.h"
 
 namespace tpfasm::disasm {
 
@@ -12,13 +13,8 @@ namespace {
 
 using namespace tpfasm::format;
 
-// Bits of the controls field (opcode-token bits 11-23).
-constexpr std::uint32_t controlSaturate = 1u << 2;     // bit 13
-constexpr std::uint32_t controlTestNonZero = 1u << 7;  // bit 18
-constexpr unsigned controlPreciseShift = 8;            // bits 19-22
-
 void appendReturnTypeSuffix(TextOut& out, const Instruction& inst) {
-    const std::uint32_t kind = inst.controls & 3;
+    const std::uint32_t kind = InstructionControls::returnType.get(inst.token);
     if (inst.opcode == opSampleInfo) {
         if (kind == sampleinfoUint) out.append(keywordText(resinfoReturnTypes, resinfoUint));
         return;
@@ -32,14 +28,14 @@ void appendReturnTypes(TextOut& out, std::uint32_t packed) {
     out.push_back('(');
     for (unsigned c = 0; c < 4; ++c) {
         if (c != 0) out.push_back(',');
-        out.append(keywordText(returnTypes, (packed >> (4 * c)) & 0xF));
+        out.append(keywordText(returnTypes, ReturnTypesWord::component(c).get(packed)));
     }
     out.push_back(')');
 }
 
 // " [precise]" for all four components, else " [precise(xz)]" naming them.
 void appendPrecise(TextOut& out, const Instruction& inst) {
-    const std::uint32_t precise = (inst.controls >> controlPreciseShift) & 0xF;
+    const std::uint32_t precise = InstructionControls::precise.get(inst.token);
     if (precise == 0) return;
     if (precise == 0xF) {
         out.push_back(' ');
@@ -57,8 +53,10 @@ void appendPrecise(TextOut& out, const Instruction& inst) {
 
 void appendInstructionName(TextOut& out, const Instruction& inst, const OpcodeInfo& info) {
     out.append(info.name);
-    if (info.testsZero) out.append((inst.controls & controlTestNonZero) ? testNonZeroSuffix : testZeroSuffix);
-    if (inst.controls & controlSaturate) out.append(saturateSuffix);
+    if (info.testsZero) {
+        out.append(InstructionControls::testNonZero.in(inst.token) ? testNonZeroSuffix : testZeroSuffix);
+    }
+    if (InstructionControls::saturate.in(inst.token)) out.append(saturateSuffix);
     // Offsets and resource type share one suffix word when both are there:
     // _aoffimmi_indexable(u,v,w)(texture2d), else _aoffimmi(u,v,w) or
     // _indexable(texture2d). The precise mask stands after that word,
@@ -113,7 +111,7 @@ void appendInstruction(TextOut& out, const Instruction& inst, const OpcodeInfo& 
 // "sync_sat_uglobal".
 void appendSync(TextOut& out, const Instruction& inst) {
     out.append(opcodeInfo(opSync).name);
-    const std::uint32_t flags = inst.controls;
+    const std::uint32_t flags = SyncControls::flags.get(inst.token);
     const std::uint32_t uavFlags = flags & (syncUavMemoryGroup | syncUavMemoryGlobal);
     for (const Keyword& suffix : syncSuffixes) {
         const bool uavRow = (suffix.value & (syncUavMemoryGroup | syncUavMemoryGlobal)) != 0;

@@ -1,7 +1,7 @@
 #include "disassembler/reflection_program.h"
 
 #include "format/declaration_values.h"
-#include "format/fields.h"
+#include "format/token_fields.h"
 #include "format/opcodes.h"
 
 namespace tpfasm {
@@ -23,33 +23,36 @@ bool isDeclaration(std::uint32_t op) {
 bool readProgramFacts(const ChunkBytes& c, ProgramFacts& out) {
     std::uint32_t version = 0, length = 0;
     if (!c.u32(0, version) || !c.u32(4, length)) return false;
-    out.programType = version >> 16;
+    out.programType = VersionToken::programType.get(version);
     std::uint64_t end = std::uint64_t(length) * 4;
     if (end > c.size) end = c.size;
     std::uint64_t p = 8;
     std::uint32_t token = 0;
     while (p + 4 <= end && c.u32(p, token)) {
-        const std::uint32_t op = opcodeOf(token);
+        const std::uint32_t op = OpcodeToken::opcode.get(token);
         if (!isDeclaration(op)) break;
-        std::uint64_t words = lengthOf(token);
+        std::uint64_t words = OpcodeToken::length.get(token);
         if (op == opCustomData) {
             std::uint32_t blockLength = 0;
             if (!c.u32(p + 4, blockLength)) break;
             words = blockLength;
         }
         if (words == 0) break;
-        const std::uint32_t controls = controlsOf(token);
         switch (op) {
-            case opDclGlobalFlags: out.globalFlags = token; break;
-            case opDclTessDomain: out.tessDomain = controls & 3; break;
-            case opDclTessPartitioning: out.tessPartitioning = controls & 7; break;
-            case opDclTessOutputPrimitive: out.tessOutputPrimitive = controls & 7; break;
-            case opDclInputControlPointCount: out.inputControlPoints = controls & 0x3F; break;
-            case opDclOutputControlPointCount: out.outputControlPoints = controls & 0x3F; break;
+            case opDclGlobalFlags: out.globalFlags = GlobalFlagsControls::flags.get(token); break;
+            case opDclTessDomain: out.tessDomain = TessellatorDomainControls::domain.get(token); break;
+            case opDclTessPartitioning:
+                out.tessPartitioning = TessellatorPartitioningControls::partitioning.get(token);
+                break;
+            case opDclTessOutputPrimitive: out.tessOutputPrimitive = TessellatorOutputControls::primitive.get(token); break;
+            case opDclInputControlPointCount: out.inputControlPoints = ControlPointCountControls::count.get(token); break;
+            case opDclOutputControlPointCount:
+                out.outputControlPoints = ControlPointCountControls::count.get(token);
+                break;
             case opDclInputPs:
             case opDclInputPsSiv:
             case opDclInputPsSgv: {
-                const std::uint32_t mode = controls & 0xF;
+                const std::uint32_t mode = InputPsControls::interpolation.get(token);
                 if (mode == interpolationLinearSample || mode == interpolationLinearNoPerspectiveSample) {
                     out.sampleInterpolation = true;
                 }

@@ -10,7 +10,7 @@ namespace tpfasm {
 
 struct ProgramFacts {
     std::uint32_t programType = 0;  // format::ProgramType
-    std::uint32_t globalFlags = 0;  // the whole dcl_globalFlags opcode token
+    std::uint32_t globalFlags = 0;  // format::GlobalFlag, the flags of dcl_globalFlags
     std::uint32_t tessDomain = 0;
     std::uint32_t tessPartitioning = 0;
     std::uint32_t tessOutputPrimitive = 0;

@@ -118,27 +118,20 @@ enum TessellatorOutputPrimitive : std::uint32_t {
     outputPrimitiveTriangleCcw = 4,
 };
 
-// Global flags, as bits of the whole opcode token.
+// Global flags, as bits of dcl_globalFlags' flags (GlobalFlagsControls).
 enum GlobalFlag : std::uint32_t {
-    globalRefactoringAllowed = 1u << 11,
-    globalEnableDoublePrecisionFloatOps = 1u << 12,
-    globalForceEarlyDepthStencil = 1u << 13,
-    globalEnableRawAndStructuredBuffers = 1u << 14,
-    globalSkipOptimization = 1u << 15,
-    globalEnableMinimumPrecision = 1u << 16,
-    globalEnable11_1DoubleExtensions = 1u << 17,
-    globalEnable11_1ShaderExtensions = 1u << 18,
-    globalAllResourcesBound = 1u << 19,
+    globalRefactoringAllowed = 1u << 0,
+    globalEnableDoublePrecisionFloatOps = 1u << 1,
+    globalForceEarlyDepthStencil = 1u << 2,
+    globalEnableRawAndStructuredBuffers = 1u << 3,
+    globalSkipOptimization = 1u << 4,
+    globalEnableMinimumPrecision = 1u << 5,
+    globalEnable11_1DoubleExtensions = 1u << 6,
+    globalEnable11_1ShaderExtensions = 1u << 7,
+    globalAllResourcesBound = 1u << 8,
 };
 
-// Flags of the UAV declarations (controls field, before the shift to bit 11).
-enum UavDeclarationFlag : std::uint32_t {
-    uavGloballyCoherent = 1u << 5,    // "_glc"
-    uavRasterizerOrdered = 1u << 6,   // "_rov"
-    uavHasCounter = 1u << 12,         // "_opc", structured UAVs
-};
-
-// Flags of the sync instruction (controls field, before the shift to bit 11).
+// Flags of the sync instruction (SyncControls).
 enum SyncFlag : std::uint32_t {
     syncThreadsInGroup = 1,
     syncThreadGroupSharedMemory = 2,

@@ -1,4 +1,5 @@
-// Bit-field helpers for 32-bit program tokens and little-endian words.
+// Little-endian words, chunk tags and the container header; the fields of
+// the program's tokens are in token_fields.h.
 #pragma once
 
 #include <cstddef>
@@ -9,20 +10,6 @@ namespace tpfasm::format {
 // Bits [first, first + count) of a token.
 constexpr std::uint32_t bits(std::uint32_t token, unsigned first, unsigned count) {
     return (token >> first) & ((count >= 32) ? 0xFFFFFFFFu : ((1u << count) - 1u));
-}
-
-constexpr std::uint32_t opcodeOf(std::uint32_t token) { return bits(token, 0, 11); }
-constexpr std::uint32_t controlsOf(std::uint32_t token) { return bits(token, 11, 13); }
-constexpr std::uint32_t lengthOf(std::uint32_t token) { return bits(token, 24, 7); }
-constexpr bool isExtended(std::uint32_t token) { return (token >> 31) != 0; }
-
-constexpr std::uint32_t operandComponentsOf(std::uint32_t token) { return bits(token, 0, 2); }
-constexpr std::uint32_t selectionModeOf(std::uint32_t token) { return bits(token, 2, 2); }
-constexpr std::uint32_t componentSelectionOf(std::uint32_t token) { return bits(token, 4, 8); }
-constexpr std::uint32_t operandTypeOf(std::uint32_t token) { return bits(token, 12, 8); }
-constexpr std::uint32_t indexDimensionOf(std::uint32_t token) { return bits(token, 20, 2); }
-constexpr std::uint32_t indexRepresentationOf(std::uint32_t token, unsigned index) {
-    return bits(token, 22 + 3 * index, 3);
 }
 
 // Little-endian 32-bit word at p (the caller has checked that 4 bytes exist).

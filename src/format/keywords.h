@@ -187,21 +187,21 @@ inline constexpr Keyword tessellatorOutputPrimitives[] = {
     {"output_triangle_ccw", outputPrimitiveTriangleCcw},
 };
 
-// dcl_sampler's mode, in the controls field.
+// dcl_sampler's mode (SamplerControls).
 inline constexpr Keyword samplerModes[] = {
     {"mode_default", 0},
     {"mode_comparison", 1},
     {"mode_mono", 2, printedOnly},
 };
 
-// dcl_constantbuffer's access pattern, in the controls field.
+// dcl_constantbuffer's access pattern (ConstantBufferControls).
 inline constexpr Keyword constantBufferAccess[] = {
     {"immediateIndexed", 0},
     {"dynamicIndexed", 1},
 };
 
 // In the order the listing joins them with " | "; values are bits of the
-// whole opcode token.
+// declaration's flags (GlobalFlagsControls).
 inline constexpr Keyword globalFlags[] = {
     {"refactoringAllowed", globalRefactoringAllowed},
     {"enableDoublePrecisionFloatOps", globalEnableDoublePrecisionFloatOps},
@@ -234,7 +234,7 @@ inline constexpr Keyword syncSuffixes[] = {
     {"_t", syncThreadsInGroup},
 };
 
-// The return-type suffix of resinfo (controls bits 0-1); sampleinfo
+// The return-type suffix of resinfo (InstructionControls::returnType); sampleinfo
 // stores the uint form as 1.
 enum ResinfoReturnType : std::uint32_t {
     resinfoFloat = 0,
@@ -248,7 +248,7 @@ inline constexpr Keyword resinfoReturnTypes[] = {
 };
 inline constexpr std::uint32_t sampleinfoUint = 1;
 
-// The minimum precision of an operand (extended operand token bits 14-16)
+// The minimum precision of an operand (ExtendedOperandToken::minPrecision)
 // as the listing notes it: "{min16f}".
 inline constexpr Keyword minPrecisions[] = {
     {"def32", 0},
@@ -259,16 +259,16 @@ inline constexpr Keyword minPrecisions[] = {
 };
 
 // Suffixes of instruction and declaration names and what they stand for.
-inline constexpr std::string_view testNonZeroSuffix = "_nz";  // test bit set (opcode token bit 18)
+inline constexpr std::string_view testNonZeroSuffix = "_nz";  // InstructionControls::testNonZero set
 inline constexpr std::string_view testZeroSuffix = "_z";
-inline constexpr std::string_view saturateSuffix = "_sat";    // opcode token bit 13
+inline constexpr std::string_view saturateSuffix = "_sat";    // InstructionControls::saturate
 inline constexpr std::string_view offsetsSuffix = "_aoffimmi";
 inline constexpr std::string_view indexableSuffix = "_indexable";
 inline constexpr std::string_view counterSuffix = "_opc";     // a UAV with a counter
 inline constexpr std::string_view globallyCoherentSuffix = "_glc";
 inline constexpr std::string_view rasterizerOrderedSuffix = "_rov";
 inline constexpr std::string_view dynamicIndexedSuffix = "_dynamicindexed";
-// "[precise]" and "[precise(x,y)]" after the name: opcode token bits 19-22.
+// "[precise]" and "[precise(x,y)]" after the name: InstructionControls::precise.
 inline constexpr std::string_view preciseMarker = "[precise";
 // The structured buffer's stride in an "_indexable" group: ", stride=N".
 inline constexpr std::string_view strideLabel = "stride=";

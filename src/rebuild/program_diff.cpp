@@ -11,6 +11,7 @@
 #include "container/find_shader_chunk.h"
 #include "base/split_lines.h"
 #include "format/fields.h"
+#include "format/token_fields.h"
 #include "format/opcodes.h"
 
 namespace tpfasm {
@@ -63,8 +64,8 @@ void numberLines(const ByteBuffer& text, std::vector<EncodedText>& encoded) {
 // custom-data block the count in the word after it.
 TokenList instructionAt(const TokenList& program, std::size_t at) {
     if (at >= program.size()) return {};
-    std::size_t length = format::lengthOf(program[at]);
-    if (format::opcodeOf(program[at]) == format::opCustomData && at + 1 < program.size()) length = program[at + 1];
+    std::size_t length = format::OpcodeToken::length.get(program[at]);
+    if (format::OpcodeToken::opcode.get(program[at]) == format::opCustomData && at + 1 < program.size()) length = program[at + 1];
     length = std::clamp<std::size_t>(length, 1, program.size() - at);
     return TokenList(program.begin() + std::ptrdiff_t(at), program.begin() + std::ptrdiff_t(at + length));
 }
@@ -100,8 +101,8 @@ bool sameButForNoOpExtensions(const TokenList& original, std::size_t a, std::siz
 }
 
 bool isOpaqueCustomData(std::uint32_t opcodeToken) {
-    return format::opcodeOf(opcodeToken) == format::opCustomData &&
-           format::bits(opcodeToken, 11, 13) != format::customDataImmediateConstantBuffer;
+    return format::OpcodeToken::opcode.get(opcodeToken) == format::opCustomData &&
+           format::CustomDataToken::dataClass.get(opcodeToken) != format::customDataImmediateConstantBuffer;
 }
 
 }  // namespace

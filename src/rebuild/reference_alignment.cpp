@@ -4,7 +4,7 @@
 
 #include "assembler/encoding_cache.h"
 #include "disassembler/print_program.h"
-#include "format/fields.h"
+#include "format/token_fields.h"
 #include "format/opcodes.h"
 #include "rebuild/assemble_text.h"
 #include "rebuild/sequence_match.h"
@@ -127,10 +127,10 @@ std::vector<ReferenceInstruction> programInstructions(const TokenList& program) 
     if (end >= 2 && program[1] >= 2 && program[1] <= end) end = program[1];
     for (std::size_t at = 2; at < end;) {
         const std::uint32_t token = program[at];
-        std::size_t length = std::max<std::size_t>(format::lengthOf(token), 1);
+        std::size_t length = std::max<std::size_t>(format::OpcodeToken::length.get(token), 1);
         // A custom-data block has its length, both leading words included,
         // in the word after it.
-        if (format::opcodeOf(token) == format::opCustomData && at + 1 < end)
+        if (format::OpcodeToken::opcode.get(token) == format::opCustomData && at + 1 < end)
             length = std::max<std::size_t>(program[at + 1], 2);
         length = std::min(length, end - at);
         out.push_back({at, length});

@@ -230,10 +230,10 @@ std::vector<Sample> ruleSamples(std::uint32_t opcode) {
         case opDclGlobalFlags: {
             std::uint32_t all = 0;
             for (const Keyword& flag : globalFlags) {
-                s.push_back({std::string(flag.text), {opcodeWord(opcode, 1) | flag.value}});
+                s.push_back({std::string(flag.text), {opcodeWord(opcode, 1, flag.value)}});
                 all |= flag.value;
             }
-            s.push_back({"all", {opcodeWord(opcode, 1) | all}});
+            s.push_back({"all", {opcodeWord(opcode, 1, all)}});
             break;
         }
         case opDclConstantBuffer:

@@ -11,7 +11,7 @@
 
 #include "container/checksum.h"
 #include "container/find_shader_chunk.h"
-#include "format/fields.h"
+#include "format/token_fields.h"
 #include "format/opcodes.h"
 #include "rebuild/program_diff.h"
 #include "rebuild/rebuild.h"
@@ -110,8 +110,8 @@ TEST_F(VerifyCommand, DemoShadersWithWhatTheirTextCannotCarry) {
         TokenList extended = {program[0], 0}, commented = extended;
         bool extendedAny = false, commentedOnce = false;
         for (std::size_t at = 2; at < program[1];) {
-            const std::uint32_t opcode = format::opcodeOf(program[at]);
-            std::size_t length = format::lengthOf(program[at]);
+            const std::uint32_t opcode = format::OpcodeToken::opcode.get(program[at]);
+            std::size_t length = format::OpcodeToken::length.get(program[at]);
             if (opcode == format::opCustomData) length = program[at + 1];
             TokenList words(program.begin() + std::ptrdiff_t(at), program.begin() + std::ptrdiff_t(at + length));
             commented.insert(commented.end(), words.begin(), words.end());
