@@ -4,6 +4,7 @@
 
 #include "format/container_layout.h"
 #include "format/signature_chunk.h"
+#include "format/token_fields.h"
 
 namespace tpfasm {
 
@@ -24,9 +25,9 @@ bool holdsModel5Opcodes(const TokenList& program) {
     std::size_t at = 2;
     while (at < program.size()) {
         const std::uint32_t token = program[at];
-        if (opcodeOf(token) >= firstModel5Opcode) return true;
-        std::size_t length = lengthOf(token);
-        if (opcodeOf(token) == opCustomData && at + 1 < program.size()) length = program[at + 1];
+        if (OpcodeToken::opcode.get(token) >= firstModel5Opcode) return true;
+        std::size_t length = OpcodeToken::length.get(token);
+        if (OpcodeToken::opcode.get(token) == opCustomData && at + 1 < program.size()) length = program[at + 1];
         at += std::max<std::size_t>(length, 1);
     }
     return false;
