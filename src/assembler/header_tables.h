@@ -67,6 +67,9 @@ struct ListingHeader {
 
     SignatureTable patch, input, output;
 
+    // "Pixel Shader runs at sample frequency" (the statistics chunk's).
+    bool sampleFrequency = false;
+
     // Sections of the header this reader does not turn into chunks, by
     // their titles (class linkage, level-9 parts, tessellation tables).
     std::vector<std::string_view> otherSections;

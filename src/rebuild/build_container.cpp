@@ -4,6 +4,7 @@
 
 #include "format/container_layout.h"
 #include "format/signature_chunk.h"
+#include "format/statistics_chunk.h"
 #include "format/token_fields.h"
 
 namespace tpfasm {
@@ -60,6 +61,9 @@ BuiltChunks buildChunks(const ListingHeader& header, const TokenList& program) {
     contents.major = header.major;
     contents.model5Opcodes = holdsModel5Opcodes(program);
     contents.patch = header.patch.present;
+    // A listing that names its compiler had the reflection chunks; the
+    // platform's disassembler names itself for one without them.
+    contents.reflection = header.creator.has_value();
     contents.minPrecision = headerUsesMinimumPrecision(header);
     BuiltChunks built;
     for (std::string_view section : header.otherSections) built.left.emplace_back(section);
@@ -75,6 +79,8 @@ BuiltChunks buildChunks(const ListingHeader& header, const TokenList& program) {
             chunk.data = buildSignatureChunk(header.output, tag);
         } else if (tag == signatureTag(SignatureRole::patch, contents.programType, contents.major, contents.minPrecision)) {
             chunk.data = buildSignatureChunk(header.patch, tag);
+        } else if (tag == tagStat) {
+            chunk.data = writeStatisticsChunk(computeStatistics(program, header.sampleFrequency));
         } else {
             continue;
         }

@@ -58,6 +58,7 @@ void measure(const testing::Corpus& corpus) {
     if (!root) GTEST_SKIP() << testing::corpusMissingMessage(corpus);
     const bool verbose = std::getenv("TPFASM_BUILD_VERBOSE") != nullptr;
     std::map<std::string, KindTally> kinds;
+    std::map<std::size_t, int> statFieldMisses;  // statistics word -> chunks where it differs
     int listings = 0, shown = 0;
     for (const CorpusEntry& entry : testing::readManifest(*root)) {
         // Effect listings carry the effect file's header, not the shader's.
@@ -88,6 +89,12 @@ void measure(const testing::Corpus& corpus) {
             ++tally.built;
             const std::vector<std::uint8_t> theirs(bin.begin() + std::ptrdiff_t(span->dataOffset),
                                                    bin.begin() + std::ptrdiff_t(span->dataOffset + span->dataSize));
+            if (span->tag == format::tagStat && ours->data.size() == theirs.size()) {
+                for (std::size_t w = 0; w * 4 < theirs.size(); ++w) {
+                    if (format::readLe32(theirs.data() + 4 * w) != format::readLe32(ours->data.data() + 4 * w))
+                        ++statFieldMisses[w];
+                }
+            }
             if (ours->data == theirs) {
                 ++tally.identical;
             } else if ((span->tag == format::tagShex || span->tag == format::tagShdr) &&
@@ -105,6 +112,10 @@ void measure(const testing::Corpus& corpus) {
                 "the listing, identical (programs: and identical but for literals printed short)\n",
                 listings);
     for (const auto& [kind, t] : kinds) std::printf("  %s %6d %6d %6d %6d\n", kind.c_str(), t.present, t.built, t.identical, t.literals);
+
+    std::printf("statistics words that differ (word: chunks):");
+    for (const auto& [word, misses] : statFieldMisses) std::printf(" %zu:%d", word, misses);
+    std::printf("\n");
 
     const auto baseline = readBaseline(corpus);
     EXPECT_FALSE(baseline.empty()) << "no committed baseline";
