@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "check/assemble_checked.h"
+#include "tool/assemble_alone.h"
 #include "tool/diagnostic_text.h"
 #include "tool/text_memory.h"
 #include "tool/tool_files.h"
@@ -27,12 +28,18 @@ std::size_t report(const AssembleOptions& options, const ByteBuffer& text, const
 }
 
 int runAssembleArguments(const CommandArguments& args, const Streams& streams) {
-    if (args.paths.size() != 2) return usageError("assemble", "needs TEXT and CONTAINER", streams.err);
+    if (args.paths.empty() || args.paths.size() > 2)
+        return usageError("assemble", "needs TEXT, and CONTAINER unless the text is to be built alone", streams.err);
     if (!args.output) return usageError("assemble", "needs -o OUTPUT", streams.err);
-    if (standardInputCount(args.paths) > 1)
-        return usageError("assemble", "only one of TEXT and CONTAINER can be the standard input", streams.err);
     if (args.has("--strict") && args.has("--permissive"))
         return usageError("assemble", "--strict and --permissive together", streams.err);
+    if (args.paths.size() == 1) {
+        if (args.has("--from-text"))
+            return usageError("assemble", "--from-text needs CONTAINER: a text built alone is all assembled", streams.err);
+        return runAssembleAlone({args.paths[0], *args.output, args.has("--permissive")}, streams);
+    }
+    if (standardInputCount(args.paths) > 1)
+        return usageError("assemble", "only one of TEXT and CONTAINER can be the standard input", streams.err);
     return runAssemble(
         {args.paths[0], args.paths[1], *args.output, args.has("--permissive"), args.has("--from-text")}, streams);
 }
@@ -90,13 +97,21 @@ int runAssemble(const AssembleOptions& options, const Streams& streams) {
 Subcommand assembleSubcommand() {
     return {
         "assemble",
-        "assemble [--permissive] [--from-text] TEXT CONTAINER -o OUTPUT",
-        "Assembles TEXT into a copy of the compiled shader CONTAINER, written to OUTPUT.",
+        "assemble [--permissive] [--from-text] TEXT [CONTAINER] -o OUTPUT",
+        "Assembles TEXT into a copy of the compiled shader CONTAINER, or into a new one, written to OUTPUT.",
         "Arguments:\n"
         "  TEXT       the assembly text, as disassemble prints it (\"-\": standard input)\n"
         "  CONTAINER  the compiled shader the text came from (\"-\": standard input); every\n"
         "             chunk but the program is kept, sizes, offsets and checksum are fixed\n"
         "  OUTPUT     the new compiled shader (\"-\": standard output); never TEXT or CONTAINER\n"
+        "\n"
+        "Without CONTAINER the whole compiled shader is built from TEXT: the program,\n"
+        "the signature chunks from the header's signature tables, the resource\n"
+        "definitions from its buffer definitions and resource bindings, and the\n"
+        "statistics from the program; a header without reflection (a stripped\n"
+        "shader's) gives the program and signatures only. A header table that does\n"
+        "not read is an error at its line; a section that gives no chunk (a level-9\n"
+        "bytecode, class linkage) is warned of. The summary names the chunks built.\n"
         "\n"
         "TEXT is taken as an edit of CONTAINER's program: its lines are aligned with\n"
         "what our disassembler prints for that program, as a line diff aligns two\n"

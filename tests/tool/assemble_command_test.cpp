@@ -317,7 +317,7 @@ TEST_P(ToolUsage, IsAUsageError) {
 INSTANTIATE_TEST_SUITE_P(
     Arguments, ToolUsage,
     ::testing::Values(UsageCase{"Nothing", {}}, UsageCase{"UnknownCommand", {"frobnicate"}},
-                      UsageCase{"AssembleAlone", {"assemble"}}, UsageCase{"OnePath", {"assemble", "a", "-o", "o"}},
+                      UsageCase{"AssembleAlone", {"assemble"}},
                       UsageCase{"NoOutput", {"assemble", "a", "b"}},
                       UsageCase{"OutputWithoutName", {"assemble", "a", "b", "-o"}},
                       UsageCase{"OutputTwice", {"assemble", "a", "b", "-o", "o", "-o", "p"}},
@@ -329,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(ToolInformation, HelpAndVersion) {
     ToolRun help = run({"--help"});
     EXPECT_EQ(help.status, 0);
-    EXPECT_NE(help.out.find("assemble [--permissive] [--from-text] TEXT CONTAINER -o OUTPUT"), std::string::npos);
+    EXPECT_NE(help.out.find("assemble [--permissive] [--from-text] TEXT [CONTAINER] -o OUTPUT"), std::string::npos);
     EXPECT_EQ(help.err, "");
 
     for (const Arguments& args : {Arguments{"--version"}, Arguments{"-V"}, Arguments{"verify", "-V"}}) {
@@ -340,7 +340,7 @@ TEST(ToolInformation, HelpAndVersion) {
 
     ToolRun assembleHelp = run({"assemble", "--help"});
     EXPECT_EQ(assembleHelp.status, 0);
-    EXPECT_EQ(assembleHelp.out.find("usage: tpfasm-tool assemble [--permissive] [--from-text] TEXT CONTAINER -o OUTPUT\n"),
+    EXPECT_EQ(assembleHelp.out.find("usage: tpfasm-tool assemble [--permissive] [--from-text] TEXT [CONTAINER] -o OUTPUT\n"),
               0u);
     for (const char* part : {"--permissive", "--strict", "--from-text", "-o OUTPUT, --output=OUTPUT", "Arguments:", "Exit status:", "Example:"})
         EXPECT_NE(assembleHelp.out.find(part), std::string::npos) << part;
