@@ -8,6 +8,7 @@
 #include "format/fields.h"
 #include "format/opcode_table.h"
 #include "format/opcodes.h"
+#include "format/token_fields.h"
 
 namespace tpfasm::format {
 
@@ -137,11 +138,11 @@ std::vector<std::uint32_t> computeStatistics(const TokenList& program, bool samp
     std::size_t at = 2;
     while (at < program.size()) {
         const std::uint32_t token = program[at];
-        const std::uint32_t opcode = opcodeOf(token);
-        std::size_t length = lengthOf(token);
+        const std::uint32_t opcode = OpcodeToken::opcode.get(token);
+        std::size_t length = OpcodeToken::length.get(token);
         if (opcode == opCustomData) {
             length = at + 1 < program.size() ? program[at + 1] : 0;
-            if (controlsOf(token) == customDataImmediateConstantBuffer && length >= 2) s[statDefines] += std::uint32_t(length - 2) / 4;
+            if (CustomDataToken::dataClass.get(token) == customDataImmediateConstantBuffer && length >= 2) s[statDefines] += std::uint32_t(length - 2) / 4;
         }
         if (length == 0) break;
         const auto word = [&](std::size_t k) { return at + k < program.size() ? program[at + k] : 0u; };
@@ -157,23 +158,23 @@ std::vector<std::uint32_t> computeStatistics(const TokenList& program, bool samp
         switch (opcode) {
             case opDclTemps: phaseTemps += word(1); break;
             case opDclIndexableTemp: s[statTempArrays] += word(3); break;
-            case opDclGsInputPrimitive: s[statInputPrimitive] = controlsOf(token) & 0x3F; break;
-            case opDclGsOutputPrimitiveTopology: s[statGsOutputTopology] = controlsOf(token) & 0x3F; break;
+            case opDclGsInputPrimitive: s[statInputPrimitive] = InputPrimitiveControls::primitive.get(token); break;
+            case opDclGsOutputPrimitiveTopology: s[statGsOutputTopology] = OutputTopologyControls::topology.get(token); break;
             case opDclMaxOutputVertexCount: s[statGsMaxOutputVertices] = word(1); break;
             default: break;
         }
         if (major >= 5) {
             switch (opcode) {
                 case opDclGsInstanceCount: s[statGsInstances] = word(1); break;
-                case opDclOutputControlPointCount: s[statControlPoints] = controlsOf(token) & 0x3F; break;
+                case opDclOutputControlPointCount: s[statControlPoints] = ControlPointCountControls::count.get(token); break;
                 case opDclInputControlPointCount:
                     // Patches of N control points are primitive 7 + N.
-                    s[statInputPrimitive] = 7 + (controlsOf(token) & 0x3F);
-                    if (!hull) s[statControlPoints] = controlsOf(token) & 0x3F;
+                    s[statInputPrimitive] = 7 + ControlPointCountControls::count.get(token);
+                    if (!hull) s[statControlPoints] = ControlPointCountControls::count.get(token);
                     break;
-                case opDclTessOutputPrimitive: s[statHsOutputPrimitive] = controlsOf(token) & 0x7; break;
-                case opDclTessPartitioning: s[statHsPartitioning] = controlsOf(token) & 0x7; break;
-                case opDclTessDomain: s[statTessellatorDomain] = controlsOf(token) & 0x3; break;
+                case opDclTessOutputPrimitive: s[statHsOutputPrimitive] = TessellatorOutputControls::primitive.get(token); break;
+                case opDclTessPartitioning: s[statHsPartitioning] = TessellatorPartitioningControls::partitioning.get(token); break;
+                case opDclTessDomain: s[statTessellatorDomain] = TessellatorDomainControls::domain.get(token); break;
                 default: break;
             }
         }
