@@ -13,6 +13,7 @@
 #include "check/short_literals.h"
 #include "check/validate_program.h"
 #include "disassembler/reflection_signature.h"
+#include "format/token_fields.h"
 #include "rebuild/assemble_text.h"
 #include "rebuild/program_diff.h"
 #include "rebuild/rebuild.h"
@@ -126,7 +127,14 @@ public:
 private:
     // The one word of a shader-model line.
     static bool isVersionWord(const TokenList& tokens) {
-        return tokens.size() == 1 && (tokens[0] >> 16) < 6 && (tokens[0] & 0xFF00u) == 0;
+        using format::VersionToken;
+        if (tokens.size() != 1) return false;
+        const std::uint32_t word = tokens[0];
+        // Nothing but the version's fields, and a program type there is.
+        return VersionToken::programType.get(word) < 6 &&
+               word == (VersionToken::programType.make(VersionToken::programType.get(word)) |
+                        VersionToken::major.make(VersionToken::major.get(word)) |
+                        VersionToken::minor.make(VersionToken::minor.get(word)));
     }
 
     // The encoders' reasons, but none about a piece that overlaps one an
@@ -245,7 +253,8 @@ private:
                 "unknown shader model " + shown(text) + " (read as " + printed + ")");
             return;
         }
-        const std::uint32_t major = (tokens[0] >> 4) & 0xF, minor = tokens[0] & 0xF;
+        const std::uint32_t major = format::VersionToken::major.get(tokens[0]);
+        const std::uint32_t minor = format::VersionToken::minor.get(tokens[0]);
         if (!((major == 4 && minor <= 1) || (major == 5 && minor <= 1))) {
             add(text, lineNumbers, start, text.size() - start,
                 "shader model " + printed + " is not one of 4_0, 4_1, 5_0 and 5_1");
@@ -330,13 +339,15 @@ void checkProgramType(const ByteBuffer& container, std::uint32_t version, std::s
         return;  // an unreadable container is told by the rebuild
     }
     if (words.empty()) return;
-    const std::uint32_t theirs = words[0] >> 16, ours = version >> 16;
+    using format::VersionToken;
+    const std::uint32_t theirs = VersionToken::programType.get(words[0]), ours = VersionToken::programType.get(version);
     const std::string textModel = printVersion(version), containerModel = printVersion(words[0]);
     if (theirs != ours) {
         const std::string theirName = theirs < 6 ? programTypeNames[theirs] : "unknown";
         out.push_back(atLine(line, "a " + std::string(programTypeNames[ours]) + " shader (" + textModel + ") for a " +
                                        theirName + " shader's container (" + containerModel + ")"));
-    } else if ((words[0] & 0xFFu) != (version & 0xFFu)) {
+    } else if (VersionToken::major.get(words[0]) != VersionToken::major.get(version) ||
+               VersionToken::minor.get(words[0]) != VersionToken::minor.get(version)) {
         out.push_back(atLine(line, "the container's program is " + containerModel + ", the text's " + textModel +
                                        "; its other chunks were made for " + containerModel,
                              Severity::warning));

@@ -11,15 +11,15 @@
 #include "check/repair_literals.h"
 #include "format/keywords.h"
 #include "format/opcodes.h"
+#include "format/token_fields.h"
 
 namespace tpfasm {
 
 namespace {
 
 constexpr std::string_view undecipherable = format::undecipherableCustomData;
-constexpr std::uint32_t extensionFlag = 0x80000000u;
-// An operand-modifier extension whose modifier field (bits 6-13) is 0.
-constexpr std::uint32_t emptyModifierExtension = format::extendedOperandModifier;
+// An operand-modifier extension whose fields are all 0.
+constexpr std::uint32_t emptyModifierExtension = format::makeExtendedOperandToken(format::extendedOperandModifier, 0);
 
 // The compiled tokens may carry one operand with an extension that changes
 // nothing, which the assembler leaves out: the lists then match once that
@@ -33,7 +33,7 @@ bool matchesWithEmptyExtension(std::span<const std::uint32_t> reference, std::sp
     for (std::size_t k = 1; k < encoded.size(); ++k) {
         if (reference[k + shift] == encoded[k]) continue;
         if (reference[k + 1] == emptyModifierExtension &&
-            (reference[k] & ~extensionFlag) == encoded[k]) {
+            format::OperandToken::extended.set(reference[k], 0) == encoded[k]) {
             shift = 1;
             continue;
         }

@@ -10,29 +10,33 @@
 #include "check/format_float.h"
 #include "format/opcodes.h"
 #include "format/operand_types.h"
+#include "format/token_fields.h"
 
 namespace tpfasm {
 
 namespace {
 
+using format::extendedFlag;
+using format::makeCustomDataToken;
+using format::makeLiteralToken;
+
 // The reference tokens that announce literal values after them.
-constexpr std::uint32_t blockMarker =
-    format::opCustomData | (format::customDataImmediateConstantBuffer << 11);
+constexpr std::uint32_t blockMarker = makeCustomDataToken(format::customDataImmediateConstantBuffer);
 // A shader message ("printf "text", l(1.5), r0.x"): its literals follow the
 // quoted text, which may hold any characters.
-constexpr std::uint32_t messageOpcode = format::opCustomData | (format::customDataShaderMessage << 11);
-constexpr std::uint32_t scalarMarker = (format::operandImmediate32 << 12) | format::componentsOne;
-constexpr std::uint32_t vectorMarker = (format::operandImmediate32 << 12) | format::componentsFour;
+constexpr std::uint32_t messageOpcode = makeCustomDataToken(format::customDataShaderMessage);
+constexpr std::uint32_t scalarMarker = makeLiteralToken(format::operandImmediate32, format::componentsOne);
+constexpr std::uint32_t vectorMarker = makeLiteralToken(format::operandImmediate32, format::componentsFour);
 // Double literals: one value of two words, or two.
-constexpr std::uint32_t doubleScalarMarker = (format::operandImmediate64 << 12) | format::componentsOne;
-constexpr std::uint32_t doubleVectorMarker = (format::operandImmediate64 << 12) | format::componentsFour;
+constexpr std::uint32_t doubleScalarMarker = makeLiteralToken(format::operandImmediate64, format::componentsOne);
+constexpr std::uint32_t doubleVectorMarker = makeLiteralToken(format::operandImmediate64, format::componentsFour);
 static_assert(blockMarker == 0x00001835 && scalarMarker == 0x00004001 && vectorMarker == 0x00004002);
-// An opcode, operand or extended token with this bit is followed by an
-// extended token: a literal that carries a modifier or a precision ("-l(1.0)",
-// "l(1) {min16f}") has its extension between its operand token and its
-// values, and no extension is a marker, though one may hold the same bits
-// (min16f's precision token is 0x00004001, a texel offset of (0,2,0) too).
-constexpr std::uint32_t extendedBit = 0x80000000u;
+// An opcode, operand or extended token with its extended flag is followed
+// by an extended token: a literal that carries a modifier or a precision
+// ("-l(1.0)", "l(1) {min16f}") has its extension between its operand token
+// and its values, and no extension is a marker, though one may hold the
+// same bits (min16f's precision token is 0x00004001, a texel offset of
+// (0,2,0) too).
 
 constexpr auto npos = std::string::npos;
 
@@ -165,19 +169,19 @@ public:
         }
         while (i < ref_.size()) {
             const std::uint32_t token = ref_[i];
-            const std::uint32_t operand = token & ~extendedBit;
+            const std::uint32_t operand = extendedFlag.set(token, 0);
             if (token == blockMarker && i + 1 < ref_.size()) {
                 i = block(i + 1);
                 continue;
             }
             // The values follow the literal's extended tokens, if any.
-            const std::size_t values = (token & extendedBit) != 0 ? afterExtensions(i) : i + 1;
+            const std::size_t values = extendedFlag.in(token) ? afterExtensions(i) : i + 1;
             const std::size_t left = values <= ref_.size() ? ref_.size() - values : 0;
             if (operand == scalarMarker && left >= 1) i = scalar(i, values);
             else if (operand == vectorMarker && left >= 4) i = vector(i, values);
             else if (operand == doubleScalarMarker && left >= 2) i = doubles(i, values, 1);
             else if (operand == doubleVectorMarker && left >= 4) i = doubles(i, values, 2);
-            else i = (token & extendedBit) != 0 ? extensions(i) : ordinary(i);
+            else i = extendedFlag.in(token) ? extensions(i) : ordinary(i);
         }
         return allEqual_;
     }
@@ -194,7 +198,7 @@ private:
     // the extended bit is followed by one more.
     std::size_t afterExtensions(std::size_t i) const {
         std::size_t next = i + 1;
-        while (next < ref_.size() && (ref_[next] & extendedBit) != 0) ++next;
+        while (next < ref_.size() && extendedFlag.in(ref_[next])) ++next;
         return next + 1;
     }
 

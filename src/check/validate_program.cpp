@@ -16,6 +16,7 @@
 #include "format/opcodes.h"
 #include "format/operand_types.h"
 #include "format/register_names.h"
+#include "format/token_fields.h"
 
 namespace tpfasm {
 
@@ -193,7 +194,7 @@ void collectDeclaration(const Instruction& inst, Declarations& d) {
             if (inst.rawCount >= 2) d.indexableSizes[inst.raw[0]] = inst.raw[1];
             return;
         case opCustomData:
-            if (inst.controls == customDataImmediateConstantBuffer && inst.length >= 2) {
+            if (CustomDataToken::dataClass.get(inst.token) == customDataImmediateConstantBuffer && inst.length >= 2) {
                 d.immediateRows = (inst.length - 2) / 4;
             }
             return;
@@ -707,7 +708,7 @@ std::vector<Diagnostic> validateProgram(const TokenList& program, const std::vec
     std::vector<Diagnostic> out;
     if (program.size() < 2) return out;
     Validator v(lines, out);
-    const std::uint32_t programType = program[0] >> 16;
+    const std::uint32_t programType = VersionToken::programType.get(program[0]);
 
     // The declarations first: a register may be declared after a use (in
     // a later phase, or after a subroutine's label).

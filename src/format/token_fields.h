@@ -16,6 +16,8 @@
 #include <span>
 #include <string_view>
 
+#include "format/opcodes.h"
+
 namespace tpfasm::format {
 
 // `count` bits of a 32-bit token from bit `first` on.
@@ -138,6 +140,11 @@ struct CustomDataToken {
     static constexpr TokenField dataClass{11, 13};  // CustomDataClass
 };
 
+// The opcode token of a custom-data block of `dataClass` (CustomDataClass).
+constexpr std::uint32_t makeCustomDataToken(std::uint32_t dataClass) {
+    return makeOpcodeToken(opCustomData, 0, CustomDataToken::dataClass.make(dataClass));
+}
+
 // The words of a block: its opcode token, its length in words (both
 // leading tokens included), then the body.
 struct CustomDataBlock {
@@ -217,6 +224,13 @@ struct OperandToken {
     static constexpr TokenField extended{31, 1};
 };
 
+// The operand token of a literal of `type` (operandImmediate32 or 64) and
+// `components` (componentsOne or componentsFour), without modifiers: the
+// word before a literal's values.
+constexpr std::uint32_t makeLiteralToken(std::uint32_t type, std::uint32_t components) {
+    return OperandToken::type.make(type) | OperandToken::components.make(components);
+}
+
 // One component of a write mask (x 0 ... w 3), and the component a
 // swizzle takes in position `i`.
 constexpr TokenField maskComponent(unsigned c) { return {std::uint8_t(4 + c), 1}; }
@@ -239,6 +253,13 @@ struct ExtendedOperandToken {
 constexpr std::uint32_t makeExtendedOperandToken(std::uint32_t kind, std::uint32_t fields) {
     return ExtendedOperandToken::kind.set(fields, kind);
 }
+
+// Opcode, operand and extended tokens keep the flag that another extended
+// token follows in one place: a walk over tokens of any kind reads it here.
+inline constexpr TokenField extendedFlag = OpcodeToken::extended;
+static_assert(OperandToken::extended.mask() == extendedFlag.mask() &&
+              ExtendedOpcodeToken::extended.mask() == extendedFlag.mask() &&
+              ExtendedOperandToken::extended.mask() == extendedFlag.mask());
 
 // ---- The version token, first word of the program ----
 

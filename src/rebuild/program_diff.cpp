@@ -13,15 +13,15 @@
 #include "format/fields.h"
 #include "format/token_fields.h"
 #include "format/opcodes.h"
+#include "format/operand_types.h"
 
 namespace tpfasm {
 
 namespace {
 
-constexpr std::uint32_t oneValueLiteral = 0x00004001u;
-constexpr std::uint32_t fourValueLiteral = 0x00004002u;
-constexpr std::uint32_t immediateConstantBuffer =
-    format::opCustomData | (format::customDataImmediateConstantBuffer << 11);
+constexpr std::uint32_t oneValueLiteral = format::makeLiteralToken(format::operandImmediate32, format::componentsOne);
+constexpr std::uint32_t fourValueLiteral = format::makeLiteralToken(format::operandImmediate32, format::componentsFour);
+constexpr std::uint32_t immediateConstantBuffer = format::makeCustomDataToken(format::customDataImmediateConstantBuffer);
 
 // One call of the encoder during the walk.
 struct EncodedText {
@@ -74,8 +74,8 @@ bool sameWords(const TokenList& expected, const TokenList& produced, LiteralValu
     return literals == LiteralValues::ignored ? sameButForLiterals(expected, produced) : expected == produced;
 }
 
-constexpr std::uint32_t extendedBit = 0x80000000u;
-constexpr std::uint32_t noOpModifierExtension = 1;  // a modifier extension, no modifier
+// A modifier extension with no modifier.
+constexpr std::uint32_t noOpModifierExtension = format::makeExtendedOperandToken(format::extendedOperandModifier, 0);
 
 // Whether instruction `a` of `original` (`aLength` words at `at`) is
 // instruction `b` of `rebuilt` (`bLength` words) but for operand tokens
@@ -83,14 +83,17 @@ constexpr std::uint32_t noOpModifierExtension = 1;  // a modifier extension, no 
 // agree but for their length fields.
 bool sameButForNoOpExtensions(const TokenList& original, std::size_t a, std::size_t aLength, const TokenList& rebuilt,
                               std::size_t b, std::size_t bLength) {
-    constexpr std::uint32_t lengthField = 0x7Fu << 24;
-    if (aLength <= bLength || (original[a] & ~lengthField) != (rebuilt[b] & ~lengthField)) return false;
+    using format::OpcodeToken;
+    if (aLength <= bLength || OpcodeToken::length.set(original[a], 0) != OpcodeToken::length.set(rebuilt[b], 0)) {
+        return false;
+    }
     std::size_t i = 1, j = 1;
     while (i < aLength && j < bLength) {
         const std::uint32_t word = original[a + i];
         if (word == rebuilt[b + j]) {
             ++i, ++j;
-        } else if ((word & extendedBit) && (word & ~extendedBit) == rebuilt[b + j] && i + 1 < aLength &&
+        } else if (format::OperandToken::extended.in(word) &&
+                   format::OperandToken::extended.set(word, 0) == rebuilt[b + j] && i + 1 < aLength &&
                    original[a + i + 1] == noOpModifierExtension) {
             i += 2, ++j;
         } else {

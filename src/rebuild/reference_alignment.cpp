@@ -4,6 +4,7 @@
 
 #include "assembler/encoding_cache.h"
 #include "disassembler/print_program.h"
+#include "format/operand_types.h"
 #include "format/token_fields.h"
 #include "format/opcodes.h"
 #include "rebuild/assemble_text.h"
@@ -19,9 +20,12 @@ bool isBlank(char c) { return c == ' ' || c == '\n'; }
 // operand token of one or four 32-bit components or one or two doubles,
 // and the values of an immediate constant buffer (after its length word).
 TokenList literalValuesMasked(std::span<const std::uint32_t> words) {
-    constexpr std::uint32_t scalar = 0x00004001u, vector = 0x00004002u;
-    constexpr std::uint32_t doubleScalar = 0x00005001u, doubleVector = 0x00005002u;
-    constexpr std::uint32_t block = format::opCustomData | (format::customDataImmediateConstantBuffer << 11);
+    using format::makeLiteralToken, format::componentsOne, format::componentsFour;
+    constexpr std::uint32_t scalar = makeLiteralToken(format::operandImmediate32, componentsOne);
+    constexpr std::uint32_t vector = makeLiteralToken(format::operandImmediate32, componentsFour);
+    constexpr std::uint32_t doubleScalar = makeLiteralToken(format::operandImmediate64, componentsOne);
+    constexpr std::uint32_t doubleVector = makeLiteralToken(format::operandImmediate64, componentsFour);
+    constexpr std::uint32_t block = format::makeCustomDataToken(format::customDataImmediateConstantBuffer);
     TokenList out(words.begin(), words.end());
     for (std::size_t i = 0; i < out.size();) {
         std::size_t first = i + 1, values = 0;
