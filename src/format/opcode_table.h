@@ -3,6 +3,9 @@
 // data type of each operand (which decides how a literal in that place
 // prints), how it shapes the text, and how the assembler reads it back.
 //
+// The rows (opcode_table.cpp) name every property they have; the table
+// holds them resolved, one entry per opcode number.
+//
 // The assembler reads a row only as its `assembly` column says, so that
 // the names it takes widen only by changing a row.
 #pragma once
