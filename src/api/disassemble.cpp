@@ -57,10 +57,11 @@ DisassembleResult disassembleOrThrow(const Bytes& container, const DisassembleOp
     result.diagnostics = failedLineWarnings(result.text, failed, options.containerName);
     // A header that cannot be read is left out of the text: say so.
     if (!result.text.starts_with("//")) {
-        if (const std::string why = commentHeaderProblem(container.data(), container.size()); !why.empty())
+        if (const auto header = commentHeaderProblem(container.data(), container.size());
+            header.status == HeaderStatus::unreadable)
             result.diagnostics.insert(result.diagnostics.begin(),
                                       Diagnostic{options.containerName, 0, 0, Severity::warning,
-                                                 "the comment header is left out: " + why});
+                                                 "the comment header is left out: " + header.why});
     }
     return result;
 }

@@ -7,6 +7,7 @@
 #include "container/find_shader_chunk.h"
 #include "disassembler/comment_header.h"
 #include "disassembler/disassemble.h"
+#include "disassembler/print_program.h"
 #include "disassembler/program_fault.h"
 #include "format/fields.h"
 
@@ -42,6 +43,24 @@ std::string containerFault(const ByteBuffer& container) {
     return "";
 }
 
+// Why our disassembler refuses a container whose program decodes: a
+// listing larger than a listing of the container may be, by its header or
+// by the indentation of blocks nested thousands deep.
+std::string oversizedListing(const ByteBuffer& container) {
+    const auto header = commentHeaderProblem(container.data(), container.size());
+    if (header.status == HeaderStatus::oversized) return header.why;
+    const auto shader = findShaderChunkSpan(container);
+    if (!shader) return "";
+    std::vector<std::uint32_t> words(shader->dataSize / 4);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        words[i] = format::readLe32(container.data() + shader->dataOffset + 4 * i);
+    const std::uint64_t blanks = disasm::programIndentation(words.data(), words.size());
+    if (blanks <= listingLimit(container.size())) return "";
+    return "its blocks nest so deep that their lines' indentation would take " + std::to_string(blanks) +
+           " bytes, more than " + std::to_string(listingBytesPerContainerByte) +
+           " per byte of the container: it is damaged";
+}
+
 }  // namespace
 
 std::string disassemblyFailure(const ByteBuffer& container, std::int32_t status) {
@@ -52,9 +71,7 @@ std::string disassemblyFailure(const ByteBuffer& container, std::int32_t status)
         if (disassembleShader(container.data(), container.size(), 0, text) == disassembleOk) {
             words = "the platform's disassembler refused it";
         } else {
-            // Ours refuses a header that would print more than a listing of
-            // the container can hold.
-            words = commentHeaderProblem(container.data(), container.size());
+            words = oversizedListing(container);
             if (words.empty()) words = "the disassembler refused it";
         }
     }

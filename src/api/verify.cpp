@@ -67,8 +67,9 @@ VerifyResult verify(const Bytes& container) {
         return result;
     }
     // The program may come back, but the text has lost the comment header.
-    if (const std::string why = commentHeaderProblem(container.data(), container.size()); !why.empty()) {
-        result.message = "cannot be disassembled whole: " + why + "; the text leaves out the comment header";
+    if (const auto header = commentHeaderProblem(container.data(), container.size());
+        header.status == HeaderStatus::unreadable) {
+        result.message = "cannot be disassembled whole: " + header.why + "; the text leaves out the comment header";
         return result;
     }
     ByteBuffer rebuilt;

@@ -289,11 +289,11 @@ HeaderStatus printCommentHeaderChecked(const std::uint8_t* data, std::size_t siz
     return status;
 }
 
-std::string commentHeaderProblem(const std::uint8_t* data, std::size_t size) {
+HeaderProblem commentHeaderProblem(const std::uint8_t* data, std::size_t size) {
     Header h;
-    std::string why;
-    readHeader(data, size, h, &why);
-    return why;
+    HeaderProblem problem;
+    problem.status = readHeader(data, size, h, &problem.why);
+    return problem;
 }
 
 bool printCommentHeaderStyled(const std::uint8_t* data, std::size_t size, std::uint32_t flags,

@@ -31,11 +31,16 @@ enum class HeaderStatus {
 bool printCommentHeader(const std::uint8_t* data, std::size_t size, std::uint32_t flags,
                         std::string& out);
 
-// Why the comment header of the container is left out (a chunk it
-// prints from cannot be read: "its input signature chunk (ISGN) cannot be
-// read: ...") or marks the container as damaged (it would print more than
-// listingLimit); empty when it prints.
-std::string commentHeaderProblem(const std::uint8_t* data, std::size_t size);
+// Why the comment header of the container is left out (unreadable: a
+// chunk it prints from cannot be read, "its input signature chunk (ISGN)
+// cannot be read: ...") or marks the container as damaged (oversized: it
+// would print more than listingLimit); status ok and no words when it
+// prints.
+struct HeaderProblem {
+    HeaderStatus status = HeaderStatus::ok;
+    std::string why;
+};
+HeaderProblem commentHeaderProblem(const std::uint8_t* data, std::size_t size);
 
 // Appends the footer line(s) that follow the program.
 void printCommentFooter(const std::uint8_t* data, std::size_t size, std::string& out);

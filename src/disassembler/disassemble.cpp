@@ -43,10 +43,12 @@ std::int32_t disassembleShader(const std::uint8_t* data, std::size_t size, std::
     std::string local;
     std::string& out = text.empty() ? text : local;
     // A header that cannot be read is left out; one that would print more
-    // than a listing of this container can hold marks it as damaged.
+    // than a listing of this container can hold marks it as damaged, as do
+    // blocks nested so deep that their indentation would.
     const HeaderStatus header = printCommentHeaderChecked(data, size, flags, HeaderStyle{}, out);
     if (header == HeaderStatus::unreadable) out.clear();
     if (header == HeaderStatus::oversized ||
+        out.size() + disasm::programIndentation(program.get(), count) > listingLimit(size) ||
         disasm::appendProgram(program.get(), count, out, tieRoundingOf(data, size)) != disasm::ProgramStatus::ok) {
         out.clear();
         return disassembleFail;

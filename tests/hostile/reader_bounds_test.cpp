@@ -79,6 +79,37 @@ TEST(HostileReflection, ANameSharedByEveryBindingIsBoundedByTheContainersSize) {
     EXPECT_TRUE(out.empty());
 }
 
+// Whether our disassembler and the check over it refuse `container`, in
+// a child that may map 64 MB more than it has (where the address space can
+// be limited): a listing of hundreds of megabytes is never made.
+bool refusedWithinAFewMegabytes(const ByteBuffer& container) {
+    const auto refused = [&container] {
+        std::string out = "kept";
+        ByteBuffer checked;
+        return disassembleShader(container.data(), container.size(), 2, out) == disassembleFail && out == "kept" &&
+               disassembleAndCheck(container, checked) < 0 && checked.empty();
+    };
+#if !defined(_WIN32)
+    if (addressSpaceCanBeLimited) {
+        std::fflush(nullptr);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            limitAddressSpace(mappedBytes() + (64ull << 20));
+            bool ok = false;
+            try {
+                ok = refused();
+            } catch (...) {  // the memory ran out: the listing was being made
+            }
+            _exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        waitpid(pid, &status, 0);
+        return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    }
+#endif
+    return refused();
+}
+
 // The hand-made shader with a level-9 part of `count` nop instructions
 // whose debug information puts every one on another source file: the
 // files are two entries naming the one string of `nameLength` letters, so
@@ -129,34 +160,30 @@ TEST(HostileReflection, Level9MarkersNamingALongFileAreWeighedBeforeTheyPrint) {
 
     const ByteBuffer many = level9MarkersNamingOneFile(8000, nameLength);
     ASSERT_LT(many.size(), 600000u);
-    const auto refused = [&many] {
-        std::string out = "kept";
-        ByteBuffer checked;
-        return disassembleShader(many.data(), many.size(), 2, out) == disassembleFail && out == "kept" &&
-               disassembleAndCheck(many, checked) < 0 && checked.empty();
+    EXPECT_TRUE(refusedWithinAFewMegabytes(many));
+}
+
+// Blocks nested thousands deep indent every line inside them by thousands
+// of blanks: 40,000 nested ifs in 640 KB would print 3.2 GB of
+// indentation. Weighed before the program prints, such a container is
+// refused as damaged; a few levels print as they should.
+TEST(HostileProgram, BlocksNestedThousandsDeepAreWeighedBeforeTheyPrint) {
+    const auto nestedIfs = [](std::uint32_t depth) {
+        TokenList program = {0x00000050, 0, 0x0100086A, 0x02000068, 1};  // ps_5_0, dcl_temps 1
+        for (std::uint32_t k = 0; k < depth; ++k) program.insert(program.end(), {0x0304001F, 0x0010000A, 0});  // if_nz r0.x
+        program.insert(program.end(), depth, 0x01000015);  // endif
+        program.push_back(0x0100003E);                     // ret
+        program[1] = std::uint32_t(program.size());
+        return makeContainerOf({{format::tagShex, wordBytes(program)}});
     };
-#if !defined(_WIN32)
-    if (addressSpaceCanBeLimited) {
-        // In a child that may map 64 MB more than it has: the text, half a
-        // gigabyte, is never made.
-        std::fflush(nullptr);
-        const pid_t pid = fork();
-        if (pid == 0) {
-            limitAddressSpace(mappedBytes() + (64ull << 20));
-            bool ok = false;
-            try {
-                ok = refused();
-            } catch (...) {  // the memory ran out: the text was being made
-            }
-            _exit(ok ? 0 : 1);
-        }
-        int status = 0;
-        waitpid(pid, &status, 0);
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "status " << status;
-        return;
-    }
-#endif
-    EXPECT_TRUE(refused());
+    const ByteBuffer few = nestedIfs(3);
+    std::string text;
+    ASSERT_EQ(disassembleShader(few.data(), few.size(), 2, text), disassembleOk);
+    EXPECT_NE(text.find("\n  if_nz r0.x\n    if_nz r0.x\n    endif"), std::string::npos) << text;
+    EXPECT_EQ(containerReadBackProblem(few), "");
+
+    const ByteBuffer deep = nestedIfs(40000);
+    EXPECT_TRUE(refusedWithinAFewMegabytes(deep));
 }
 
 // Bytes that do not begin with the container magic are no container,
