@@ -6,6 +6,7 @@
 #include "format/declaration_values.h"
 #include "format/operand_types.h"
 #include "format/register_names.h"
+#include "format/rdef_words.h"
 #include "format/reflection_values.h"
 
 namespace tpfasm::header {
@@ -34,25 +35,11 @@ std::string_view kindWord(const ReflectionBinding& b) {
     }
 }
 
-std::string_view returnTypeWord(std::uint32_t returnType) {
-    switch (returnType) {
-        case returnUnorm: return "unorm";
-        case returnSnorm: return "snorm";
-        case returnSint: return "sint";
-        case returnUint: return "uint";
-        case returnFloat: return "float";
-        case returnMixed: return "mixed";
-        case returnDouble: return "double";
-        case returnContinued: return "continued";
-        default: return "unknown";
-    }
-}
-
 void appendFormat(const ReflectionBinding& b, std::string& word) {
     switch (b.kind) {
         case bindTexture:
         case bindUavTyped: {
-            word.append(returnTypeWord(b.returnType));
+            word.append(keywordText(bindingReturnTypeWords, b.returnType));
             const std::uint32_t components = ((b.flags >> bindFlagComponentsShift) & 3) + 1;
             if (components > 1) word.push_back(char('0' + components));
             return;
@@ -68,35 +55,18 @@ void appendFormat(const ReflectionBinding& b, std::string& word) {
     }
 }
 
-std::string_view viewWord(std::uint32_t dimension) {
-    switch (dimension) {
-        case viewBuffer: return "buf";
-        case viewTexture1D: return "1d";
-        case viewTexture1DArray: return "1darray";
-        case viewTexture2D: return "2d";
-        case viewTexture2DArray: return "2darray";
-        case viewTexture2DMS: return "2dMS";
-        case viewTexture2DMSArray: return "2darrayMS";
-        case viewTexture3D: return "3d";
-        case viewTextureCube: return "cube";
-        case viewTextureCubeArray: return "cubearray";
-        case viewBufferEx: return "buf";
-        default: return "NA";
-    }
-}
-
 void appendDimension(const ReflectionBinding& b, std::string& word) {
     switch (b.kind) {
         case bindStructured:
-        case bindByteAddress: word.append("r/o"); return;
+        case bindByteAddress:
         case bindUavStructured:
-        case bindUavByteAddress: word.append("r/w"); return;
-        case bindUavAppendStructured: word.append("append"); return;
-        case bindUavConsumeStructured: word.append("consume"); return;
-        case bindUavStructuredWithCounter: word.append("r/w+cnt"); return;
+        case bindUavByteAddress:
+        case bindUavAppendStructured:
+        case bindUavConsumeStructured:
+        case bindUavStructuredWithCounter: word.append(keywordText(bindingAccessWords, b.kind)); return;
         case bindTexture:
         case bindUavTyped:
-            word.append(viewWord(b.dimension));
+            word.append(keywordText(bindingViewWords, b.dimension, "NA"));
             // Multisampled views show their sample count when the
             // container records one.
             if ((b.dimension == viewTexture2DMS || b.dimension == viewTexture2DMSArray) &&

@@ -3,6 +3,7 @@
 #include <string_view>
 
 #include "disassembler/header_text.h"
+#include "format/rdef_words.h"
 #include "format/reflection_values.h"
 
 namespace tpfasm::header {
@@ -18,30 +19,10 @@ using namespace format;
 constexpr std::size_t offsetColumn = 40;
 constexpr std::size_t defaultWordsPerLine = 4;
 
-std::string_view baseTypeName(std::uint16_t baseType) {
-    switch (baseType) {
-        case typeVoid: return "void";
-        case typeBool: return "bool";
-        case typeInt: return "int";
-        case typeFloat: return "float";
-        case typeString: return "string";
-        case typeUint: return "uint";
-        case typeUint8: return "uint8";
-        case typeDouble: return "double";
-        case typeMin8Float: return "min8float";
-        case typeMin10Float: return "min10float";
-        case typeMin16Float: return "min16float";
-        case typeMin12Int: return "min12int";
-        case typeMin16Int: return "min16int";
-        case typeMin16Uint: return "min16uint";
-        default: return "unknown";
-    }
-}
-
 // The name of a scalar, vector or matrix type, from its base type and
 // dimensions.
 void appendBuiltName(const ReflectionType& type, TextOut& out) {
-    out.append(baseTypeName(type.baseType));
+    out.append(keywordText(variableBaseTypeWords, type.baseType));
     if (type.typeClass == classVector) {
         appendDecimal(out, type.columns);
     } else if (type.typeClass == classMatrixRows || type.typeClass == classMatrixColumns) {
@@ -140,14 +121,7 @@ struct Printer {
     }
 };
 
-std::string_view bufferKeyword(std::uint32_t kind) {
-    switch (kind) {
-        case cbufferTexture: return "// tbuffer ";
-        case cbufferInterfacePointers: return "// interfaces ";
-        case cbufferResourceBindInfo: return "// Resource bind info for ";
-        default: return "// cbuffer ";
-    }
-}
+std::string_view bufferKeyword(std::uint32_t kind) { return keywordText(bufferTitleWords, kind, "// cbuffer "); }
 
 }  // namespace
 

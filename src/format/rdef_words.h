@@ -1,0 +1,75 @@
+// The words of the listing's resource-binding and buffer-definition
+// tables, read both ways: the header printer takes a row's word by its
+// value, the header reader a row's value by its word.
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+
+#include "format/declaration_values.h"
+#include "format/keywords.h"
+#include "format/reflection_values.h"
+
+namespace tpfasm::format {
+
+// The Format column of textures and typed UAVs: the return type, then the
+// component count when above one ("float4").
+inline constexpr Keyword bindingReturnTypeWords[] = {
+    {"unorm", returnUnorm}, {"snorm", returnSnorm},   {"sint", returnSint},     {"uint", returnUint},
+    {"float", returnFloat}, {"mixed", returnMixed},   {"double", returnDouble}, {"continued", returnContinued},
+};
+
+// The Dim column of textures and typed UAVs.
+inline constexpr Keyword bindingViewWords[] = {
+    {"buf", viewBuffer},
+    {"1d", viewTexture1D},
+    {"1darray", viewTexture1DArray},
+    {"2d", viewTexture2D},
+    {"2darray", viewTexture2DArray},
+    {"2dMS", viewTexture2DMS},
+    {"2darrayMS", viewTexture2DMSArray},
+    {"3d", viewTexture3D},
+    {"cube", viewTextureCube},
+    {"cubearray", viewTextureCubeArray},
+    {"buf", viewBufferEx, printedOnly},
+};
+
+// The Dim column of structured and raw buffers, which names their access.
+inline constexpr Keyword bindingAccessWords[] = {
+    {"r/o", bindStructured},
+    {"r/o", bindByteAddress},
+    {"r/w", bindUavStructured},
+    {"r/w", bindUavByteAddress},
+    {"append", bindUavAppendStructured},
+    {"consume", bindUavConsumeStructured},
+    {"r/w+cnt", bindUavStructuredWithCounter},
+};
+
+// Base types of buffer variables, by the names the listing builds type
+// names from ("float" + "4").
+inline constexpr Keyword variableBaseTypeWords[] = {
+    {"void", typeVoid},
+    {"bool", typeBool},
+    {"int", typeInt},
+    {"float", typeFloat},
+    {"string", typeString},
+    {"uint", typeUint},
+    {"uint8", typeUint8},
+    {"double", typeDouble},
+    {"min8float", typeMin8Float},
+    {"min10float", typeMin10Float},
+    {"min16float", typeMin16Float},
+    {"min12int", typeMin12Int},
+    {"min16int", typeMin16Int},
+    {"min16uint", typeMin16Uint},
+};
+
+// The buffer kinds' titles in the buffer definitions.
+inline constexpr Keyword bufferTitleWords[] = {
+    {"// cbuffer ", cbufferConstants},
+    {"// tbuffer ", cbufferTexture},
+    {"// interfaces ", cbufferInterfacePointers},
+    {"// Resource bind info for ", cbufferResourceBindInfo},
+};
+
+}  // namespace tpfasm::format
