@@ -1,5 +1,7 @@
 #include "assembler/header_tables.h"
 
+#include "assembler/header_reflection.h"
+
 #include <algorithm>
 
 #include "format/opcodes.h"
@@ -100,6 +102,10 @@ public:
                 while (k + 1 < end && lines_[k + 1].starts_with(featurePrefix)) {
                     out_.features.push_back(trimmed(lines_[++k].substr(featurePrefix.size())));
                 }
+            } else if (trimmed(line) == "// Buffer Definitions:") {
+                k = readBufferDefinitions(lines_, k, end, out_);
+            } else if (line == "// Resource Bindings:") {
+                k = readResourceBindings(lines_, k, end, out_);
             } else if (line == sampleFrequencyLine) {
                 out_.sampleFrequency = true;
             } else if (const SignatureTitle* title = signatureTitle(line)) {

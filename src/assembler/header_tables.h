@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "format/rdef_chunk.h"
 #include "format/signature_chunk.h"
 
 namespace tpfasm {
@@ -69,6 +70,17 @@ struct ListingHeader {
 
     // "Pixel Shader runs at sample frequency" (the statistics chunk's).
     bool sampleFrequency = false;
+
+    // "Buffer Definitions:" and "Resource Bindings:", each buffer,
+    // variable and binding with the line it starts at.
+    bool buffersPresent = false, bindingsPresent = false;
+    std::vector<format::RdefBuffer> buffers;
+    std::vector<std::size_t> bufferLines;
+    std::vector<std::vector<std::size_t>> variableLines;
+    std::vector<format::RdefBinding> bindings;
+    std::vector<std::size_t> bindingLines;
+    // The table lines [first, end) of each, for what an edit touched.
+    std::size_t buffersFirstLine = 0, buffersEndLine = 0, bindingsFirstLine = 0, bindingsEndLine = 0;
 
     // Sections of the header this reader does not turn into chunks, by
     // their titles (class linkage, level-9 parts, tessellation tables).

@@ -4,6 +4,7 @@
 
 #include "format/container_layout.h"
 #include "format/signature_chunk.h"
+#include "format/rdef_chunk.h"
 #include "format/statistics_chunk.h"
 #include "format/token_fields.h"
 
@@ -34,7 +35,29 @@ bool holdsModel5Opcodes(const TokenList& program) {
     return false;
 }
 
+// The program type as the resource definitions store it.
+constexpr std::uint16_t rdefProgramTypes[] = {
+    std::uint16_t(rdefPixelShader), std::uint16_t(rdefVertexShader), std::uint16_t(rdefGeometryShader),
+    std::uint16_t(rdefHullShader),  std::uint16_t(rdefDomainShader), std::uint16_t(rdefComputeShader),
+};
+
+// The compile flags the listing does not print: those of most shaders
+// (the compiler's defaults).
+constexpr std::uint32_t defaultCompileFlags = 0x100;
+
 }  // namespace
+
+RdefValues headerResourceDefinitions(const ListingHeader& header) {
+    RdefValues v;
+    v.major = std::uint8_t(header.major);
+    v.minor = std::uint8_t(header.minor);
+    v.programType = header.programType < 6 ? rdefProgramTypes[header.programType] : 0;
+    v.flags = defaultCompileFlags;
+    v.creator = std::string(header.creator.value_or(""));
+    v.buffers = header.buffers;
+    v.bindings = header.bindings;
+    return v;
+}
 
 std::vector<std::uint8_t> buildSignatureChunk(const SignatureTable& table, std::uint32_t tag) {
     std::vector<SignatureElement> elements;
@@ -66,7 +89,9 @@ BuiltChunks buildChunks(const ListingHeader& header, const TokenList& program) {
     contents.reflection = header.creator.has_value();
     contents.minPrecision = headerUsesMinimumPrecision(header);
     BuiltChunks built;
-    for (std::string_view section : header.otherSections) built.left.emplace_back(section);
+    for (std::string_view section : header.otherSections) {
+        if (section != "Buffer Definitions:" && section != "Resource Bindings:") built.left.emplace_back(section);
+    }
 
     for (std::uint32_t tag : chunkOrder(contents)) {
         ChunkData chunk;
@@ -79,6 +104,8 @@ BuiltChunks buildChunks(const ListingHeader& header, const TokenList& program) {
             chunk.data = buildSignatureChunk(header.output, tag);
         } else if (tag == signatureTag(SignatureRole::patch, contents.programType, contents.major, contents.minPrecision)) {
             chunk.data = buildSignatureChunk(header.patch, tag);
+        } else if (tag == tagRdef) {
+            chunk.data = writeRdefChunk(headerResourceDefinitions(header));
         } else if (tag == tagStat) {
             chunk.data = writeStatisticsChunk(computeStatistics(program, header.sampleFrequency));
         } else {

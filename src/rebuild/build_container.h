@@ -16,6 +16,10 @@ namespace tpfasm {
 // The data of the signature chunk `tag` for a header table.
 std::vector<std::uint8_t> buildSignatureChunk(const SignatureTable& table, std::uint32_t tag);
 
+// The resource definitions of the header's buffer definitions and
+// resource bindings, with the creator and the program's model and type.
+format::RdefValues headerResourceDefinitions(const ListingHeader& header);
+
 // Whether any table holds an element of minimum precision, or the notes
 // name that feature: then every table goes in the chunks that store it.
 bool headerUsesMinimumPrecision(const ListingHeader& header);
