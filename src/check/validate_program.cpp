@@ -8,7 +8,7 @@
 
 #include "container/container_view.h"
 #include "container/find_shader_chunk.h"
-#include "disassembler/decode_program.h"
+#include "disassembler/instruction_record.h"
 #include "disassembler/opcode_table.h"
 #include "disassembler/print_program.h"
 #include "disassembler/reflection_signature.h"
@@ -23,8 +23,6 @@ namespace tpfasm {
 namespace {
 
 using namespace format;
-using disasm::Instruction;
-using disasm::Operand;
 
 constexpr std::uint32_t hullProgram = 3;
 

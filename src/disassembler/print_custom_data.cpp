@@ -1,6 +1,6 @@
 #include "disassembler/print_custom_data.h"
 
-#include "disassembler/decode_program.h"
+#include "disassembler/instruction_record.h"
 #include "disassembler/format_literal.h"
 #include "disassembler/print_operand.h"
 #include "format/keywords.h"

@@ -6,9 +6,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "disassembler/instruction_record.h"
+#include "format/instruction.h"
 
-namespace tpfasm::disasm {
+namespace tpfasm::format {
 
 enum class DecodeStatus {
     ok,
@@ -26,4 +26,4 @@ DecodeStatus decodeInstruction(const std::uint32_t* program, std::size_t count, 
 // the tokens it took; 0 when the operand does not fit or `owner` is full.
 std::size_t decodeOperandInto(const std::uint32_t* tokens, std::size_t count, Instruction& owner);
 
-}  // namespace tpfasm::disasm
+}  // namespace tpfasm::format

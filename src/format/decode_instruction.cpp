@@ -1,15 +1,13 @@
-#include "disassembler/decode_program.h"
+#include "format/decode_instruction.h"
 
-#include "disassembler/opcode_table.h"
+#include "format/opcode_table.h"
 #include "format/opcodes.h"
 #include "format/operand_types.h"
 #include "format/token_fields.h"
 
-namespace tpfasm::disasm {
+namespace tpfasm::format {
 
 namespace {
-
-using namespace tpfasm::format;
 
 // The operand decoders walk a pointer between the instruction's next
 // token and its end, and hand back where they stopped: nullptr when a
@@ -251,4 +249,4 @@ DecodeStatus decodeInstruction(const std::uint32_t* program, std::size_t count, 
     return DecodeStatus::ok;
 }
 
-}  // namespace tpfasm::disasm
+}  // namespace tpfasm::format
