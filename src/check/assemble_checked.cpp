@@ -9,7 +9,7 @@
 
 #include "assembler/encode_line.h"
 #include "check/print_back.h"
-#include "check/read_back.h"
+#include "disassembler/read_back.h"
 #include "check/short_literals.h"
 #include "check/validate_program.h"
 #include "disassembler/reflection_signature.h"
@@ -512,7 +512,7 @@ CheckedAssembly assembleChecked(const ByteBuffer& text, const ByteBuffer& contai
         result.containerProblem = e.what();
         return result;
     }
-    if (auto problem = containerReadBackProblem(result.container, checksumStored)) result.readBackProblem = *problem;
+    result.readBackProblem = containerReadBackProblem(result.container, {.checksumStored = checksumStored});
     return result;
 }
 

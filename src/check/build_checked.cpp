@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "assembler/header_tables.h"
-#include "check/read_back.h"
+#include "disassembler/read_back.h"
 #include "rebuild/build_container.h"
 
 namespace tpfasm {
@@ -53,7 +53,7 @@ BuiltAssembly buildChecked(const ByteBuffer& text) {
         result.containerProblem = e.what();
         return built;
     }
-    if (auto problem = containerReadBackProblem(result.container, true)) result.readBackProblem = *problem;
+    result.readBackProblem = containerReadBackProblem(result.container, {.checksumStored = true});
     return built;
 }
 

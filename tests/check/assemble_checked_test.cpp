@@ -11,7 +11,9 @@
 
 #include "check/assemble_checked.h"
 #include "check/print_back.h"
-#include "check/read_back.h"
+#include "container/find_shader_chunk.h"
+#include "disassembler/read_back.h"
+#include "format/fields.h"
 #include "base/split_lines.h"
 
 namespace tpfasm {
@@ -261,16 +263,28 @@ TEST(PrintBack, ComparesMeaning) {
 }
 
 // The read-back refuses what it must: a flipped checksum, a cut program, a
-// wrong total size; the demo container reads back.
+// wrong total size, a length word that is not the program's; the demo
+// container reads back. What the caller knows already is not worked out
+// again: a checksum just stored is not summed.
 TEST(ReadBack, RefusesDamagedContainers) {
-    EXPECT_FALSE(containerReadBackProblem(demoContainer()));
+    EXPECT_EQ(containerReadBackProblem(demoContainer()), "");
     ByteBuffer checksum = demoContainer();
     checksum[5] ^= 1;
-    EXPECT_TRUE(containerReadBackProblem(checksum));
+    EXPECT_EQ(containerReadBackProblem(checksum), "its checksum does not match its bytes");
+    EXPECT_EQ(containerReadBackProblem(checksum, {.checksumStored = true}), "");
     ByteBuffer cut = demoContainer();
     cut.resize(cut.size() - 4);
-    EXPECT_TRUE(containerReadBackProblem(cut));
-    EXPECT_TRUE(containerReadBackProblem(ByteBuffer(demoContainer().begin(), demoContainer().begin() + 20)));
+    EXPECT_NE(containerReadBackProblem(cut), "");
+    EXPECT_EQ(containerReadBackProblem(ByteBuffer(demoContainer().begin(), demoContainer().begin() + 20)),
+              "not a compiled-shader container");
+    ByteBuffer total = demoContainer();
+    total[24] ^= 4;
+    EXPECT_EQ(containerReadBackProblem(total), "its total size is not its length");
+    ByteBuffer padded = demoContainer();
+    const auto shader = findShaderChunkSpan(padded);
+    ASSERT_TRUE(shader);
+    format::writeLe32(padded.data() + shader->dataOffset + 4, std::uint32_t(shader->dataSize / 4 - 1));
+    EXPECT_NE(containerReadBackProblem(padded, {.checksumStored = true}).find("length word"), std::string::npos);
 }
 
 }  // namespace

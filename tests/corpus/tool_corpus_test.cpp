@@ -8,7 +8,7 @@
 #include <string>
 
 #include "base/split_lines.h"
-#include "check/read_back.h"
+#include "disassembler/read_back.h"
 #include "rebuild/rebuild.h"
 #include "support/corpus.h"
 #include "support/demo_shaders.h"
@@ -82,7 +82,7 @@ TEST_F(ToolCorpus, AssembleRealPairs) {
         const std::string binBytes = testing::readFileText(container);
         RebuildResult expected = rebuildShaderChunkReporting(ByteBuffer(textBytes.begin(), textBytes.end()),
                                                              ByteBuffer(binBytes.begin(), binBytes.end()));
-        if (containerReadBackProblem(expected.container)) {
+        if (!containerReadBackProblem(expected.container).empty()) {
             EXPECT_EQ(r.status, 1) << name;
             EXPECT_FALSE(fs::exists(path("out.cbo"))) << name;
         } else {

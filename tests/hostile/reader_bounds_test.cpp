@@ -213,6 +213,8 @@ TEST(HostileReadBack, ARebuildWithoutAProgramDoesNotReadBack) {
     ByteBuffer cut = good;
     const auto layout = readLayout(cut);
     setWord(cut, layout->programOffset + 4 * (layout->programWords - 1), 0x0700003E);
+    EXPECT_EQ(containerReadBackProblem(cut), "its checksum does not match its bytes");
+    restoreChecksum(cut);
     EXPECT_NE(containerReadBackProblem(cut).find("runs past the end of the program"), std::string::npos);
 }
 
