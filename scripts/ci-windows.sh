@@ -24,21 +24,9 @@ export WINEDEBUG=-all
 # program's output pipe for 10 s more. The tools are console programs.
 export WINEDLLOVERRIDES="mscoree,mshtml=;explorer.exe=d"
 unset DISPLAY WAYLAND_DISPLAY
-# The wine server's socket folder for this prefix, named after the prefix's
-# device and inode; it outlives the server.
-server_dir() {
-  printf 'server-%x-%x' "$((16#$(stat -c %D "$WINEPREFIX")))" "$(stat -c %i "$WINEPREFIX")"
-}
+source scripts/wine-prefix.sh
 cleanup() {
-  wineserver -k >/dev/null 2>&1 || true
-  local server
-  server=$(server_dir)
-  for dir in /tmp/wine-*/"$server" /tmp/.wine-"$(id -u)"/"$server"; do
-    if [[ -d $dir ]]; then
-      rm -rf "$dir"
-      rmdir "$(dirname "$dir")" 2>/dev/null || true
-    fi
-  done
+  wine_prefix_remove
   rm -rf "$work"
 }
 trap cleanup EXIT

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building and testing tpfasm need.
 # Only missing packages are installed; run as root or with sudo at hand.
-# Usage: scripts/install-deps.sh [--windows]   (--windows adds mingw-w64 and wine)
+# Usage: scripts/install-deps.sh [--windows]   (--windows adds mingw-w64 and wine, and for
+# the runtime test an X server without a display and mesa's software OpenGL and Vulkan drivers)
 # pkg-config, dpkg-dev and man-db serve the package test, cpack's .deb and its man pages;
 # lintian checks the .deb as Debian would.
 set -euo pipefail
@@ -9,7 +10,8 @@ set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
           clang libclang-rt-14-dev pkg-config dpkg-dev man-db lintian)
 if [[ "${1:-}" == "--windows" ]]; then
-  packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64)
+  packages+=(g++-mingw-w64-x86-64-posix googletest wine wine64
+             xvfb xauth libgl1-mesa-dri mesa-vulkan-drivers libvulkan1)
 fi
 
 missing=()

@@ -1,0 +1,133 @@
+#!/usr/bin/env bash
+# The runtime test: the Windows build's runtime_test runs shaders in
+# wine's Direct3D 11, under Xvfb with mesa (llvmpipe behind wine's OpenGL
+# renderer, lavapipe behind its Vulkan renderer): for every pixel and
+# compute shader of the corpus the harness can bind, and the demo's
+# shaders as the fixture, the original, the container rebuilt from our
+# listing and edits made on the listing with a known effect.
+#
+# Headless and self-contained: its own X server and a fresh wine prefix
+# in a temporary folder, both gone at the end. A shader that takes the
+# runtime down (a crash inside the driver) is named, counted as not run,
+# and the run goes on without it.
+#
+# Usage: scripts/runtime-test.sh [--sample N]   (installs what is missing, as install-deps.sh --windows)
+#   --sample N: every Nth corpus shader (default: all of them, or every
+#   3rd on a machine of two cores or fewer); also TPFASM_RUNTIME_SAMPLE.
+# The corpus: $TPFASM_CORPUS, else ../shared/corpus beside the source folder.
+# The last line: runtime: R renders, R as expected; E edits, E as expected
+set -euo pipefail
+cd "$(dirname "$0")/.."
+source_dir=$PWD
+started=$SECONDS
+
+two_core_sample=3
+sample=${TPFASM_RUNTIME_SAMPLE:-}
+if [[ ${1:-} == --sample ]]; then sample=$2; fi
+if [[ -z $sample ]]; then
+  if (($(nproc) <= 2)); then sample=$two_core_sample; else sample=1; fi
+fi
+
+fail() { printf 'runtime-test: FAILED: %s\n' "$*" >&2; exit 1; }
+
+step() { printf '\n== %s (%ds)\n' "$*" "$((SECONDS - started))"; }
+
+bash scripts/install-deps.sh --windows
+
+step "runtime_test.exe (Windows build)"
+cmake --preset windows >/dev/null
+cmake --build build/windows --target runtime_test
+exe="$source_dir/build/windows/tests/runtime/runtime_test.exe"
+[[ -f $exe ]] || fail "$exe was not built"
+
+corpus=${TPFASM_CORPUS:-$source_dir/../shared/corpus}
+folders=("$source_dir/demo")
+if [[ -d $corpus ]]; then
+  folders+=("$(cd "$corpus" && pwd)")
+else
+  echo "runtime-test: no corpus at $corpus: the demo's shaders only"
+fi
+
+work=$(mktemp -d "${TMPDIR:-/tmp}/tpfasm-runtime.XXXXXX")
+export WINEPREFIX="$work/prefix"
+mkdir -p "$WINEPREFIX"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+# Our own disassembler, whatever wine's d3dcompiler_47.dll would print.
+export TPFASM_DISASSEMBLER=builtin
+# mesa's software drivers only: llvmpipe for OpenGL, lavapipe for Vulkan.
+export LIBGL_ALWAYS_SOFTWARE=1
+export VK_ICD_FILENAMES=/usr/share/vulkan/icd.d/lvp_icd.x86_64.json
+unset WAYLAND_DISPLAY
+
+xvfb_pid=
+source scripts/wine-prefix.sh
+cleanup() {
+  wine_prefix_remove
+  if [[ -n $xvfb_pid ]]; then kill "$xvfb_pid" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
+
+step "X server and wine prefix"
+# Xvfb picks a free display and writes its number.
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp 3>"$work/display" 2>"$work/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [[ -s $work/display ]] && break
+  sleep 0.1
+done
+[[ -s $work/display ]] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(cat "$work/display")"
+wineserver -p
+wineboot -i >/dev/null 2>&1
+win_folders=()
+for f in "${folders[@]}"; do win_folders+=("$(winepath -w "$f")"); done
+
+# One renderer: runs until the program ends by itself; a shader that
+# takes the process down is added to the skip list and the run starts again.
+run_renderer() {
+  local renderer=$1 out=$work/$1
+  local journal=$out.journal skip=$out.skip
+  : >"$skip"
+  for try in $(seq 50); do
+    : >"$journal"
+    local status=0
+    WINE_D3D_CONFIG="renderer=$renderer" wine "$exe" --renderer "$renderer" --sample "$sample" \
+      --journal "$(winepath -w "$journal")" --skip "$(winepath -w "$skip")" "${win_folders[@]}" \
+      >"$out.out" 2>"$out.err" || status=$?
+    tr -d '\r' <"$out.out" >"$out.log"
+    if grep -q "^runtime ($renderer): .* renders, " "$out.log"; then
+      echo "$status" >"$out.status"
+      return 0
+    fi
+    local last
+    last=$(tail -n 1 "$journal" | tr -d '\r')
+    [[ -n $last ]] || { cat "$out.err" >&2; fail "$renderer: the program ended before any shader (status $status)"; }
+    echo "runtime ($renderer): $last ended the run (status $status: a crash, or no end, in the runtime); run again without it"
+    echo "$last" >>"$skip"
+  done
+  fail "$renderer: too many shaders ended the run"
+}
+
+which="every corpus shader"
+((sample == 1)) || which="one corpus shader in $sample"
+step "OpenGL renderer (llvmpipe) and Vulkan renderer (lavapipe), $which"
+run_renderer opengl >"$work/opengl.tries" &
+gl=$!
+run_renderer vulkan >"$work/vulkan.tries" &
+vk=$!
+wait "$gl" || fail "opengl"
+wait "$vk" || fail "vulkan"
+
+renders=0 as_expected=0 edits=0 edits_expected=0 status=0
+for renderer in opengl vulkan; do
+  cat "$work/$renderer.tries" "$work/$renderer.log"
+  line=$(grep "^runtime ($renderer): .* renders, " "$work/$renderer.log")
+  read -r r re e ee < <(sed -E 's/.*: ([0-9]+) renders, ([0-9]+) as expected; ([0-9]+) edits, ([0-9]+) as expected/\1 \2 \3 \4/' <<<"$line")
+  renders=$((renders + r)) as_expected=$((as_expected + re)) edits=$((edits + e)) edits_expected=$((edits_expected + ee))
+  [[ $(cat "$work/$renderer.status") == 0 ]] || status=1
+done
+step "runtime test done"
+echo "runtime: $renders renders, $as_expected as expected; $edits edits, $edits_expected as expected"
+exit "$status"
