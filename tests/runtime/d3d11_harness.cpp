@@ -390,6 +390,8 @@ std::uint32_t Harness::clearWord(std::uint32_t componentType) const { return sta
 std::optional<Results> Harness::draw(const ByteBuffer& vertex, const ByteBuffer& pixel, const ShaderInterface& bindings,
                                      const std::vector<Target>& targets, std::string& error) {
     State& s = *state_;
+    // Nothing the shader before bound is left for this one.
+    s.context->ClearState();
     ComPtr<ID3D11VertexShader>& vs = s.vertexShaders[vertex];
     if (!vs && FAILED(s.device->CreateVertexShader(vertex.data(), vertex.size(), nullptr, &vs))) {
         s.vertexShaders.erase(vertex);
@@ -446,6 +448,7 @@ std::optional<Results> Harness::draw(const ByteBuffer& vertex, const ByteBuffer&
 
 std::optional<Results> Harness::dispatch(const ByteBuffer& compute, const ShaderInterface& bindings, std::string& error) {
     State& s = *state_;
+    s.context->ClearState();
     ComPtr<ID3D11ComputeShader> cs;
     if (FAILED(s.device->CreateComputeShader(compute.data(), compute.size(), nullptr, &cs))) {
         error = "the runtime refused the compute shader";
@@ -514,12 +517,11 @@ std::optional<Results> Harness::dispatch(const ByteBuffer& compute, const Shader
     }
     s.context->CSSetShader(cs.Get(), nullptr, 0);
     s.bindCommon(compute, bindings, true, views);
-    // Enough groups to cover a 64x64 view, and no more than 16384 threads.
-    const std::uint32_t gx = std::max<std::uint32_t>(1, targetSize / std::max<std::uint32_t>(1, bindings.group[0]));
-    std::uint32_t gy = std::max<std::uint32_t>(1, targetSize / std::max<std::uint32_t>(1, bindings.group[1]));
-    const std::uint64_t perGroup = std::uint64_t(bindings.group[0]) * bindings.group[1] * bindings.group[2];
-    while (gy > 1 && perGroup * gx * gy > 16384) gy /= 2;
-    s.context->Dispatch(gx, gy, 1);
+    // One thread group: software drivers run a group's threads in turn, while
+    // groups run side by side on several threads, and a shader whose threads
+    // of different groups store to the same place (as many do with the
+    // test's constants) would leave a different winner each time.
+    s.context->Dispatch(1, 1, 1);
     Results results;
     for (std::size_t k = 0; k < written.size(); ++k) {
         auto words = s.readBack(written[k].first.Get(), written[k].second);

@@ -48,7 +48,8 @@ public:
     std::optional<Results> draw(const ByteBuffer& vertex, const ByteBuffer& pixel, const ShaderInterface& bindings,
                                 const std::vector<Target>& targets, std::string& error);
 
-    // Dispatches the compute shader over views filled with untouchedWord.
+    // Dispatches one thread group of the compute shader over views filled
+    // with untouchedWord.
     std::optional<Results> dispatch(const ByteBuffer& compute, const ShaderInterface& bindings, std::string& error);
 
 private:

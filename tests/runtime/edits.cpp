@@ -325,7 +325,10 @@ std::optional<Edit> computeEdit(const std::string& text) {
             std::string type;
             std::uint32_t n;
             const ListingLine& l = program[i].parsed;
-            if (!program[i].instruction || !isStore(l.name) || !operandRegister(l.operands[0], type, n) || n != uav) continue;
+            if (!program[i].instruction || !isStore(l.name) || !operandRegister(l.operands[0], type, n) || type != "u" ||
+                n != uav) {
+                continue;
+            }
             ListingLine changed = l;
             changed.operands.back() = "l(0.250000, 0.250000, 0.250000, 0.250000)";
             lines[i] = writeListingLine(changed);

@@ -242,9 +242,13 @@ void Run::computeShader(const std::string& name, const ByteBuffer& original, con
     std::string error;
     auto first = harness_.dispatch(original, bindings, error);
     if (!first) return skip(error);
-    auto again = harness_.dispatch(original, bindings, error);
-    if (!again) return skip(error);
-    if (!compareExactly(*first, *again).empty()) return skip("not the same twice");
+    // Compute shaders that race (through shared memory or views) differ
+    // from one run to the next only now and then: three runs must agree.
+    for (int run = 0; run < 2; ++run) {
+        auto again = harness_.dispatch(original, bindings, error);
+        if (!again) return skip(error);
+        if (!compareExactly(*first, *again).empty()) return skip("not the same twice");
+    }
     bool written = false;
     for (const auto& [slot, words] : *first) {
         for (std::uint32_t w : words) written |= w != untouchedWord;

@@ -124,10 +124,6 @@ void readDeclaration(const ListingLine& line, ShaderInterface& out) {
     } else if (name == "dcl_input_ps_sgv") {
         const std::string& value = line.operands.empty() ? std::string() : line.operands.back();
         if (value != "is_front_face" && value != "sample_index" && value != "primitive_id") refuse("input " + value);
-    } else if (name == "dcl_thread_group") {
-        for (std::size_t i = 0; i < 3 && i < line.operands.size(); ++i) {
-            out.group[i] = std::uint32_t(std::strtoul(line.operands[i].c_str(), nullptr, 10));
-        }
     } else if (name == "dcl_interface" || name == "dcl_interface_dynamicindexed" || name == "dcl_function_body" ||
                name == "dcl_function_table") {
         refuse("class linkage");

@@ -1,6 +1,6 @@
 // What a pixel or compute shader needs bound before it can run, read from
 // its declarations: resources, unordered-access views, samplers, constant
-// buffers, render targets, the thread group. A shader the harness cannot
+// buffers, render targets. A shader the harness cannot
 // bind says why.
 #pragma once
 
@@ -35,7 +35,6 @@ struct ShaderInterface {
     std::vector<SamplerSlot> samplers;
     std::vector<std::uint32_t> constantBuffers;
     std::vector<std::uint32_t> outputs;  // pixel shaders: the o registers declared
-    std::uint32_t group[3] = {1, 1, 1};
     std::string unsupported;  // why the harness cannot run it; empty when it can
 };
 

@@ -161,8 +161,6 @@ TEST(RuntimeCases, BindingsComeFromTheDeclarations) {
     EXPECT_EQ(cs.stage, 'c');
     ASSERT_EQ(cs.uavs.size(), 1u);
     EXPECT_EQ(cs.uavs[0].shape, Shape::texture2d);
-    EXPECT_EQ(cs.group[0], 8u);
-    EXPECT_EQ(cs.group[1], 8u);
 
     const struct {
         const char* declaration;
