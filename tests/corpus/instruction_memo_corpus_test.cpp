@@ -12,23 +12,13 @@
 #include <thread>
 #include <vector>
 
-#include "container/find_shader_chunk.h"
 #include "disassembler/instruction_memo.h"
 #include "disassembler/print_program.h"
-#include "format/fields.h"
 #include "support/corpus.h"
+#include "support/program_words.h"
 
 namespace tpfasm {
 namespace {
-
-std::vector<std::uint32_t> programWords(const std::string& bin) {
-    const auto* data = reinterpret_cast<const std::uint8_t*>(bin.data());
-    const auto span = findShaderChunkSpan(data, bin.size());
-    if (!span) return {};
-    std::vector<std::uint32_t> words(span->dataSize / 4);
-    for (std::size_t i = 0; i < words.size(); ++i) words[i] = format::readLe32(data + span->dataOffset + 4 * i);
-    return words;
-}
 
 void checkCorpus(const testing::Corpus& which) {
     const auto root = testing::corpusRoot(which);
@@ -36,7 +26,8 @@ void checkCorpus(const testing::Corpus& which) {
     disasm::InstructionMemo shared;
     std::size_t programs = 0, lines = 0;
     for (const auto& entry : testing::readManifest(*root)) {
-        const std::vector<std::uint32_t> words = programWords(testing::readFileText(*root / (entry.name + ".bin")));
+        const std::vector<std::uint32_t> words = testing::programWordsOf(
+            testing::readFileText(*root / (entry.name + ".bin")));
         if (words.empty()) continue;
         std::string plain, cold, warm, batch;
         const auto status = disasm::appendProgram(words.data(), words.size(), plain, nullptr);
@@ -60,7 +51,8 @@ void checkCorpus(const testing::Corpus& which) {
     std::vector<std::vector<std::uint32_t>> all;
     std::vector<std::string> plain;
     for (const auto& entry : testing::readManifest(*root)) {
-        std::vector<std::uint32_t> words = programWords(testing::readFileText(*root / (entry.name + ".bin")));
+        std::vector<std::uint32_t> words = testing::programWordsOf(
+            testing::readFileText(*root / (entry.name + ".bin")));
         if (words.empty()) continue;
         plain.emplace_back();
         disasm::appendProgram(words.data(), words.size(), plain.back(), nullptr);
