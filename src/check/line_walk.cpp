@@ -4,12 +4,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "base/line_scan.h"
 #include "base/split_lines.h"
 #include "format/token_fields.h"
 #include "format/keywords.h"
 #include "format/opcodes.h"
-#include "rebuild/listing_lines.h"
+#include "rebuild/listing_walk.h"
 
 namespace tpfasm {
 
@@ -51,7 +50,7 @@ private:
 // over it by one word would put every later line out of step with its
 // tokens, and their literals would be "repaired" to other values. Other
 // instructions: the length field, where 0 and 1 both cover the opcode alone.
-std::uint64_t instructionLength(const ProgramCursor& cursor) {
+inline std::uint64_t instructionLength(const ProgramCursor& cursor) {
     const std::uint32_t opcodeToken = cursor.peek(0);
     if (format::OpcodeToken::opcode.get(opcodeToken) == format::opCustomData && format::OpcodeToken::length.get(opcodeToken) == 0)
         return std::max<std::uint64_t>(cursor.peek(1), 2);
@@ -118,165 +117,116 @@ private:
     std::vector<std::size_t>& starts_;
 };
 
-// The checked block comes back as lines that replace the lines it was
-// gathered from, the last of which is the last line written. Comment lines
-// inside a block are not gathered, so the result goes back line by line to
-// where each came from; a result with another number of lines ends at the
-// closing line.
-void putBack(CheckedLines& out, const std::vector<std::size_t>& from, std::string_view checked) {
-    std::vector<std::string_view> result;
-    LineViews views(checked);
-    for (std::string_view line; views.next(line);) result.push_back(line);
-    const std::size_t n = result.size();
-    if (n == from.size()) {
-        std::size_t j = 0;
-        out.rewriteFrom(from[0], [&](std::size_t k, std::string_view line) {
-            return j < n && from[j] == k ? result[j++] : line;
-        });
-        return;
+// The check's part of the listing walk: every line is written to `out` in
+// its order, each line that stands for words as `check` gives it, with
+// the words cut for it from the program at the cursor.
+template <typename Check>
+class Checker {
+public:
+    Checker(Words program, const Check& check, CheckedLines& out) : cursor_(program), check_(check), out_(out) {}
+
+    void passed(const listing::Line& line) { out_.keep(line.written); }
+    void blockLine(const listing::Line& line) {
+        out_.keep(line.written);
+        blockCode_.push_back(line.code().size());
     }
-    if (n == 0) return;
-    const std::size_t last = from.back();
-    const std::size_t first = n > last + 1 ? 0 : last + 1 - n;
-    out.rewriteFrom(first, [&](std::size_t k, std::string_view) { return result[k + n - last - 1]; });
-}
+    static std::string_view blockText(const listing::Line& line) { return line.code(); }
+
+    // The shader-model line holds the version word; the length word after
+    // it has no text.
+    void modelLine(const listing::Line& line) {
+        const Words reference = cursor_.take(1);
+        cursor_.advance(2);
+        putChecked(line, reference);
+    }
+
+    void instruction(const listing::Line& line) {
+        // An indented comment: blanks, which stand for no instruction.
+        if (line.cleaned.back() == ' ' && line.cleaned.find_first_not_of(' ') == std::string_view::npos) {
+            out_.keep(line.written);
+            return;
+        }
+        const std::uint64_t length = instructionLength(cursor_);
+        const Words reference = cursor_.take(length);
+        cursor_.advance(length);
+        if (line.written == undecipherable) {
+            out_.keep({});
+            if (reference.size() == 1) skipUndecipherable(cursor_);
+            return;
+        }
+        putChecked(line, reference);
+    }
+
+    // The custom-data instruction at the cursor, with the block's text; the
+    // block's last line has been written.
+    void block(std::string_view text, listing::LineNumbers lines) {
+        const std::uint64_t length = std::max<std::uint64_t>(cursor_.peek(1), 2);
+        const Words reference = cursor_.take(length);
+        cursor_.advance(length);
+        checked_.clear();
+        check_(text, reference, checked_);
+        putBack(lines, std::string_view(reinterpret_cast<const char*>(checked_.data()), checked_.size()));
+        blockCode_.clear();
+    }
+
+private:
+    // A comment after the code is not part of its text and goes back after
+    // the checked text as it stood.
+    void putChecked(const listing::Line& line, Words reference) {
+        const std::string_view code = line.code();
+        out_.put([&](ByteBuffer& bytes) {
+            check_(code, reference, bytes);
+            if (code.size() < line.written.size()) appendText(bytes, line.written.substr(code.size()));
+        });
+    }
+
+    // The checked block comes back as lines that replace the lines it was
+    // gathered from (the file's lines `from`, the last of which is the last
+    // line written), each followed by the comment its line had. Comment
+    // lines inside a block are not gathered, so the result goes back line
+    // by line to where each came from; a result with another number of
+    // lines ends at the closing line.
+    void putBack(listing::LineNumbers from, std::string_view checked) {
+        std::vector<std::string_view> result;
+        LineViews views(checked);
+        for (std::string_view line; views.next(line);) result.push_back(line);
+        const std::size_t n = result.size();
+        if (n == from.size()) {
+            // The code lengths of the block's lines are the last n noted.
+            const std::size_t* code = blockCode_.data() + blockCode_.size() - n;
+            std::size_t j = 0;
+            std::string withComment;
+            out_.rewriteFrom(from[0] - 1, [&](std::size_t k, std::string_view line) {
+                if (j == n || from[j] != k + 1) return line;
+                const std::string_view text = result[j];
+                if (code[j++] == line.size()) return text;
+                withComment.assign(text);
+                withComment += line.substr(code[j - 1]);
+                return std::string_view(withComment);
+            });
+            return;
+        }
+        if (n == 0) return;
+        const std::size_t last = from.back() - 1;
+        const std::size_t first = n > last + 1 ? 0 : last + 1 - n;
+        out_.rewriteFrom(first, [&](std::size_t k, std::string_view) { return result[k + n - last - 1]; });
+    }
+
+    ProgramCursor cursor_;
+    const Check& check_;
+    CheckedLines& out_;
+    ByteBuffer checked_;
+    // The code's length in each line written as a block's line since the
+    // last block was checked (a block left open leaves its lines here).
+    std::vector<std::size_t> blockCode_;
+};
 
 // The walk itself, over any source of lines and with any check.
 template <typename Source, typename Check>
 void walk(Source& source, Words program, const Check& check, CheckedLines& out) {
-    ProgramCursor cursor(program);
-    bool body = false;
-    bool blockOpen = false;
-    std::string block;
-    std::vector<std::size_t> blockLines;  // where the block's lines stand
-    ByteBuffer checkedBlock;
-    const auto startBlock = [&](std::string_view line) {
-        block.assign(line);
-        blockLines.assign(1, out.count());
-    };
-    const auto joinBlock = [&](std::string_view line) {
-        block += '\n';
-        block += line;
-        blockLines.push_back(out.count());
-    };
-    // The custom-data instruction at the cursor, with the block's text; the
-    // block's last line has been written.
-    const auto checkBlock = [&]() {
-        const std::uint64_t length = std::max<std::uint64_t>(cursor.peek(1), 2);
-        const Words reference = cursor.take(length);
-        cursor.advance(length);
-        checkedBlock.clear();
-        check(std::string_view(block), reference, checkedBlock);
-        putBack(out, blockLines,
-                std::string_view(reinterpret_cast<const char*>(checkedBlock.data()), checkedBlock.size()));
-        block.clear();
-        blockOpen = false;
-    };
-    // A plain line holds no '/', '#' or brace: no comment, no marker, no
-    // block, and its code runs to its end.
-    std::string_view line;
-    bool plain = false;
-    while (source.next(line, plain)) {
-        if (!plain && (line.starts_with("//") || listing::isLineMarker(line))) {
-            out.keep(line);
-            continue;
-        }
-        if (!body) {
-            // The shader-model line holds the version word; the length word
-            // after it has no text.
-            if (!line.empty() && line[0] != ' ') {
-                const Words reference = cursor.take(1);
-                cursor.advance(2);
-                out.put([&](ByteBuffer& bytes) { check(line, reference, bytes); });
-                body = true;
-            } else {
-                out.keep(line);
-            }
-            continue;
-        }
-        // A block printed whole on one line is checked there; one that
-        // opens is gathered up to its closing line.
-        if (!plain && listing::opensBlock(line)) {
-            startBlock(line);
-            out.keep(line);
-            if (listing::isWholeBlock(line)) checkBlock();
-            else blockOpen = true;
-            continue;
-        }
-        if (!plain && listing::closesBlock(line)) {
-            // A closing line without an open block is checked alone: joined
-            // to the text of an earlier block, its result would overwrite
-            // lines above it that belong to other instructions.
-            if (blockOpen) joinBlock(line);
-            else startBlock(line);
-            out.keep(line);
-            checkBlock();
-            continue;
-        }
-        if (blockOpen) {
-            joinBlock(line);
-            out.keep(line);
-            continue;
-        }
-        if (line.empty()) {
-            out.keep(line);
-            continue;
-        }
-        const std::uint64_t length = instructionLength(cursor);
-        const Words reference = cursor.take(length);
-        cursor.advance(length);
-        if (line == undecipherable) {
-            out.keep({});
-            if (reference.size() == 1) skipUndecipherable(cursor);
-            continue;
-        }
-        // A comment after the instruction is not part of its text and goes
-        // back after the checked text as it stood.
-        const std::size_t end = plain ? line.size() : listing::codeEnd(line);
-        out.put([&](ByteBuffer& bytes) {
-            check(line.substr(0, end), reference, bytes);
-            if (end < line.size()) appendText(bytes, line.substr(end));
-        });
-    }
+    Checker<Check> checker(program, check, out);
+    listing::walkListing(source, checker);
 }
-
-// The lines of a text as splitLines divides and trims them, each with
-// whether it is plain (see the walk).
-class ScannedLines {
-public:
-    explicit ScannedLines(std::string_view text) : data_(text.data()), length_(text.size()) {}
-
-    bool next(std::string_view& line, bool& plain) {
-        if (start_ >= length_ || data_[start_] == 0) return false;
-        const ByteScan scan = scanLine(data_, length_, start_);
-        line = trimmedLine(data_, start_, scan.stop);
-        plain = !scan.marked;
-        start_ = scan.stop + 1;
-        return true;
-    }
-
-private:
-    const char* data_;
-    std::size_t length_;
-    std::size_t start_ = 0;
-};
-
-// Lines held one per string, as a source of views; none taken as plain.
-class ListSource {
-public:
-    explicit ListSource(const LineList& lines) : lines_(lines) {}
-
-    bool next(std::string_view& line, bool& plain) {
-        if (at_ == lines_.size()) return false;
-        line = lines_[at_++];
-        plain = false;
-        return true;
-    }
-
-private:
-    const LineList& lines_;
-    std::size_t at_ = 0;
-};
 
 }  // namespace
 
@@ -287,7 +237,7 @@ void checkText(std::string_view text, std::span<const std::uint32_t> program, Ap
     thread_local std::vector<std::size_t> starts;
     starts.clear();
     CheckedLines lines(out, starts);
-    ScannedLines source(text);
+    listing::TextLines source(text);
     walk(source, program, check, lines);
 }
 
@@ -295,7 +245,7 @@ void checkLines(LineList& lines, const TokenList& program, const LineCheck& chec
     ByteBuffer bytes;
     std::vector<std::size_t> starts;
     CheckedLines out(bytes, starts);
-    ListSource source(lines);
+    listing::ListedLines source(lines);
     walk(source, program,
          [&](std::string_view text, Words reference, ByteBuffer& into) {
              appendText(into, check(std::string(text), TokenList(reference.begin(), reference.end())));

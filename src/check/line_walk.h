@@ -1,6 +1,6 @@
-// The walk over a disassembly text in step with the program's tokens:
-// which lines are checked, with which tokens, and where the checked text
-// goes back.
+// The check's use of the listing walk (rebuild/listing_walk.h), in step
+// with the program's tokens: which words each line that the walk hands on
+// is checked against, and where the checked text goes back.
 #pragma once
 
 #include <cstdint>
@@ -22,10 +22,11 @@ using AppendCheckedText = void(std::string_view text, std::span<const std::uint3
 // `program`, the words of the shader chunk from the version token on, and
 // appends to `out` every line followed by a line feed, each checked line
 // as `check` gives it. Comment lines, "#line" markers and empty lines stay
-// as they are; a comment after an instruction is not handed to `check` and
-// stays after its result. The walk never takes a word past the end of
-// `program`: a line whose instruction would run past it gets the words
-// that are left (possibly none), and so fails its check.
+// as they are; a comment after the code of a line (the model line, an
+// instruction, a line of a block) is not handed to `check` and stays after
+// its result. The walk never takes a word past the end of `program`: a
+// line whose instruction would run past it gets the words that are left
+// (possibly none), and so fails its check.
 void checkText(std::string_view text, std::span<const std::uint32_t> program, AppendCheckedText* check,
                ByteBuffer& out);
 

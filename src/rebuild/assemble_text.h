@@ -1,6 +1,6 @@
-// The walk over an assembly text that produces a whole program: line
-// cleaning, the shader-model line with its place-holding length word, and
-// the gathering of multi-line blocks before they are encoded as one text.
+// The rebuild's use of the listing walk (rebuild/listing_walk.h): the text
+// assembled into a whole program, the shader-model line's words followed
+// by a place-holding length word, each gathered block encoded as one text.
 #pragma once
 
 #include <cstddef>
@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/types.h"
+#include "rebuild/listing_walk.h"
 
 namespace tpfasm {
 
@@ -52,7 +53,7 @@ AssembledText assembleText(const ByteBuffer& text);
 // the text's lines (a block's lines, joined by line feeds, need not follow
 // one another: a line marker between them is left out): the per-file
 // tool's, which explains.
-using LineNumbers = std::span<const std::size_t>;
+using LineNumbers = listing::LineNumbers;
 using NumberedLineEncoder = std::function<TokenList(std::string_view text, LineNumbers lineNumbers)>;
 AssembledText assembleTextNumbered(const ByteBuffer& text, const NumberedLineEncoder& encode);
 

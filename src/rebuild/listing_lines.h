@@ -1,6 +1,6 @@
-// What the lines of a listing are, as the two walks over it (the rebuild
-// and the check) read them: which lines carry no program text, and how an
-// immediate-constant-buffer block opens and closes.
+// What the lines of a listing are, as the listing walk reads them: which
+// lines carry no program text, and how an immediate-constant-buffer block
+// opens and closes.
 #pragma once
 
 #include <string_view>
@@ -40,17 +40,6 @@ inline bool isWholeBlock(std::string_view line) {
     const std::size_t open = line.find("{ {");
     return open != std::string_view::npos && line.find("} }", open + 3) != std::string_view::npos &&
            !isShaderMessage(line);
-}
-
-// Where an instruction's text ends: before a comment after it ("  // ..."
-// in debug listings), without the blanks in front of the comment.
-// A shader message's text may hold "//": its comment starts past the text.
-inline std::size_t codeEnd(std::string_view line) {
-    const std::size_t quote = isShaderMessage(line) ? line.rfind('"') : std::string_view::npos;
-    std::size_t end = line.find("//", quote == std::string_view::npos ? 0 : quote);
-    if (end == std::string_view::npos) end = line.size();
-    while (end > 0 && line[end - 1] == ' ') --end;
-    return end;
 }
 
 }  // namespace tpfasm::listing

@@ -10,6 +10,7 @@
 #include "base/split_lines.h"
 #include "check/line_walk.h"
 #include "check/small_random.h"
+#include "rebuild/assemble_text.h"
 
 namespace tpfasm {
 namespace {
@@ -307,6 +308,76 @@ TEST(LineWalk, MarksAnywhereInALineAreSeen) {
             << pad;
         EXPECT_EQ(lines[1], "<" + code + ">  // c") << pad;
         EXPECT_EQ(lines[2], std::string(pad, ' ') + "#line 3") << pad;
+    }
+}
+
+// Comments, tabs and marks inside comments as the rebuild reads them: a
+// comment after the model line or after a block's row is no part of the
+// text checked and goes back after it; a block mark in a comment opens
+// nothing; a line marker indented by a tab, and an indented comment, take
+// no words.
+TEST(LineWalk, CommentsAndTabsAreReadAsTheRebuildReadsThem) {
+    LineList lines{"\tps_2_0",
+                   "ps_4_0  // model",
+                   "mov r0.x, r1.x  // { {",
+                   "\t#line 4",
+                   "  // note",
+                   "dcl_immediateConstantBuffer { { 1, 2, 3, 4},  // row 0",
+                   "{ 5, 6, 7, 8} }",
+                   "ret // } }"};
+    Recorder r;
+    checkLines(lines, {0x40, 17, 0x03000036, 1, 2, 0x00001835, 10, 1, 2, 3, 4, 5, 6, 7, 8, 0x0100003E}, r.check());
+    const Checked expected{
+        {"ps_4_0", {0x40}},
+        {"mov r0.x, r1.x", {0x03000036, 1, 2}},
+        {"dcl_immediateConstantBuffer { { 1, 2, 3, 4},\n{ 5, 6, 7, 8} }", {0x00001835, 10, 1, 2, 3, 4, 5, 6, 7, 8}},
+        {"ret", {0x0100003E}},
+    };
+    EXPECT_EQ(r.seen, expected);
+    EXPECT_EQ(lines, (LineList{"\tps_2_0", "<ps_4_0>  // model", "<mov r0.x, r1.x>  // { {", "\t#line 4", "  // note",
+                               "<dcl_immediateConstantBuffer { { 1, 2, 3, 4},  // row 0", "{ 5, 6, 7, 8} }>",
+                               "<ret> // } }"}));
+}
+
+// The check and the rebuild walk a text the same way: the texts the check
+// is handed are those the rebuild encodes, but for what each keeps of a
+// line (the rebuild makes tabs blanks and keeps the blanks before a
+// comment) and the lines that stand for no words (blanks alone, data the
+// listing cannot show, which only the check knows by its text).
+TEST(LineWalk, CheckAndRebuildHandOnTheSameTexts) {
+    const auto normal = [](std::string_view text) {
+        std::string out;
+        for (std::size_t start = 0; start <= text.size();) {
+            std::size_t end = text.find('\n', start);
+            if (end == std::string_view::npos) end = text.size();
+            std::string line(text.substr(start, end - start));
+            for (char& c : line) c = c == '\t' ? ' ' : c;
+            line.erase(line.find_last_not_of(' ') + 1);
+            out += line + (end < text.size() ? "\n" : "");
+            start = end + 1;
+        }
+        return out;
+    };
+    testing::SmallRandom next(2424);
+    const std::string kinds[] = {"", "//", "ps_5_0", " x", "{ {", "} }", "{ { } }", "undecipherable custom data",
+                                 "mov r0.x, r1.x", "#line 3", "\t#line 4", "add r0.x  // c { {", "x\t{\t{", "  // d",
+                                 "\t", "ps_4_0 // m", "y } }  // e", "printf \"{ {\", r0.x", "a\tb // } }"};
+    for (int round = 0; round < 3000; ++round) {
+        std::string text;
+        for (std::uint32_t n = next(14); n > 0; --n) text += kinds[next(19)] + "\n";
+        std::vector<std::string> checked;
+        LineList lines = splitLines(text);
+        checkLines(lines, {}, [&](std::string line, TokenList) {
+            if (line != "undecipherable custom data") checked.push_back(normal(line));
+            return line;
+        });
+        std::vector<std::string> encoded;
+        assembleText(ByteBuffer(text.begin(), text.end()), [&](std::string line) {
+            if (line.find_first_not_of(' ') != std::string::npos && line != "undecipherable custom data")
+                encoded.push_back(normal(line));
+            return TokenList{};
+        });
+        ASSERT_EQ(checked, encoded) << ::testing::PrintToString(text);
     }
 }
 
