@@ -12,18 +12,16 @@
 #include "rebuild/rebuild.h"
 #include "support/corpus.h"
 #include "support/demo_shaders.h"
+#include "support/tool_run.h"
 #include "tool/command_line.h"
 
 namespace tpfasm::tool {
 namespace {
 
-namespace fs = std::filesystem;
+using testing::captureTool;
+using testing::ToolRun;
 
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
+namespace fs = std::filesystem;
 
 class ToolCorpus : public ::testing::Test {
 protected:
@@ -40,15 +38,10 @@ protected:
     }
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
     ByteBuffer read(const std::string& name) const { return testing::readFileBytes(dir_ / name); }
-    ToolRun run(const Arguments& args) {
-        std::ostringstream out, err;
-        const int status = runTool(args, out, err);
-        return {status, out.str(), err.str()};
-    }
     int verify(const Arguments& paths) {
         Arguments args{"verify"};
         args.insert(args.end(), paths.begin(), paths.end());
-        const ToolRun r = run(args);
+        const ToolRun r = captureTool(args);
         out_.str(r.out);
         return r.status;
     }
@@ -70,13 +63,13 @@ TEST_F(ToolCorpus, AssembleRealPairs) {
         const fs::path container = *root / (std::string(name) + ".bin");
         if (!fs::exists(text) || !fs::exists(container)) continue;
         fs::remove(path("out.cbo"));
-        ToolRun kept = run({"assemble", text.string(), container.string(), "-o", path("out.cbo")});
+        ToolRun kept = captureTool({"assemble", text.string(), container.string(), "-o", path("out.cbo")});
         EXPECT_EQ(kept.status, 0) << name << "\n" << kept.err;
         EXPECT_EQ(read("out.cbo"), testing::readFileBytes(container)) << name;
         EXPECT_NE(kept.out.find(" instructions kept from the reference, 0 assembled from the text\n"), std::string::npos)
             << kept.out;
         fs::remove(path("out.cbo"));
-        ToolRun r = run({"assemble", text.string(), container.string(), "-o", path("out.cbo"), "--permissive",
+        ToolRun r = captureTool({"assemble", text.string(), container.string(), "-o", path("out.cbo"), "--permissive",
                          "--from-text"});
         const std::string textBytes = testing::readFileText(text);
         const std::string binBytes = testing::readFileText(container);

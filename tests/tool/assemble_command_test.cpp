@@ -8,26 +8,18 @@
 #include "container/make_container.h"
 #include "rebuild/rebuild.h"
 #include "support/demo_shaders.h"
+#include "support/tool_run.h"
 #include "tool/command_line.h"
 
 namespace tpfasm::tool {
 namespace {
 
+using testing::captureTool;
+using testing::ToolRun;
+
 namespace fs = std::filesystem;
 using tpfasm::testing::makeContainer;
 using tpfasm::testing::wordsAsBytes;
-
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-ToolRun run(const Arguments& args) {
-    std::ostringstream out, err;
-    int status = runTool(args, out, err);
-    return {status, out.str(), err.str()};
-}
 
 // A folder of its own for every test, removed afterwards.
 class AssembleCommand : public ::testing::Test {
@@ -64,7 +56,7 @@ protected:
         write("shader.asm", text);
         Arguments args = {"assemble", path("shader.asm"), path("shader.bin"), "-o", path("out.cbo")};
         args.insert(args.end(), extra.begin(), extra.end());
-        return run(args);
+        return captureTool(args);
     }
 
     fs::path dir_;
@@ -88,7 +80,7 @@ TEST_F(AssembleCommand, SaysHowManyInstructionsWereKept) {
     EXPECT_EQ(edit.out, path("out.cbo") + ": 1 instruction kept from the reference, 1 assembled from the text\n");
     ToolRun fromText = assemble(goodText, {"--from-text"});
     EXPECT_EQ(fromText.out, path("out.cbo") + ": 0 instructions kept from the reference, 1 assembled from the text\n");
-    ToolRun toStdout = run({"assemble", path("shader.asm"), path("shader.bin"), "-o", "-"});
+    ToolRun toStdout = captureTool({"assemble", path("shader.asm"), path("shader.bin"), "-o", "-"});
     EXPECT_EQ(toStdout.status, 0) << toStdout.err;
     EXPECT_EQ(toStdout.err, "<stdout>: 1 instruction kept from the reference, 0 assembled from the text\n");
     EXPECT_EQ(ByteBuffer(toStdout.out.begin(), toStdout.out.end()),
@@ -97,7 +89,7 @@ TEST_F(AssembleCommand, SaysHowManyInstructionsWereKept) {
 
 TEST_F(AssembleCommand, OptionsInAnyOrder) {
     write("shader.asm", goodText);
-    ToolRun r = run({"assemble", "--strict", "-o", path("out.cbo"), path("shader.asm"), path("shader.bin")});
+    ToolRun r = captureTool({"assemble", "--strict", "-o", path("out.cbo"), path("shader.asm"), path("shader.bin")});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_TRUE(fs::exists(dir_ / "out.cbo"));
 }
@@ -176,7 +168,7 @@ TEST_F(AssembleCommand, ErrorsWriteNothing) {
 // check: the same errors, nothing written; a clean text says nothing.
 TEST_F(AssembleCommand, CheckTellsErrorsAndWritesNothing) {
     write("shader.asm", std::string("ps_5_0\ndcl_temps 1\nmov r1.x, l(1.000000)\nret\n"));
-    ToolRun bad = run({"check", path("shader.asm"), path("shader.bin")});
+    ToolRun bad = captureTool({"check", path("shader.asm"), path("shader.bin")});
     EXPECT_EQ(bad.status, 1);
     EXPECT_EQ(bad.err.find(path("shader.asm") + ":3:5: error: r1 is not declared: dcl_temps 1 declares only r0\n"
                                                  "mov r1.x, l(1.000000)\n"
@@ -184,11 +176,11 @@ TEST_F(AssembleCommand, CheckTellsErrorsAndWritesNothing) {
               0u)
         << bad.err;
     write("shader.asm", goodText);
-    ToolRun good = run({"check", path("shader.asm")});
+    ToolRun good = captureTool({"check", path("shader.asm")});
     EXPECT_EQ(good.status, 0) << good.err;
     EXPECT_EQ(good.err, "");
     EXPECT_EQ(good.out, "");
-    EXPECT_EQ(run({"check", path("shader.asm"), path("shader.bin"), path("third")}).status, 2);
+    EXPECT_EQ(captureTool({"check", path("shader.asm"), path("shader.bin"), path("third")}).status, 2);
 }
 
 // Without a shader-model line the container would not read back: nothing
@@ -223,7 +215,7 @@ TEST_F(AssembleCommand, UnreadableInputsAreNamed) {
     };
     for (const Case& c : {Case{path("missing.asm"), path("shader.bin"), path("missing.asm")},
                           Case{path("shader.asm"), path("missing.bin"), path("missing.bin")}}) {
-        ToolRun r = run({"assemble", c.text, c.container, "-o", path("out.cbo")});
+        ToolRun r = captureTool({"assemble", c.text, c.container, "-o", path("out.cbo")});
         EXPECT_EQ(r.status, 1);
         EXPECT_NE(r.err.find("cannot read " + c.missing), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(dir_ / "out.cbo"));
@@ -233,7 +225,7 @@ TEST_F(AssembleCommand, UnreadableInputsAreNamed) {
 TEST_F(AssembleCommand, UnwritableOutputIsNamed) {
     write("shader.asm", goodText);
     const std::string nowhere = path("no-such-folder/out.cbo");
-    ToolRun r = run({"assemble", path("shader.asm"), path("shader.bin"), "-o", nowhere});
+    ToolRun r = captureTool({"assemble", path("shader.asm"), path("shader.bin"), "-o", nowhere});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot write " + nowhere), std::string::npos) << r.err;
 }
@@ -250,13 +242,13 @@ TEST_F(AssembleCommand, NeverWritesOverAnInput) {
     if (!noLinks) outputs.push_back(path("soft.asm"));
     const ByteBuffer text = read("shader.asm");
     for (const std::string& output : outputs) {
-        ToolRun r = run({"assemble", path("shader.asm"), path("shader.bin"), "-o", output});
+        ToolRun r = captureTool({"assemble", path("shader.asm"), path("shader.bin"), "-o", output});
         EXPECT_EQ(r.status, 1) << output;
         EXPECT_NE(r.err.find("an input is never written over"), std::string::npos) << r.err;
         EXPECT_EQ(read("shader.asm"), text);
         EXPECT_EQ(read("shader.bin"), container_);
     }
-    ToolRun d = run({"disassemble", path("shader.bin"), "-o", path("hard.bin")});
+    ToolRun d = captureTool({"disassemble", path("shader.bin"), "-o", path("hard.bin")});
     EXPECT_EQ(d.status, 1);
     EXPECT_EQ(read("shader.bin"), container_);
 }
@@ -266,10 +258,10 @@ TEST_F(AssembleCommand, NeverWritesOverAnInput) {
 // written over.
 TEST_F(AssembleCommand, NamesAreTakenExactly) {
     write("shader.asm", goodText);
-    ToolRun missing = run({"assemble", path("shader.asm"), path("SHADER.BIN"), "-o", path("out.cbo")});
+    ToolRun missing = captureTool({"assemble", path("shader.asm"), path("SHADER.BIN"), "-o", path("out.cbo")});
     EXPECT_EQ(missing.status, 1);
     EXPECT_NE(missing.err.find("cannot read " + path("SHADER.BIN")), std::string::npos) << missing.err;
-    ToolRun other = run({"assemble", path("shader.asm"), path("shader.bin"), "-o", path("SHADER.BIN")});
+    ToolRun other = captureTool({"assemble", path("shader.asm"), path("shader.bin"), "-o", path("SHADER.BIN")});
     EXPECT_EQ(other.status, 0) << other.err;
     EXPECT_EQ(read("shader.bin"), container_);
     EXPECT_TRUE(fs::exists(dir_ / "SHADER.BIN"));
@@ -280,7 +272,7 @@ TEST_F(AssembleCommand, NamesAreTakenExactly) {
 TEST_F(AssembleCommand, FailedWriteIsNoSuccess) {
     if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
     write("shader.asm", goodText);
-    ToolRun r = run({"assemble", path("shader.asm"), path("shader.bin"), "-o", "/dev/full"});
+    ToolRun r = captureTool({"assemble", path("shader.asm"), path("shader.bin"), "-o", "/dev/full"});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot write /dev/full"), std::string::npos) << r.err;
     EXPECT_TRUE(fs::exists("/dev/full"));
@@ -293,7 +285,7 @@ TEST_F(AssembleCommand, DemoPairs) {
         SCOPED_TRACE(shader.name);
         const fs::path text = tpfasm::testing::demoFolder() / shader.source;
         const fs::path container = tpfasm::testing::demoShaderPath(shader.name);
-        ToolRun r = run({"assemble", text.string(), container.string(), "-o", path("out.cbo")});
+        ToolRun r = captureTool({"assemble", text.string(), container.string(), "-o", path("out.cbo")});
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.err, "");
         EXPECT_EQ(read("out.cbo"), tpfasm::testing::readFileBytes(container));
@@ -308,7 +300,7 @@ struct UsageCase {
 class ToolUsage : public ::testing::TestWithParam<UsageCase> {};
 
 TEST_P(ToolUsage, IsAUsageError) {
-    ToolRun r = run(GetParam().args);
+    ToolRun r = captureTool(GetParam().args);
     EXPECT_EQ(r.status, 2);
     EXPECT_NE(r.err.find("usage: tpfasm-tool"), std::string::npos) << r.err;
     EXPECT_EQ(r.out, "");
@@ -327,18 +319,18 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ToolInformation, HelpAndVersion) {
-    ToolRun help = run({"--help"});
+    ToolRun help = captureTool({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("assemble [--permissive] [--from-text] TEXT [CONTAINER] -o OUTPUT"), std::string::npos);
     EXPECT_EQ(help.err, "");
 
     for (const Arguments& args : {Arguments{"--version"}, Arguments{"-V"}, Arguments{"verify", "-V"}}) {
-        ToolRun version = run(args);
+        ToolRun version = captureTool(args);
         EXPECT_EQ(version.status, 0) << args.back();
         EXPECT_EQ(version.out, std::string("tpfasm-tool ") + TPFASM_VERSION + "\n");
     }
 
-    ToolRun assembleHelp = run({"assemble", "--help"});
+    ToolRun assembleHelp = captureTool({"assemble", "--help"});
     EXPECT_EQ(assembleHelp.status, 0);
     EXPECT_EQ(assembleHelp.out.find("usage: tpfasm-tool assemble [--permissive] [--from-text] TEXT [CONTAINER] -o OUTPUT\n"),
               0u);
@@ -350,7 +342,7 @@ TEST(ToolInformation, HelpAndVersion) {
 // streams.
 TEST(ToolDispatch, SubcommandsGetTheirArguments) {
     for (const std::string command : {"disassemble", "verify"}) {
-        ToolRun r = run({command, "--frobnicate"});
+        ToolRun r = captureTool({command, "--frobnicate"});
         EXPECT_EQ(r.status, 2) << command;
         EXPECT_NE(r.err.find("usage: tpfasm-tool " + command), std::string::npos) << r.err;
     }

@@ -11,18 +11,16 @@
 
 #include "base/split_lines.h"
 #include "support/demo_shaders.h"
+#include "support/tool_run.h"
 #include "tool/command_line.h"
 
 namespace tpfasm::tool {
 namespace {
 
-namespace fs = std::filesystem;
+using testing::captureTool;
+using testing::ToolRun;
 
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
+namespace fs = std::filesystem;
 
 class DiffCommand : public ::testing::Test {
 protected:
@@ -32,7 +30,7 @@ protected:
                    ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::create_directories(folder_);
         original_ = write("shader.bin", testing::readDemoShader(testing::demoPixelShader));
-        ToolRun text = run({"disassemble", original_});
+        ToolRun text = captureTool({"disassemble", original_});
         ASSERT_EQ(text.status, 0) << text.err;
         text_ = text.out;
     }
@@ -45,11 +43,6 @@ protected:
     }
     std::string write(const std::string& name, const ByteBuffer& bytes) {
         return write(name, std::string(bytes.begin(), bytes.end()));
-    }
-    ToolRun run(const Arguments& args) {
-        std::ostringstream out, err;
-        const int status = runTool(args, out, err);
-        return {status, out.str(), err.str()};
     }
     // The text with the line holding `find` replaced by `with`.
     std::string edited(const std::string& find, const std::string& with) const {
@@ -65,14 +58,14 @@ protected:
 TEST_F(DiffCommand, TheSameProgramsAndTheirOwnText) {
     for (const Arguments& args : {Arguments{"diff", original_, original_}, Arguments{"diff", original_, write("a.txt", text_)},
                                   Arguments{"diff", write("b.txt", text_), original_}}) {
-        const ToolRun r = run(args);
+        const ToolRun r = captureTool(args);
         EXPECT_EQ(r.status, 0) << r.err;
         EXPECT_EQ(r.out, "");
     }
     // Another container of the same program: said in a line, still 0.
     ByteBuffer other = testing::readDemoShader(testing::demoPixelShader);
     other[4] ^= 1;  // a byte of the checksum
-    const ToolRun r = run({"diff", original_, write("other.bin", other)});
+    const ToolRun r = captureTool({"diff", original_, write("other.bin", other)});
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, "the programs are the same; the containers differ outside them\n");
 }
@@ -81,9 +74,9 @@ TEST_F(DiffCommand, TheSameProgramsAndTheirOwnText) {
 // same difference; it is a diff -u of the listings with the words.
 TEST_F(DiffCommand, AnEditAsTextOrContainer) {
     const std::string text = write("edit.txt", edited("mov o0.w, r0.w", "mov o0.w, r0.w\nnop"));
-    ASSERT_EQ(run({"assemble", text, original_, "-o", (folder_ / "edit.cbo").string()}).status, 0);
-    const ToolRun asText = run({"diff", original_, text});
-    const ToolRun asContainer = run({"diff", original_, (folder_ / "edit.cbo").string()});
+    ASSERT_EQ(captureTool({"assemble", text, original_, "-o", (folder_ / "edit.cbo").string()}).status, 0);
+    const ToolRun asText = captureTool({"diff", original_, text});
+    const ToolRun asContainer = captureTool({"diff", original_, (folder_ / "edit.cbo").string()});
     EXPECT_EQ(asText.status, 1) << asText.err;
     EXPECT_EQ(asContainer.status, 1) << asContainer.err;
     const std::string hunk = "@@ -12,4 +12,5 @@\n"
@@ -97,24 +90,24 @@ TEST_F(DiffCommand, AnEditAsTextOrContainer) {
     EXPECT_EQ(asContainer.out, "--- " + original_ + "\n+++ " + (folder_ / "edit.cbo").string() + "\n" + hunk);
 
     // Two texts: each from its own lines.
-    const ToolRun texts = run({"diff", write("a.txt", text_), text});
+    const ToolRun texts = captureTool({"diff", write("a.txt", text_), text});
     EXPECT_EQ(texts.status, 1) << texts.err;
     EXPECT_NE(texts.out.find(hunk), std::string::npos) << texts.out;
 }
 
 TEST_F(DiffCommand, ATextWithErrorsIsNoProgram) {
     const std::string text = write("edit.txt", edited("mov o0.w, r0.w", "mov o0.w, r0.q"));
-    const ToolRun r = run({"diff", original_, text});
+    const ToolRun r = captureTool({"diff", original_, text});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.out, "");
     EXPECT_NE(r.err.find(text + ":"), std::string::npos) << r.err;
     EXPECT_NE(r.err.find("mov o0.w, r0.q\n"), std::string::npos) << r.err;  // the line, then its caret
     EXPECT_NE(r.err.find("no program to compare"), std::string::npos) << r.err;
 
-    EXPECT_EQ(run({"diff", original_}).status, 2);
-    EXPECT_EQ(run({"diff", original_, original_, "-o", "x"}).status, 2);
-    EXPECT_EQ(run({"diff", original_, (folder_ / "missing.bin").string()}).status, 2);
-    EXPECT_EQ(run({"diff", original_, write("empty.bin", std::string("DXBC"))}).status, 2);
+    EXPECT_EQ(captureTool({"diff", original_}).status, 2);
+    EXPECT_EQ(captureTool({"diff", original_, original_, "-o", "x"}).status, 2);
+    EXPECT_EQ(captureTool({"diff", original_, (folder_ / "missing.bin").string()}).status, 2);
+    EXPECT_EQ(captureTool({"diff", original_, write("empty.bin", std::string("DXBC"))}).status, 2);
 }
 
 // verify --against: the round trip's verdict, then the comparison, in one
@@ -122,20 +115,20 @@ TEST_F(DiffCommand, ATextWithErrorsIsNoProgram) {
 TEST_F(DiffCommand, VerifyAgainstAReference) {
     const std::string text = write("edit.txt", edited("dp3 ", "dp3 r1.x, r0.xyzx, l(0.250000, 0.587000, 0.114000, 0.000000)"));
     const std::string edit = (folder_ / "edit.cbo").string();
-    ASSERT_EQ(run({"assemble", text, original_, "-o", edit}).status, 0);
-    const ToolRun differs = run({"verify", edit, "--against", original_});
+    ASSERT_EQ(captureTool({"assemble", text, original_, "-o", edit}).status, 0);
+    const ToolRun differs = captureTool({"verify", edit, "--against", original_});
     EXPECT_EQ(differs.status, 1);
     EXPECT_EQ(differs.out, edit + ": identical; against " + original_ +
                                ": 1 instruction differs, the first at line 11: dp3 r1.x, r0.xyzx, l(0.250000, "
                                "0.587000, 0.114000, 0.000000)\n"
                                "1 file: 1 identical, 0 differ, 0 not verified; 0 the same program as " +
                                original_ + ", 1 another\n");
-    const ToolRun same = run({"verify", original_, "--against", write("own.txt", text_)});
+    const ToolRun same = captureTool({"verify", original_, "--against", write("own.txt", text_)});
     EXPECT_EQ(same.status, 0) << same.out;
     EXPECT_NE(same.out.find(": identical; against " + (folder_ / "own.txt").string() + ": the same program\n"),
               std::string::npos)
         << same.out;
-    const ToolRun broken = run({"verify", original_, "--against", write("broken.txt", std::string("ps_4_0\nfrob\n"))});
+    const ToolRun broken = captureTool({"verify", original_, "--against", write("broken.txt", std::string("ps_4_0\nfrob\n"))});
     EXPECT_EQ(broken.status, 1);
     EXPECT_NE(broken.out.find("against " + (folder_ / "broken.txt").string() + ": cannot be compared ("),
               std::string::npos)

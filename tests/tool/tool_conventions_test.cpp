@@ -17,6 +17,7 @@
 
 #include "platform/named_files.h"
 #include "support/demo_shaders.h"
+#include "support/tool_run.h"
 #include "tool/command_line.h"
 #include "tool/disassemble_command.h"
 #include "tool/subcommands.h"
@@ -25,23 +26,12 @@ namespace tpfasm::tool {
 namespace {
 
 namespace fs = std::filesystem;
+using tpfasm::testing::captureTool;
 using tpfasm::testing::demoPixelShader;
 using tpfasm::testing::demoShaderPath;
 using tpfasm::testing::readFileBytes;
 using tpfasm::testing::readDemoShader;
-
-struct ToolRun {
-    int status;
-    std::string out;
-    std::string err;
-};
-
-ToolRun run(const Arguments& args, const std::string& input = "") {
-    std::istringstream in(input);
-    std::ostringstream out, err;
-    const int status = runTool(args, in, out, err);
-    return {status, out.str(), err.str()};
-}
+using tpfasm::testing::ToolRun;
 
 std::string asText(const ByteBuffer& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -54,7 +44,7 @@ protected:
                 std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
         fs::create_directories(dir_);
         shader_ = demoShaderPath(demoPixelShader).string();
-        const ToolRun text = run({"disassemble", shader_});
+        const ToolRun text = captureTool({"disassemble", shader_});
         ASSERT_EQ(text.status, 0) << text.err;
         text_ = text.out;
         put("shader.txt", text_);
@@ -86,7 +76,7 @@ TEST_F(ToolConventions, OptionFormsAndPlaces) {
     };
     for (const Arguments& args : forms) {
         fs::remove(dir_ / "out.txt");
-        const ToolRun r = run(args);
+        const ToolRun r = captureTool(args);
         EXPECT_EQ(r.status, 0) << ::testing::PrintToString(args) << r.err;
         EXPECT_FALSE(read("out.txt").empty()) << ::testing::PrintToString(args);
         EXPECT_EQ(r.out, "");
@@ -98,9 +88,9 @@ TEST_F(ToolConventions, DoubleDashEndsTheOptions) {
     fs::copy_file(shader_, dir_ / "-odd.bin");
     const fs::path cwd = fs::current_path();
     fs::current_path(dir_);
-    const ToolRun r = run({"disassemble", "--", "-odd.bin"});
-    const ToolRun before = run({"--", "disassemble", "-odd.bin"});
-    const ToolRun without = run({"disassemble", "-odd.bin"});
+    const ToolRun r = captureTool({"disassemble", "--", "-odd.bin"});
+    const ToolRun before = captureTool({"--", "disassemble", "-odd.bin"});
+    const ToolRun without = captureTool({"disassemble", "-odd.bin"});
     fs::current_path(cwd);
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.out, text_);
@@ -113,34 +103,34 @@ TEST_F(ToolConventions, DoubleDashEndsTheOptions) {
 
 TEST_F(ToolConventions, StandardInputAndOutput) {
     const std::string container = asText(readDemoShader(demoPixelShader));
-    const ToolRun fromStdin = run({"disassemble", "-"}, container);
+    const ToolRun fromStdin = captureTool({"disassemble", "-"}, container);
     EXPECT_EQ(fromStdin.status, 0) << fromStdin.err;
     EXPECT_EQ(fromStdin.out, text_);
 
     // The assembled container on the standard output is the file's bytes.
-    const ToolRun toFile = run({"assemble", path("shader.txt"), shader_, "-o", path("out.cbo")});
+    const ToolRun toFile = captureTool({"assemble", path("shader.txt"), shader_, "-o", path("out.cbo")});
     ASSERT_EQ(toFile.status, 0) << toFile.err;
-    const ToolRun toStdout = run({"assemble", path("shader.txt"), shader_, "-o", "-"});
+    const ToolRun toStdout = captureTool({"assemble", path("shader.txt"), shader_, "-o", "-"});
     EXPECT_EQ(toStdout.status, 0) << toStdout.err;
     EXPECT_EQ(toStdout.out, read("out.cbo"));
     EXPECT_EQ(toStdout.out, container) << "the demo shader comes back identical";
 
-    const ToolRun textFromStdin = run({"assemble", "-", shader_, "-o", "-"}, text_);
+    const ToolRun textFromStdin = captureTool({"assemble", "-", shader_, "-o", "-"}, text_);
     EXPECT_EQ(textFromStdin.out, container) << textFromStdin.err;
-    const ToolRun containerFromStdin = run({"assemble", path("shader.txt"), "-", "-o", "-"}, container);
+    const ToolRun containerFromStdin = captureTool({"assemble", path("shader.txt"), "-", "-o", "-"}, container);
     EXPECT_EQ(containerFromStdin.out, container) << containerFromStdin.err;
-    const ToolRun verified = run({"verify", "-"}, container);
+    const ToolRun verified = captureTool({"verify", "-"}, container);
     EXPECT_EQ(verified.status, 0);
     EXPECT_EQ(verified.out, "<stdin>: identical\n1 file: 1 identical, 0 differ, 0 not verified\n");
 
-    const ToolRun twice = run({"assemble", "-", "-", "-o", "-"}, container);
+    const ToolRun twice = captureTool({"assemble", "-", "-", "-o", "-"}, container);
     EXPECT_EQ(twice.status, 2);
     EXPECT_EQ(twice.out, "");
 }
 
 // Lines without an encoding are named by the text's name: "<stdin>" for "-".
 TEST_F(ToolConventions, DiagnosticsNameTheStandardInput) {
-    const ToolRun r = run({"assemble", "-", shader_, "-o", path("out.cbo")}, text_ + "frobnicate r0.x\n");
+    const ToolRun r = captureTool({"assemble", "-", shader_, "-o", path("out.cbo")}, text_ + "frobnicate r0.x\n");
     EXPECT_NE(r.err.find("<stdin>:"), std::string::npos) << r.err;
 }
 
@@ -149,21 +139,21 @@ TEST_F(ToolConventions, SeveralContainers) {
     std::string expected, named;
     for (const auto& shader : tpfasm::testing::demoShaders()) {
         names.push_back(demoShaderPath(shader.name).string());
-        const ToolRun one = run({"disassemble", names.back()});
+        const ToolRun one = captureTool({"disassemble", names.back()});
         ASSERT_EQ(one.status, 0) << one.err;
         expected += one.out;
         named += "// " + names.back() + "\n" + one.out;
     }
     Arguments args{"disassemble"};
     args.insert(args.end(), names.begin(), names.end());
-    const ToolRun toStdout = run(args);
+    const ToolRun toStdout = captureTool(args);
     EXPECT_EQ(toStdout.status, 0) << toStdout.err;
     EXPECT_EQ(toStdout.out, named) << "one after another, each after a line naming its container";
 
     // The folder is made when it is missing, the folders above it too.
     args.push_back("-o");
     args.push_back(path("texts/all"));
-    const ToolRun toFolder = run(args);
+    const ToolRun toFolder = captureTool(args);
     EXPECT_EQ(toFolder.status, 0) << toFolder.err;
     EXPECT_EQ(toFolder.out, "");
     std::string inFolder;
@@ -172,7 +162,7 @@ TEST_F(ToolConventions, SeveralContainers) {
 
     // A file where the folder would be is no folder: nothing is written.
     args.back() = path("shader.txt");
-    const ToolRun onFile = run(args);
+    const ToolRun onFile = captureTool(args);
     EXPECT_EQ(onFile.status, 1);
     EXPECT_NE(onFile.err.find("cannot make the folder " + path("shader.txt") + ": "), std::string::npos) << onFile.err;
     EXPECT_EQ(read("shader.txt"), text_);
@@ -193,7 +183,7 @@ TEST_F(ToolConventions, OneContainerIntoAFolder) {
         {path("plain"), "plain"},
     };
     for (const Case& c : cases) {
-        const ToolRun r = run({"disassemble", shader_, "-o", c.output});
+        const ToolRun r = captureTool({"disassemble", shader_, "-o", c.output});
         EXPECT_EQ(r.status, 0) << c.output << r.err;
         EXPECT_EQ(read(c.written), text_) << c.output;
         EXPECT_EQ(r.out, "");
@@ -205,15 +195,15 @@ TEST_F(ToolConventions, OneContainerIntoAFolder) {
 // kind; a terminal there cannot give a compiled shader, only a text.
 TEST_F(ToolConventions, NoFileNamedReadsTheStandardInput) {
     const std::string container = asText(readDemoShader(demoPixelShader));
-    const ToolRun disassembled = run({"disassemble"}, container);
+    const ToolRun disassembled = captureTool({"disassemble"}, container);
     EXPECT_EQ(disassembled.status, 0) << disassembled.err;
     EXPECT_EQ(disassembled.out, text_);
-    const ToolRun verified = run({"verify", "-j", "2"}, container);
+    const ToolRun verified = captureTool({"verify", "-j", "2"}, container);
     EXPECT_EQ(verified.status, 0) << verified.err;
     EXPECT_EQ(verified.out, "<stdin>: identical\n1 file: 1 identical, 0 differ, 0 not verified\n");
-    const ToolRun checked = run({"check"}, text_);
+    const ToolRun checked = captureTool({"check"}, text_);
     EXPECT_EQ(checked.status, 0) << checked.err;
-    const ToolRun slip = run({"check"}, text_ + "frobnicate r0.x\n");
+    const ToolRun slip = captureTool({"check"}, text_ + "frobnicate r0.x\n");
     EXPECT_EQ(slip.status, 1);
     EXPECT_NE(slip.err.find("<stdin>:"), std::string::npos) << slip.err;
 
@@ -237,7 +227,7 @@ TEST_F(ToolConventions, SeveralContainersWithFailures) {
     fs::create_directories(dir_ / "texts");
     fs::copy_file(shader_, dir_ / "a" / "x.bin");
     fs::copy_file(shader_, dir_ / "b" / "x.bin");
-    const ToolRun r = run({"disassemble", path("missing.bin"), path("a/x.bin"), path("b/x.bin"), "-o", path("texts")});
+    const ToolRun r = captureTool({"disassemble", path("missing.bin"), path("a/x.bin"), path("b/x.bin"), "-o", path("texts")});
     EXPECT_EQ(r.status, 1);
     EXPECT_NE(r.err.find("cannot read " + path("missing.bin") + ": " + platform::systemMessage(ENOENT)), std::string::npos)
         << r.err;
@@ -246,7 +236,7 @@ TEST_F(ToolConventions, SeveralContainersWithFailures) {
     EXPECT_EQ(textNameInFolder("C:\\cache\\0123-00.bin"), "0123-00.txt");
     EXPECT_EQ(textNameInFolder("dir.v2/noext"), "noext.txt");
 
-    const ToolRun stdinToFolder = run({"disassemble", "-", shader_, "-o", path("texts")});
+    const ToolRun stdinToFolder = captureTool({"disassemble", "-", shader_, "-o", path("texts")});
     EXPECT_EQ(stdinToFolder.status, 2);
 }
 
@@ -256,7 +246,7 @@ TEST(ToolHelp, EverySubcommandExplainsItself) {
     for (const Subcommand& row : subcommands()) {
         SCOPED_TRACE(row.name);
         for (const Arguments& args : {Arguments{row.name, "--help"}, Arguments{"--help", row.name}}) {
-            const ToolRun r = run(args);
+            const ToolRun r = captureTool(args);
             EXPECT_EQ(r.status, 0);
             EXPECT_EQ(r.out.find("usage: tpfasm-tool " + row.usage + "\n"), 0u) << r.out;
             EXPECT_NE(r.out.find("Exit status:"), std::string::npos);
@@ -264,7 +254,7 @@ TEST(ToolHelp, EverySubcommandExplainsItself) {
             EXPECT_NE(r.out.find("--help"), std::string::npos);
             for (const OptionSpec& option : row.options) EXPECT_NE(r.out.find(option.name), std::string::npos);
         }
-        const ToolRun tool = run({"--help"});
+        const ToolRun tool = captureTool({"--help"});
         EXPECT_NE(tool.out.find("  " + row.usage + "\n"), std::string::npos);
     }
 }
@@ -292,7 +282,7 @@ TEST(ToolUsageErrors, OptionFormsThatAreWrong) {
         {"-o", "x"},
     };
     for (const Arguments& args : cases) {
-        const ToolRun r = run(args);
+        const ToolRun r = captureTool(args);
         EXPECT_EQ(r.status, 2) << ::testing::PrintToString(args);
         EXPECT_NE(r.err.find("usage: tpfasm-tool"), std::string::npos) << r.err;
     }
@@ -301,14 +291,14 @@ TEST(ToolUsageErrors, OptionFormsThatAreWrong) {
 #ifndef _WIN32
 // A pipe, a device and a link as outputs: written as the user named them.
 TEST_F(ToolConventions, OutputsThatAreNoPlainFiles) {
-    const ToolRun toNull = run({"disassemble", shader_, "-o", "/dev/null"});
+    const ToolRun toNull = captureTool({"disassemble", shader_, "-o", "/dev/null"});
     EXPECT_EQ(toNull.status, 0) << toNull.err;
     EXPECT_TRUE(fs::exists("/dev/null"));
 
     put("target.txt", "old");
     fs::permissions(dir_ / "target.txt", fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
     fs::create_symlink(dir_ / "target.txt", dir_ / "link.txt");
-    const ToolRun throughLink = run({"disassemble", shader_, "-o", path("link.txt")});
+    const ToolRun throughLink = captureTool({"disassemble", shader_, "-o", path("link.txt")});
     EXPECT_EQ(throughLink.status, 0) << throughLink.err;
     EXPECT_TRUE(fs::is_symlink(dir_ / "link.txt"));
     EXPECT_EQ(read("target.txt"), text_);
@@ -327,8 +317,8 @@ TEST_F(ToolConventions, FailedWriteKeepsThePreviousFile) {
     small.rlim_cur = 64;
     const auto previousHandler = ::signal(SIGXFSZ, SIG_IGN);
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
-    const ToolRun tooLong = run({"disassemble", shader_, "-o", path("kept.txt")});
-    const ToolRun tooLongNew = run({"disassemble", shader_, "-o", path("new.txt")});
+    const ToolRun tooLong = captureTool({"disassemble", shader_, "-o", path("kept.txt")});
+    const ToolRun tooLongNew = captureTool({"disassemble", shader_, "-o", path("new.txt")});
     ::setrlimit(RLIMIT_FSIZE, &limit);
     ::signal(SIGXFSZ, previousHandler);
     EXPECT_EQ(tooLong.status, 1);
@@ -340,9 +330,9 @@ TEST_F(ToolConventions, FailedWriteKeepsThePreviousFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator{}), 2) << "no temporary left";
 
     fs::create_directory(dir_ / "locked");
-    const ToolRun intoLocked = run({"disassemble", shader_, "-o", path("locked/new.txt")});
+    const ToolRun intoLocked = captureTool({"disassemble", shader_, "-o", path("locked/new.txt")});
     fs::permissions(dir_ / "locked", fs::perms::owner_read | fs::perms::owner_exec);
-    const ToolRun r = run({"disassemble", shader_, "-o", path("locked/other.txt")});
+    const ToolRun r = captureTool({"disassemble", shader_, "-o", path("locked/other.txt")});
     fs::permissions(dir_ / "locked", fs::perms::owner_all);
     EXPECT_EQ(intoLocked.status, 0);
     if (::geteuid() != 0) {
