@@ -10,6 +10,7 @@
 #include <cstring>
 
 #include "platform/d3dcompiler_win32.h"  // TPFASM_WINAPI
+#include "platform/kernel32_win32.h"
 #include "platform/named_files.h"       // systemMessage
 #include "platform/replace_file_win32.h"
 #include "platform/temporary_files.h"
@@ -47,9 +48,6 @@ __declspec(dllimport) int TPFASM_WINAPI FindNextFileA(void* find, FindDataA* dat
 __declspec(dllimport) int TPFASM_WINAPI FindClose(void* find);
 __declspec(dllimport) std::uint32_t TPFASM_WINAPI GetCurrentDirectoryA(std::uint32_t size,
                                                                         char* buffer);
-__declspec(dllimport) std::uint32_t TPFASM_WINAPI GetFileAttributesA(const char* fileName);
-__declspec(dllimport) std::uint32_t TPFASM_WINAPI GetLastError();
-__declspec(dllimport) int TPFASM_WINAPI DeleteFileA(const char* name);
 __declspec(dllimport) int TPFASM_WINAPI SetConsoleCtrlHandler(int(TPFASM_WINAPI* handler)(std::uint32_t), int add);
 __declspec(dllimport) std::uint32_t TPFASM_WINAPI GetCurrentProcessId();
 __declspec(dllimport) std::uint32_t TPFASM_WINAPI GetCurrentThreadId();
@@ -59,8 +57,6 @@ __declspec(dllimport) void TPFASM_WINAPI Sleep(std::uint32_t milliseconds);
 namespace tpfasm::platform {
 
 namespace {
-
-void* const invalidHandle = reinterpret_cast<void*>(static_cast<std::intptr_t>(-1));
 
 // The name the enumeration reports, bounded by its field even if the
 // terminating zero were missing.
@@ -135,22 +131,17 @@ std::optional<ByteBuffer> readFile(const std::string& path) {
 }
 
 std::string folderProblem(const std::string& path) {
-    constexpr std::uint32_t invalidAttributes = 0xFFFFFFFFu;
-    constexpr std::uint32_t directoryAttribute = 0x10;
     // The system's calls would read such a name only up to the zero byte.
     if (path.find('\0') != std::string::npos) return "its name holds a zero byte";
     const std::uint32_t attributes = GetFileAttributesA(path.c_str());
     if (attributes == invalidAttributes) return systemMessage(int(GetLastError()));
-    if (!(attributes & directoryAttribute)) return "not a folder";
+    if (!(attributes & attributeDirectory)) return "not a folder";
     return "";
 }
 
 bool folderStaysInside(const std::string&, const std::string&) { return true; }
 
 namespace {
-
-constexpr std::uint32_t invalidAttributes = 0xFFFFFFFFu;
-constexpr std::uint32_t attributeReadOnly = 0x1, attributeDirectory = 0x10;
 
 // The console's break and close events remove the temporaries in the
 // making; the next handler (the system's) then ends the process.

@@ -9,18 +9,12 @@
 #include <cstdio>
 
 #include "platform/d3dcompiler_win32.h"  // TPFASM_WINAPI
+#include "platform/kernel32_win32.h"
 #include "platform/replace_file_win32.h"
 
 namespace {
 
 // The kernel32 pieces used here, declared by hand.
-constexpr std::uint32_t genericRead = 0x80000000u;
-constexpr std::uint32_t genericWrite = 0x40000000u;
-constexpr std::uint32_t shareRead = 1, shareWrite = 2;
-constexpr std::uint32_t openExisting = 3;
-constexpr std::uint32_t attributeNormal = 0x80;
-constexpr std::uint32_t attributeDirectory = 0x10;
-constexpr std::uint32_t invalidAttributes = 0xFFFFFFFFu;
 constexpr std::uint32_t fileTypeDisk = 1;
 constexpr std::uint32_t errorBrokenPipe = 109;
 constexpr std::uint32_t errorDirectory = 267;
@@ -30,15 +24,9 @@ constexpr std::uint32_t formatFromSystem = 0x1000, formatIgnoreInserts = 0x200;
 }  // namespace
 
 extern "C" {
-__declspec(dllimport) void* TPFASM_WINAPI CreateFileA(const char* name, std::uint32_t access, std::uint32_t share,
-                                                      void* security, std::uint32_t disposition,
-                                                      std::uint32_t flags, void* templateFile);
 __declspec(dllimport) int TPFASM_WINAPI ReadFile(void* file, void* buffer, std::uint32_t size,
                                                  std::uint32_t* read, void* overlapped);
-__declspec(dllimport) int TPFASM_WINAPI CloseHandle(void* handle);
 __declspec(dllimport) std::uint32_t TPFASM_WINAPI GetFileType(void* file);
-__declspec(dllimport) std::uint32_t TPFASM_WINAPI GetFileAttributesA(const char* name);
-__declspec(dllimport) std::uint32_t TPFASM_WINAPI GetLastError();
 __declspec(dllimport) int TPFASM_WINAPI GetFileInformationByHandle(void* file, void* information);
 __declspec(dllimport) std::uint32_t TPFASM_WINAPI FormatMessageA(std::uint32_t flags, const void* source,
                                                                  std::uint32_t id, std::uint32_t language,
@@ -48,8 +36,6 @@ __declspec(dllimport) std::uint32_t TPFASM_WINAPI FormatMessageA(std::uint32_t f
 namespace tpfasm::platform {
 
 namespace {
-
-void* const invalidHandle = reinterpret_cast<void*>(static_cast<std::intptr_t>(-1));
 
 NamedRead readFailure(std::uint32_t code) { return {std::nullopt, systemMessage(int(code))}; }
 NamedWrite writeFailure(std::uint32_t code) { return {false, systemMessage(int(code))}; }
@@ -82,7 +68,6 @@ struct FileRecord {
 };
 
 constexpr std::uint32_t backupSemantics = 0x02000000;  // opens a folder too
-constexpr std::uint32_t shareDelete = 4;
 
 bool fileRecord(const std::string& path, FileRecord& record) {
     void* file = CreateFileA(path.c_str(), 0, shareRead | shareWrite | shareDelete, nullptr, openExisting,

@@ -3,15 +3,12 @@
 #include <cstdint>
 
 #include "platform/d3dcompiler_win32.h"  // TPFASM_WINAPI
+#include "platform/kernel32_win32.h"
 #include "platform/temporary_files.h"
 
 namespace {
 
 // The kernel32 pieces used here, declared by hand.
-constexpr std::uint32_t genericWrite = 0x40000000u;
-constexpr std::uint32_t shareDelete = 4;  // so that an interrupt may remove it while it is open
-constexpr std::uint32_t createNew = 1;
-constexpr std::uint32_t attributeNormal = 0x80;
 constexpr std::uint32_t moveReplaceExisting = 1;
 constexpr std::uint32_t errorFileExists = 80;
 constexpr std::uint32_t errorDiskFull = 112, errorHandleDiskFull = 39;
@@ -19,24 +16,12 @@ constexpr std::uint32_t errorDiskFull = 112, errorHandleDiskFull = 39;
 }  // namespace
 
 extern "C" {
-__declspec(dllimport) void* TPFASM_WINAPI CreateFileA(const char* name, std::uint32_t access, std::uint32_t share,
-                                                      void* security, std::uint32_t disposition,
-                                                      std::uint32_t flags, void* templateFile);
 __declspec(dllimport) int TPFASM_WINAPI WriteFile(void* file, const void* buffer, std::uint32_t size,
                                                   std::uint32_t* written, void* overlapped);
-__declspec(dllimport) int TPFASM_WINAPI CloseHandle(void* handle);
 __declspec(dllimport) int TPFASM_WINAPI MoveFileExA(const char* from, const char* to, std::uint32_t flags);
-__declspec(dllimport) int TPFASM_WINAPI DeleteFileA(const char* name);
-__declspec(dllimport) std::uint32_t TPFASM_WINAPI GetLastError();
 }
 
 namespace tpfasm::platform::win32 {
-
-namespace {
-
-void* const invalidHandle = reinterpret_cast<void*>(static_cast<std::intptr_t>(-1));
-
-}  // namespace
 
 bool isDiskFull(std::uint32_t error) { return error == errorDiskFull || error == errorHandleDiskFull; }
 
@@ -58,6 +43,7 @@ std::uint32_t writeAllAndClose(void* file, const void* data, std::size_t size) {
 Replacement replaceWhole(const std::string& path, const void* data, std::size_t size) {
     for (unsigned attempt = 0;; ++attempt) {
         ListedTemporary temporary(temporaryNameBeside(path, attempt));
+        // Shared for deletion, so that an interrupt may remove it while it is open.
         void* file = CreateFileA(temporary.path().c_str(), genericWrite, shareDelete, nullptr, createNew,
                                  attributeNormal, nullptr);
         temporary.made();
