@@ -2,8 +2,8 @@
 // its place in the table and a label of its own (its text, its value), with
 // every run of characters a test name cannot hold turned into one '_' (line
 // ends, tabs and NUL spelled out), so
-// `Instructions/EncodeLine.GivesTheLineTokens/12_mov_r0_x_l_1_0` says which
-// line failed.
+// `Fixtures/LineFixture.TextGivesTheWordsAndTheWordsComeBack/74_instructions_emit`
+// says which line failed.
 #pragma once
 
 #include <cstddef>
