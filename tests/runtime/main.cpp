@@ -172,13 +172,18 @@ void Run::pixelShader(const std::string& name, const ByteBuffer& original, const
     }
     std::vector<Target> targets;
     std::map<std::uint32_t, bool> isFloat;
+    std::map<std::uint32_t, std::uint32_t> cleared;  // by output register
     for (std::uint32_t reg : bindings.outputs) {
         Target t{reg, format::componentFloat32};
         for (const SignatureEntry& e : *outputs) {
-            if (e.systemValue == format::signatureTarget && e.registerIndex == reg) t.componentType = e.componentType;
+            if (e.systemValue == format::signatureTarget && e.registerIndex == reg &&
+                (e.componentType == format::componentUint32 || e.componentType == format::componentSint32)) {
+                t.componentType = e.componentType;
+            }
         }
         targets.push_back(t);
         isFloat[reg] = t.componentType == format::componentFloat32;
+        cleared[reg] = cleared_.at(t.componentType);
     }
     if (targets.empty()) return skip("no render target output");
 
@@ -190,7 +195,7 @@ void Run::pixelShader(const std::string& name, const ByteBuffer& original, const
     if (!compareExactly(*first, *again).empty()) return skip("not the same twice");
     bool drawn = false;
     for (const auto& [reg, words] : *first) {
-        for (std::uint32_t w : words) drawn |= w != cleared_.at(targets.front().componentType == 3 ? 3 : targets.front().componentType);
+        for (std::uint32_t w : words) drawn |= w != cleared.at(reg);
     }
     if (!drawn) return skip("draws nothing");
     ++tally_.pixelShaders;
@@ -209,7 +214,7 @@ void Run::pixelShader(const std::string& name, const ByteBuffer& original, const
         if (drawnWrong && vulkan_) {
             for (const auto& [reg, words] : *drawnWrong) {
                 for (std::uint32_t w : words) {
-                    if (w != cleared_.at(3) && mismatch.empty()) mismatch = "drew with a wrong checksum";
+                    if (w != cleared.at(reg) && mismatch.empty()) mismatch = "drew with a wrong checksum";
                 }
             }
         } else if (drawnWrong) {
@@ -223,11 +228,8 @@ void Run::pixelShader(const std::string& name, const ByteBuffer& original, const
         auto container = assembled(name, what, edit.text, original, edit.kind.c_str());
         if (!container) continue;
         auto drawnEdit = harness_.draw(vs->second, *container, bindings, targets, error);
-        check(name, what, drawnEdit ? compareDraw(*first, *drawnEdit, edit.outputs, [&] {
-            std::map<std::uint32_t, std::uint32_t> byReg;
-            for (const Target& t : targets) byReg[t.reg] = cleared_.at(t.componentType == 0 ? 3 : t.componentType);
-            return byReg;
-        }(), isFloat) : error, edit.kind.c_str());
+        check(name, what, drawnEdit ? compareDraw(*first, *drawnEdit, edit.outputs, cleared, isFloat) : error,
+              edit.kind.c_str());
     }
 }
 
