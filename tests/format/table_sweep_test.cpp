@@ -1,6 +1,9 @@
-// Every row of the shared tables both ways: an instruction's words built
-// from the row with representative operands, printed by the disassembler,
-// the printed line encoded by the assembler, and the words compared.
+// Every row of the shared tables both ways, through the instruction
+// record: an instruction's words built from the row with representative
+// operands are the row's record, which the one encoder turns back into
+// the same words (and those into the same record), the disassembler
+// prints, and the printed line assembles to again (its words decoded,
+// the records compared field by field).
 //
 // A row the assembler does not read (its `assembly` column is `none`) must
 // not come back: when an encoding for it is added, its column changes and
@@ -14,6 +17,8 @@
 
 #include "assembler/encode_line.h"
 #include "disassembler/print_program.h"
+#include "format/decode_instruction.h"
+#include "format/encode_instruction.h"
 #include "format/keywords.h"
 #include "format/opcode_table.h"
 #include "format/opcodes.h"
@@ -66,22 +71,131 @@ struct Sample {
     enum Expect { same, differs, either } expect = same;
 };
 
-// The printed line of `words` as the only instruction of a program; empty
-// when the disassembler rejects them.
-std::string printLine(const TokenList& words, std::uint32_t version = versionPs50) {
-    std::vector<std::uint32_t> program{version, std::uint32_t(2 + words.size())};
-    program.insert(program.end(), words.begin(), words.end());
-    std::string text;
-    if (disasm::appendProgram(program.data(), program.size(), text) != disasm::ProgramStatus::ok) return {};
-    const std::size_t start = text.find('\n') + 1;
-    return text.substr(start, text.find('\n', start) - start);
-}
-
 std::string hex(const TokenList& words) {
     std::ostringstream out;
     out << std::hex;
     for (const std::uint32_t word : words) out << " 0x" << word;
     return out.str();
+}
+
+// The first field in which two records differ, "" when none: what a
+// record keeps of an instruction, not where it was decoded from.
+std::string recordDifference(const Instruction& a, const Instruction& b) {
+    std::ostringstream out;
+    out << std::hex;
+    const auto differs = [&](const char* field, auto x, auto y) {
+        if (x == y) return false;
+        out << field << " 0x" << std::uint64_t(x) << " against 0x" << std::uint64_t(y);
+        return true;
+    };
+    const auto operandDiffers = [&](const char* which, unsigned n, const Operand& x, const Operand& y) {
+        out << which << " " << n << " ";
+        if (differs("token", x.token, y.token) || differs("type", x.type, y.type) ||
+            differs("components", x.components, y.components) ||
+            differs("selection mode", x.selectionMode, y.selectionMode) ||
+            differs("selection", x.selection, y.selection) || differs("modifier", x.modifier, y.modifier) ||
+            differs("precision", x.minPrecision, y.minPrecision) || differs("nonuniform", x.nonUniform, y.nonUniform) ||
+            differs("index dimension", x.indexDimension, y.indexDimension) ||
+            differs("values", x.valueCount, y.valueCount)) {
+            return true;
+        }
+        for (unsigned i = 0; i < x.indexDimension && i < x.index.size(); ++i) {
+            if (differs("index", x.index[i].immediate, y.index[i].immediate) ||
+                differs("index representation", x.index[i].representation, y.index[i].representation) ||
+                differs("relative index", x.index[i].relative, y.index[i].relative)) {
+                return true;
+            }
+        }
+        for (unsigned i = 0; i < x.valueCount && i < x.values.size(); ++i) {
+            if (differs("value", x.values[i], y.values[i])) return true;
+        }
+        out.str("");
+        return false;
+    };
+    if (differs("length", a.length, b.length) || differs("opcode token", a.token, b.token) ||
+        differs("opcode", a.opcode, b.opcode) || differs("controls", a.controls, b.controls) ||
+        differs("offsets", a.hasOffsets, b.hasOffsets) || differs("dimension", a.hasResourceDimension, b.hasResourceDimension) ||
+        differs("dimension value", a.resourceDimension, b.resourceDimension) ||
+        differs("stride", a.structureStride, b.structureStride) || differs("return types", a.hasReturnType, b.hasReturnType) ||
+        differs("return type value", a.returnType, b.returnType) || differs("operands", a.operandCount, b.operandCount) ||
+        differs("index operands", a.indexOperandCount, b.indexOperandCount) ||
+        differs("plain tokens", a.rawCount, b.rawCount) || differs("words after the layout", a.restCount, b.restCount)) {
+        return out.str();
+    }
+    for (unsigned i = 0; i < 3; ++i) {
+        if (a.hasOffsets && differs("offset", std::uint16_t(a.offsets[i]), std::uint16_t(b.offsets[i]))) return out.str();
+    }
+    for (unsigned i = 0; i < a.operandCount; ++i) {
+        if (operandDiffers("operand", i, a.operands[i], b.operands[i])) return out.str();
+    }
+    for (unsigned i = 0; i < a.indexOperandCount; ++i) {
+        if (operandDiffers("index operand", i, a.indexOperands[i], b.indexOperands[i])) return out.str();
+    }
+    for (unsigned i = 0; i < a.rawCount; ++i) {
+        if (differs("plain token", a.raw[i], b.raw[i])) return out.str();
+    }
+    for (std::size_t i = 0; i < a.restCount; ++i) {
+        if (differs("word after the layout", a.rest[i], b.rest[i])) return out.str();
+    }
+    return "";
+}
+
+// The record of `words`, one whole instruction of a program of `version`;
+// false when they are not.
+bool decodeWhole(const TokenList& words, std::uint32_t version, disasm::Instruction& record) {
+    record.ranged = disasm::rangedRegisters(version);
+    return !words.empty() && decodeInstruction(words.data(), words.size(), 0, record) == DecodeStatus::ok &&
+           record.length == words.size();
+}
+
+struct Printed {
+    std::string line;     // empty when the words do not print
+    std::string problem;  // what went wrong on the way through the records
+};
+
+// `words` through the records as far as the text: decoded into the record
+// of the row's sample, which is printed (as the program of `version` prints
+// its only instruction) and encoded again (it must give the words, and
+// they the record).
+Printed printThroughRecords(const TokenList& words, std::uint32_t version = versionPs50) {
+    Printed out;
+    disasm::Instruction record;
+    if (!decodeWhole(words, version, record)) {
+        out.problem = "the words are no whole instruction:" + hex(words);
+        return out;
+    }
+    if (!disasm::appendRecordLine(record, out.line)) out.problem = "the record does not print";
+    TokenList encoded;
+    appendInstructionWords(record, encoded);
+    disasm::Instruction again;
+    if (encoded != words) {
+        out.problem = "the record encodes to other words:" + hex(encoded) + " for" + hex(words);
+    } else if (!decodeWhole(encoded, version, again)) {
+        out.problem = "the record's words do not decode";
+    } else if (const std::string difference = recordDifference(again, record); !difference.empty()) {
+        out.problem = "the record's words decode to another record: " + difference;
+    }
+    // The record's line is the program's.
+    std::vector<std::uint32_t> program{version, std::uint32_t(2 + words.size())};
+    program.insert(program.end(), words.begin(), words.end());
+    std::string text;
+    if (out.problem.empty() &&
+        (disasm::appendProgram(program.data(), program.size(), text) != disasm::ProgramStatus::ok ||
+         text.substr(text.find('\n') + 1) != out.line + "\n")) {
+        out.problem = "the program prints another line than its record: " + text;
+    }
+    return out;
+}
+
+// The record the printed line assembles to against the record of `words`:
+// "" when they are the same, else the difference.
+std::string textRecordDifference(const std::string& line, const TokenList& words, std::uint32_t version = versionPs50) {
+    const TokenList back = encodeLineView(line);
+    disasm::Instruction expected, got;
+    if (!decodeWhole(words, version, expected)) return "the words are no whole instruction";
+    if (!decodeWhole(back, version, got)) return "the line gives no whole instruction:" + hex(back);
+    const std::string difference = recordDifference(got, expected);
+    return difference.empty() ? "" : difference + "\n  words" + hex(words) + "\n  back " + hex(back);
 }
 
 // The operands of a row: destinations with a one-component write mask,
@@ -396,7 +510,9 @@ TEST(TableSweep, EveryRowComesBackFromItsPrintedLine) {
         ++rows;
         for (const Sample& sample : cases) {
             ++samples;
-            const std::string line = printLine(sample.words);
+            const Printed print = printThroughRecords(sample.words);
+            EXPECT_EQ(print.problem, "") << info.name << " " << sample.what;
+            const std::string& line = print.line;
             ASSERT_FALSE(line.empty()) << info.name << " " << sample.what << ": not printed:" << hex(sample.words);
             const TokenList back = encodeLineView(line);
             printed.push_back(line);
@@ -409,8 +525,8 @@ TEST(TableSweep, EveryRowComesBackFromItsPrintedLine) {
                                               << " as read by the assembler";
                 if (&sample == &cases.front()) notRead.emplace_back(info.name);
             } else {
-                EXPECT_EQ(back, sample.words) << info.name << " " << sample.what << ": \"" << line << "\"\n  words"
-                                              << hex(sample.words) << "\n  back " << hex(back);
+                EXPECT_EQ(textRecordDifference(line, sample.words), "")
+                    << info.name << " " << sample.what << ": \"" << line << "\"";
             }
         }
     }
@@ -517,10 +633,11 @@ TEST(TableSweep, EveryRegisterRowComesBackFromItsPrintedOperand) {
         }
     }
     for (const std::pair<std::string, TokenList>& c : cases) {
-        const std::string line = printLine(c.second);
+        const Printed print = printThroughRecords(c.second);
+        EXPECT_EQ(print.problem, "") << c.first;
+        const std::string& line = print.line;
         ASSERT_FALSE(line.empty()) << c.first << ": not printed:" << hex(c.second);
-        EXPECT_EQ(encodeLineView(line), c.second) << c.first << ": \"" << line << "\"\n  words" << hex(c.second)
-                                                  << "\n  back " << hex(encodeLineView(line));
+        EXPECT_EQ(textRecordDifference(line, c.second), "") << c.first << ": \"" << line << "\"";
     }
     // 5.1: range ID, then the register ("T0[3]"); a constant buffer then
     // its element ("CB1[3][5]").
@@ -531,8 +648,10 @@ TEST(TableSweep, EveryRegisterRowComesBackFromItsPrintedOperand) {
             for (const OperandSample& form : registerForms(ranged.type, indices, destination)) {
                 const TokenList words = destination ? instruction(opMov, 0, {form.operand, r2y})
                                                     : instruction(opMov, 0, {r1x, form.operand});
-                const std::string line = printLine(words, versionPs51);
-                EXPECT_EQ(encodeLineView(line), words) << ranged.prefix << " " << form.what << ": \"" << line << "\"";
+                const Printed print = printThroughRecords(words, versionPs51);
+                EXPECT_EQ(print.problem, "") << ranged.prefix << " " << form.what;
+                EXPECT_EQ(textRecordDifference(print.line, words, versionPs51), "")
+                    << ranged.prefix << " " << form.what << ": \"" << print.line << "\"";
             }
         }
     }
@@ -563,10 +682,10 @@ TEST(TableSweep, EveryWholeNameRegisterComesBackFromItsDeclaration) {
         if (type == operandOutputCoverageMask) operands = {{registerToken(type, 0, componentsNone, 0)}};
         for (const TokenList& operand : operands) {
             const TokenList words = instruction(opcode, 0, {operand});
-            const std::string line = printLine(words);
+            const Printed print = printThroughRecords(words);
             ++declared;
-            EXPECT_EQ(encodeLineView(line), words) << row.prefix << ": \"" << line << "\"\n  words" << hex(words)
-                                                   << "\n  back " << hex(encodeLineView(line));
+            EXPECT_EQ(print.problem, "") << row.prefix;
+            EXPECT_EQ(textRecordDifference(print.line, words), "") << row.prefix << ": \"" << print.line << "\"";
         }
     }
     EXPECT_GT(declared, 0);
@@ -600,10 +719,10 @@ TEST(TableSweep, EveryKeywordRowComesBackFromItsPrintedLine) {
                              noted(registerToken(operandTemp, 1, componentsFour, selectionSelect1 << 2), 2, source.value),
                              noted(registerToken(operandInput, 1, componentsFour, selectionSelect1 << 2 | 3u << 4), 0,
                                    destination.value)});
-            const std::string line = printLine(words);
-            EXPECT_EQ(encodeLineView(line), words) << destination.text << ", " << source.text << ": \"" << line
-                                                   << "\"\n  words" << hex(words) << "\n  back "
-                                                   << hex(encodeLineView(line));
+            const Printed print = printThroughRecords(words);
+            EXPECT_EQ(print.problem, "") << destination.text << ", " << source.text;
+            EXPECT_EQ(textRecordDifference(print.line, words), "")
+                << destination.text << ", " << source.text << ": \"" << print.line << "\"";
         }
     }
     const TokenList r0 = {registerToken(operandTemp, 1, componentsFour, 0xFu << 4), 0};
@@ -623,12 +742,13 @@ TEST(TableSweep, EveryKeywordRowComesBackFromItsPrintedLine) {
                  structured ? TokenList{componentsOne | (operandImmediate32 << 12), 4} : t2,
                  structured ? t2 : s3},
                 true);
-            const std::string line = printLine(words);
+            const Printed print = printThroughRecords(words);
+            EXPECT_EQ(print.problem, "") << dimension.text << " " << types;
+            const std::string& line = print.line;
             const bool read = (dimension.uses & inIndexableGroup) != 0 || structured;
             if (read) {
-                EXPECT_EQ(encodeLineView(line), words) << dimension.text << " " << types << ": \"" << line
-                                                       << "\"\n  words" << hex(words) << "\n  back "
-                                                       << hex(encodeLineView(line));
+                EXPECT_EQ(textRecordDifference(line, words), "") << dimension.text << " " << types << ": \"" << line
+                                                                 << "\"";
             } else {
                 EXPECT_NE(encodeLineView(line), words) << "\"" << line << "\" now comes back: mark its dimension as "
                                                        << "read in an _indexable group";
