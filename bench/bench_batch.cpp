@@ -13,6 +13,7 @@
 #include <string>
 #include <utility>
 
+#include "check/file_context.h"
 #include "driver/batch_run.h"
 #include "io_floor.h"
 #include "platform/files.h"
@@ -98,11 +99,13 @@ void BM_BatchRun(benchmark::State& state) {
         return result;
     };
     tpfasm::BatchSteps steps;
-    steps.disassembleAndCheck = [&](const tpfasm::ByteBuffer& container, tpfasm::ByteBuffer& out) {
-        return timed(disassembly, [&] { return tool.disassembleAndCheck(container, out); });
+    steps.disassembleAndCheck = [&](const tpfasm::ByteBuffer& container, tpfasm::ByteBuffer& out,
+                                    tpfasm::FileContext& context) {
+        return timed(disassembly, [&] { return tool.disassembleAndCheck(container, out, context); });
     };
-    steps.rebuildShaderChunk = [&](const tpfasm::ByteBuffer& text, tpfasm::ByteBuffer container) {
-        return timed(rebuild, [&] { return tool.rebuildShaderChunk(text, std::move(container)); });
+    steps.rebuildShaderChunk = [&](const tpfasm::ByteBuffer& text, tpfasm::ByteBuffer container,
+                                   tpfasm::FileContext& context) {
+        return timed(rebuild, [&] { return tool.rebuildShaderChunk(text, std::move(container), context); });
     };
     steps.writeEncodingTable = [&] { return timed(table, [&] { return tool.writeEncodingTable(); }); };
     int status = tpfasm::exitCompleted;

@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "check/file_context.h"
 #include "driver/batch_run.h"
 #include "platform/files.h"
 
@@ -62,11 +63,11 @@ void BM_BatchRunPerFile(benchmark::State& state) {
     const int count = int(state.range(0));
     const std::string root = cache(count).root.string();
     tpfasm::BatchSteps steps;
-    steps.disassembleAndCheck = [](const tpfasm::ByteBuffer&, tpfasm::ByteBuffer& out) {
+    steps.disassembleAndCheck = [](const tpfasm::ByteBuffer&, tpfasm::ByteBuffer& out, tpfasm::FileContext&) {
         out.assign(4, 'x');
         return std::int32_t(0);
     };
-    steps.rebuildShaderChunk = [](const tpfasm::ByteBuffer&, tpfasm::ByteBuffer c) { return c; };
+    steps.rebuildShaderChunk = [](const tpfasm::ByteBuffer&, tpfasm::ByteBuffer c, tpfasm::FileContext&) { return c; };
     steps.writeEncodingTable = [] { return tpfasm::platform::WriteResult::ok; };
     for (auto _ : state) {
         std::ostringstream console;

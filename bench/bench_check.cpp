@@ -11,9 +11,12 @@
 
 #include "assembler/parse_immediate.h"
 #include "check/check_line.h"
+#include "check/check_records.h"
+#include "check/file_context.h"
 #include "check/format_float.h"
 #include "check/line_walk.h"
 #include "container/find_shader_chunk.h"
+#include "driver/run_caches.h"
 #include "base/split_lines.h"
 #include "format/fields.h"
 #include "support/corpus.h"
@@ -34,9 +37,12 @@ std::vector<std::uint32_t> sampleWords() {
 
 void BM_FormatFloatLiteral(benchmark::State& state) {
     const auto words = sampleWords();
+    FloatLiteralMemo memo;
+    FileContext context;
+    context.literals = &memo;
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(formatFloatLiteral(words[i]));
+        benchmark::DoNotOptimize(formatFloatLiteral(words[i], context));
         if (++i == words.size()) i = 0;
     }
     state.SetItemsProcessed(std::int64_t(state.iterations()));
@@ -111,9 +117,18 @@ void BM_CheckAndRepairLine(benchmark::State& state) {
         state.SkipWithError(testing::corpusMissingMessage().c_str());
         return;
     }
+    // Through a run's caches, its records held as a run's threads hold them.
+    RunCaches caches;
+    CheckRecords records;
+    const RunCaches::Loan loan = caches.lend(&records);
+    FileContext& context = *loan;
+    ByteBuffer out;
     std::size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(checkAndRepairLine(units[i].text, units[i].reference));
+        out.clear();
+        records.logEntries.clear();
+        appendCheckedLine(context, units[i].text, units[i].reference, out);
+        benchmark::DoNotOptimize(out.data());
         if (++i == units.size()) i = 0;
     }
     state.SetItemsProcessed(std::int64_t(state.iterations()));
@@ -129,12 +144,17 @@ void BM_CheckText(benchmark::State& state) {
         state.SkipWithError(testing::corpusMissingMessage().c_str());
         return;
     }
+    RunCaches caches;
+    CheckRecords records;
+    const RunCaches::Loan loan = caches.lend(&records);
+    FileContext& context = *loan;
     ByteBuffer out;
     std::size_t i = 0;
     std::int64_t bytes = 0;
     for (auto _ : state) {
         out.clear();
-        checkText(listings[i].text, listings[i].program, &appendCheckedLine, out);
+        records.logEntries.clear();
+        checkText(listings[i].text, listings[i].program, &appendCheckedLine, context, out);
         bytes += std::int64_t(listings[i].text.size());
         benchmark::DoNotOptimize(out.data());
         if (++i == listings.size()) i = 0;

@@ -4,16 +4,16 @@
 
 #include "check/check_records.h"
 #include "check/disassemble_and_check.h"
+#include "check/file_context.h"
 
 namespace tpfasm::api {
 
 CheckedText checkedText(const ByteBuffer& container) {
     CheckedText result;
     CheckRecords records;
-    {
-        CheckCapture capture(records);
-        result.status = disassembleAndCheck(container, result.text);
-    }
+    FileContext context;
+    context.records = &records;
+    result.status = disassembleAndCheck(container, result.text, context);
     // The log's keys: "!missing LINE" for a line without encoding, "LINE
     // orig" and "LINE fail" for one whose tokens differ.
     std::set<std::string> seen;

@@ -5,110 +5,71 @@
 // their own text; only the work of encoding a text twice is saved.
 #pragma once
 
-#include <atomic>
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <string_view>
-#include <vector>
 
+#include "base/concurrent_map.h"
 #include "base/types.h"
 
 namespace tpfasm {
 
-// Words that stay where they are until the next call on the cache that
-// gave them.
+// Words that stay where they are while the cache that gave them lives (or,
+// for a text it did not keep, until the spare list they are in changes).
 using CachedWords = std::span<const std::uint32_t>;
 
-class SharedEncodingCache;
-
+// The cache of a run, which its threads share: each text is encoded once
+// between them, and none waits for another (the map's ways). Past
+// `byteLimit` bytes of texts and words new texts are encoded without
+// being kept, until the owner clears it.
 class EncodingCache {
 public:
-    // Past `byteLimit` bytes of texts and words the cache starts again empty.
     static constexpr std::size_t defaultByteLimit = std::size_t(256) << 20;
-    explicit EncodingCache(std::size_t byteLimit = defaultByteLimit) : byteLimit_(byteLimit) {}
+    explicit EncodingCache(std::size_t byteLimit = defaultByteLimit) : map_(byteLimit) {}
 
-    // The words of encodeLineView(line).
-    CachedWords encode(std::string_view line);
+    // The words of encodeLineView(line); those of a text not kept are put
+    // in `spare`. A text met before costs its hash, a probe or two and one
+    // comparison; the rest is out of that path's way.
+    CachedWords encode(std::string_view line, TokenList& spare) {
+        if (line.size() <= longestKeptText) [[likely]] {
+            const std::uint64_t hash = ConcurrentMap::hashOf(line);
+            if (const auto kept = map_.find(hash, 0, line)) [[likely]]
+                return wordsOf(*kept);
+            return encodeNew(hash, line, spare);
+        }
+        return encodeUnkept(line, spare);
+    }
 
-    // The same, asking `shared` for a text this cache does not hold, so
-    // that threads share the work of encoding and each looks its own texts
-    // up without a lock.
-    CachedWords encode(std::string_view line, SharedEncodingCache& shared);
+    std::size_t size() const { return map_.size(); }
+    bool full() const { return map_.full(); }
+    void clear() { map_.clear(); }
 
-    std::size_t size() const { return count_; }
-
-private:
-    // Every entry lies in one array of words, its text beside its words, so
-    // that a lookup touches the slot table and one place of the array:
-    // the text's length, the word count, the text (padded to whole words),
-    // the words.
-    // Eight bytes, so that the slot table of a whole run stays small enough
-    // for the processor's caches: the high half of the text's hash (the low
-    // half chose the slot), and where the entry starts in the array plus 1,
-    // 0 for an empty slot.
-    struct Slot {
-        std::uint32_t tag = 0;
-        std::uint32_t at = 0;
-    };
-    inline CachedWords encode(std::string_view line, SharedEncodingCache* shared);
-    CachedWords encodeUnusual(std::string_view line, SharedEncodingCache* shared);
-    const std::uint32_t* find(std::uint64_t hash, std::string_view line) const;
-    static TokenList encodedWords(std::string_view line, SharedEncodingCache* shared);
-    CachedWords add(std::uint64_t hash, std::string_view line, const TokenList& words);
-    void clear();
-    void grow();
-    void place(std::uint64_t hash, Slot slot);
-
-    std::vector<Slot> slots_;
-    std::vector<std::uint32_t> entries_;
-    std::size_t count_ = 0;
-    std::size_t byteLimit_;
-    TokenList uncached_;  // the words of a text too long to keep
-};
-
-// One cache for every thread of a run, so that threads that check and
-// rebuild side by side encode each text once between them, and none waits
-// for another: the slot table is read with atomic loads and a slot taken
-// with one compare-and-swap, an entry is written whole (in a chunk of the
-// thread's own) before a slot points at it and never moves or changes, and
-// a table outgrown is kept until the cache goes, so a reader that still
-// holds it finds what it found before. Past `byteLimit` bytes of entries
-// (at least one chunk of them) new texts are encoded without being kept.
-class SharedEncodingCache {
-public:
-    explicit SharedEncodingCache(std::size_t byteLimit = EncodingCache::defaultByteLimit);
-    ~SharedEncodingCache();
-    SharedEncodingCache(const SharedEncodingCache&) = delete;
-    SharedEncodingCache& operator=(const SharedEncodingCache&) = delete;
-
-    // The words of encodeLineView(line); those of a text that is not kept
-    // stay until the next call on this thread, those of a kept one while
-    // the cache lives.
-    CachedWords encode(std::string_view line);
-
-    std::size_t size() const;
+    // A text longer than this is encoded each time: it is no instruction
+    // met in thousands of shaders, and it would crowd out many that are.
+    static constexpr std::size_t longestKeptText = 1 << 16;
 
 private:
-    struct Table;
-    struct Store;
-    const std::uint32_t* find(const Table& table, std::uint64_t hash, std::string_view line) const;
-    const std::uint32_t* add(std::uint64_t hash, std::string_view line, const TokenList& words);
-    void grow(const Table& table, bool wait);
+    static CachedWords wordsOf(std::string_view value) {
+        return CachedWords(reinterpret_cast<const std::uint32_t*>(value.data()), value.size() / 4);
+    }
+    CachedWords encodeNew(std::uint64_t hash, std::string_view line, TokenList& spare);
+    friend CachedWords encodeLineCached(std::string_view line, EncodingCache* cache, TokenList& spare);
+    static CachedWords encodeUnkept(std::string_view line, TokenList& spare);
 
-    std::atomic<Table*> table_;
-    std::unique_ptr<Store> store_;
+    ConcurrentMap map_;
 };
 
-// encodeLineView through the run's cache: what the check and the rebuild
-// use. The cache is asked for the text without its leading blanks, which
-// give no word (a whole line of the fixed-line table is asked for as it
-// stands: indented, it is no such line). Each thread keeps a cache of its
-// own, which needs no lock; once a run says it checks on several threads,
-// a text new to a thread is asked of one cache they share. Every way gives
-// the encoder's words.
-CachedWords encodeLineCached(std::string_view line);
-void shareEncodingCache();
+// encodeLineView through `cache` (none: the encoder itself), what the check
+// and the rebuild use. The cache is asked for the text without its leading
+// blanks, which give no word (a whole line of the fixed-line table is asked
+// for as it stands: indented, it is no such line). Words of a text that is
+// not kept are put in `spare`. Every way gives the encoder's words.
+std::string_view keyOfIndented(std::string_view line);
+inline CachedWords encodeLineCached(std::string_view line, EncodingCache* cache, TokenList& spare) {
+    if (!line.empty() && line[0] == ' ') line = keyOfIndented(line);
+    if (cache) return cache->encode(line, spare);
+    return EncodingCache::encodeUnkept(line, spare);
+}
 
 }  // namespace tpfasm

@@ -8,6 +8,7 @@
 #include "assembler/encode_line.h"
 #include "assembler/encoding_cache.h"
 #include "check/check_records.h"
+#include "check/file_context.h"
 #include "check/repair_literals.h"
 #include "format/keywords.h"
 #include "format/opcodes.h"
@@ -42,10 +43,10 @@ bool matchesWithEmptyExtension(std::span<const std::uint32_t> reference, std::sp
     return shift == 1;
 }
 
-// An entry of the log, or of the file's records while they are captured.
-void recordEncoding(std::string key, std::span<const std::uint32_t> tokens) {
-    if (CheckRecords* captured = capturedChecks()) {
-        captured->logEntries.emplace_back(std::move(key), TokenList(tokens.begin(), tokens.end()));
+// An entry of the file's records, or of the log when it has none.
+void recordEncoding(FileContext& context, std::string key, std::span<const std::uint32_t> tokens) {
+    if (context.records) {
+        context.records->logEntries.emplace_back(std::move(key), TokenList(tokens.begin(), tokens.end()));
         return;
     }
     encodingLog()[std::move(key)].assign(tokens.begin(), tokens.end());
@@ -55,13 +56,13 @@ void recordEncoding(std::string key, std::span<const std::uint32_t> tokens) {
 // view. The line is repaired as it is written to `out`, after the text's
 // leading blanks; the log entries are made from the line as it came.
 template <typename Encode>
-void checkLine(std::string_view text, std::span<const std::uint32_t> reference, const Encode& encode,
-               ByteBuffer& out) {
+void checkLine(FileContext& context, std::string_view text, std::span<const std::uint32_t> reference,
+               const Encode& encode, ByteBuffer& out) {
     const std::size_t lead = std::min(text.find_first_not_of(' '), text.size());
     const std::string_view line = text.substr(lead);
     const auto& encoded = encode(line);
     if (encoded.empty()) {
-        if (line != undecipherable) recordEncoding("!missing " + std::string(line), reference);
+        if (line != undecipherable) recordEncoding(context, "!missing " + std::string(line), reference);
         appendText(out, text);
         return;
     }
@@ -73,12 +74,12 @@ void checkLine(std::string_view text, std::span<const std::uint32_t> reference, 
     }
     appendText(out, text.substr(0, lead));
     bool passes = false;
-    if (encoded.size() == reference.size()) passes = appendRepairedLiterals(line, reference, encoded, out);
+    if (encoded.size() == reference.size()) passes = appendRepairedLiterals(line, reference, encoded, context, out);
     else appendText(out, line);
     if (!passes) passes = matchesWithEmptyExtension(reference, encoded);
     if (!passes) {
-        recordEncoding(std::string(line) + " orig", reference);
-        recordEncoding(std::string(line) + " fail", encoded);
+        recordEncoding(context, std::string(line) + " orig", reference);
+        recordEncoding(context, std::string(line) + " fail", encoded);
     }
 }
 
@@ -91,19 +92,24 @@ EncodingLog& encodingLog() {
     return log;
 }
 
-void appendCheckedLine(std::string_view text, std::span<const std::uint32_t> reference, ByteBuffer& out) {
-    checkLine(text, reference, encodeLineCached, out);
+void appendCheckedLine(FileContext& context, std::string_view text, std::span<const std::uint32_t> reference,
+                       ByteBuffer& out) {
+    checkLine(
+        context, text, reference,
+        [&](std::string_view line) { return encodeLineCached(line, context.encodings, context.spareWords); }, out);
 }
 
 std::string checkAndRepairLine(std::string text, TokenList reference) {
     ByteBuffer out;
-    appendCheckedLine(text, reference, out);
+    FileContext context;
+    appendCheckedLine(context, text, reference, out);
     return asString(out);
 }
 
 std::string checkAndRepairLine(std::string text, TokenList reference, const LineEncoding& encode) {
     ByteBuffer out;
-    checkLine(text, reference, [&](std::string_view line) { return encode(std::string(line)); }, out);
+    FileContext context;
+    checkLine(context, text, reference, [&](std::string_view line) { return encode(std::string(line)); }, out);
     return asString(out);
 }
 

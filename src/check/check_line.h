@@ -18,12 +18,17 @@ using EncodingLog = std::map<std::string, TokenList>;
 // The process-wide log; it only grows.
 EncodingLog& encodingLog();
 
-// Assembles `text`, compares with `reference`, repairs literal values
-// that do not give the reference bits, records failures, and appends the
-// text (repaired where it was) to `out`.
-void appendCheckedLine(std::string_view text, std::span<const std::uint32_t> reference, ByteBuffer& out);
+struct FileContext;
 
-// The same check, returning the text.
+// Assembles `text` (through the context's cache), compares with
+// `reference`, repairs literal values that do not give the reference bits,
+// records failures (in the context's records), and appends the text
+// (repaired where it was) to `out`.
+void appendCheckedLine(FileContext& context, std::string_view text, std::span<const std::uint32_t> reference,
+                       ByteBuffer& out);
+
+// The same check without caches, recording into the process-wide log,
+// returning the text.
 std::string checkAndRepairLine(std::string text, TokenList reference);
 
 // The same check with another line encoder in place of the assembler's.

@@ -5,18 +5,6 @@
 
 namespace tpfasm {
 
-namespace {
-
-thread_local CheckRecords* current = nullptr;
-
-}  // namespace
-
-CheckCapture::CheckCapture(CheckRecords& records) : outer_(current) { current = &records; }
-
-CheckCapture::~CheckCapture() { current = outer_; }
-
-CheckRecords* capturedChecks() { return current; }
-
 void commitCheckRecords(const CheckRecords& records) {
     EncodingLog& log = encodingLog();
     for (const auto& [key, tokens] : records.logEntries) log[key] = tokens;

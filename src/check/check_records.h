@@ -17,22 +17,6 @@ struct CheckRecords {
     std::vector<std::string> floatMisfits;  // whole records, as written to the file
 };
 
-// While one is alive, the check on this thread records into `records` in
-// place of the process-wide log and the float debug file.
-class CheckCapture {
-public:
-    explicit CheckCapture(CheckRecords& records);
-    ~CheckCapture();
-    CheckCapture(const CheckCapture&) = delete;
-    CheckCapture& operator=(const CheckCapture&) = delete;
-
-private:
-    CheckRecords* outer_;
-};
-
-// The records of the current capture on this thread, or nullptr.
-CheckRecords* capturedChecks();
-
 // Adds `records` to the process-wide log and the float debug file, as if
 // the check had made them now.
 void commitCheckRecords(const CheckRecords& records);

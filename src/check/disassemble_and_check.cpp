@@ -3,6 +3,7 @@
 #include <string>
 
 #include "check/check_line.h"
+#include "check/file_context.h"
 #include "check/line_walk.h"
 #include "container/find_shader_chunk.h"
 #include "base/split_lines.h"
@@ -10,7 +11,7 @@
 
 namespace tpfasm {
 
-std::int32_t disassembleAndCheck(const ByteBuffer& container, ByteBuffer& out) {
+std::int32_t disassembleAndCheck(const ByteBuffer& container, ByteBuffer& out, FileContext& context) {
     const auto chunkCount = readChunkCount(container);
     if (!chunkCount) return disassembleStatusUnreadable;
     if (*chunkCount == 0) return 1;
@@ -32,11 +33,14 @@ std::int32_t disassembleAndCheck(const ByteBuffer& container, ByteBuffer& out) {
         }
         return 0;
     }
-    // Kept from file to file on this thread.
-    thread_local TokenList words;
-    chunkWords(container.data(), *shader, words);
-    checkText(text, words, &appendCheckedLine, out);
+    chunkWords(container.data(), *shader, context.program);
+    checkText(text, context.program, &appendCheckedLine, context, out);
     return 0;
+}
+
+std::int32_t disassembleAndCheck(const ByteBuffer& container, ByteBuffer& out) {
+    FileContext context;
+    return disassembleAndCheck(container, out, context);
 }
 
 }  // namespace tpfasm

@@ -15,9 +15,15 @@ inline constexpr std::uint32_t disassembleFlags = 2;
 // platform is not called for it (the platform's own "unspecified failure").
 inline constexpr std::int32_t disassembleStatusUnreadable = std::int32_t(0x80004005u);
 
+struct FileContext;
+
 // 0 on success (out then holds the text); 1 when the container declares
 // no chunks; a negative status when it cannot be disassembled (out is then
-// left as it was).
+// left as it was). The check goes through the context's caches and
+// records into its records.
+std::int32_t disassembleAndCheck(const ByteBuffer& container, ByteBuffer& out, FileContext& context);
+
+// The same without caches, recording into the process-wide log.
 std::int32_t disassembleAndCheck(const ByteBuffer& container, ByteBuffer& out);
 
 }  // namespace tpfasm

@@ -14,14 +14,15 @@ std::FILE* debugLog = nullptr;
 
 }  // namespace
 
-void recordFloatMisfit(const std::string& result, const std::string& scientific, int exponent,
+void recordFloatMisfit(CheckRecords* records, std::string_view result, std::string_view scientific, int exponent,
                        std::uint32_t word, std::uint32_t readBack) {
     char numbers[64];
     std::snprintf(numbers, sizeof numbers, "e:%d\no:%08X\nn:%08X\n\n", exponent, unsigned(word),
                   unsigned(readBack));
-    std::string record = result + "\ns:" + scientific + "\n" + numbers;
-    if (CheckRecords* captured = capturedChecks()) {
-        captured->floatMisfits.push_back(std::move(record));
+    std::string record(result);
+    record.append("\ns:").append(scientific).append("\n").append(numbers);
+    if (records) {
+        records->floatMisfits.push_back(std::move(record));
         return;
     }
     writeFloatMisfitRecord(record);

@@ -5,14 +5,18 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace tpfasm {
 
 inline constexpr const char* floatDebugLogName = "Corvane_disassembly_debug.txt";
 
-// Appends one record of five lines and an empty line. When the file cannot
-// be opened the record is dropped and the next misfit tries again.
-void recordFloatMisfit(const std::string& result, const std::string& scientific, int exponent,
+struct CheckRecords;
+
+// One record of five lines and an empty line, appended to `records` (none:
+// to the file at once). When the file cannot be opened the record is
+// dropped and the next misfit tries again.
+void recordFloatMisfit(CheckRecords* records, std::string_view result, std::string_view scientific, int exponent,
                        std::uint32_t word, std::uint32_t readBack);
 
 // Writes one whole record as recordFloatMisfit formats it.

@@ -2,9 +2,11 @@
 
 #include <bit>
 #include <cstdlib>
-#include <unordered_map>
+#include <cstring>
+#include <optional>
 
 #include "assembler/parse_immediate.h"
+#include "check/file_context.h"
 #include "check/float_debug_log.h"
 #include "check/number_format.h"
 
@@ -38,8 +40,8 @@ double widen(std::uint32_t word) {
     return std::bit_cast<double>(bits);
 }
 
-// What formatting a word gives, kept because a run repairs the same values
-// in thousands of lines: the texts depend on the word alone.
+// What formatting gives a word: the text, its scientific form with the
+// exponent, and what the text reads back as.
 struct Formatted {
     std::string result;
     std::string scientific;
@@ -57,23 +59,45 @@ Formatted formatted(std::uint32_t word) {
     return f;
 }
 
-// A run meets far fewer distinct values than this; past it the kept ones
-// are dropped.
-constexpr std::size_t keptWordLimit = 1 << 18;
+// A memo entry: the read-back word, the exponent and the text's length,
+// then the text and the scientific form.
+struct KeptHead {
+    std::uint32_t readBack;
+    std::int32_t exponent;
+    std::uint32_t resultSize;
+};
 
 }  // namespace
 
-const std::string& formatFloatLiteral(std::uint32_t word) {
-    thread_local std::unordered_map<std::uint32_t, Formatted> kept;
-    auto found = kept.find(word);
-    if (found == kept.end()) {
-        if (kept.size() >= keptWordLimit) kept.clear();
-        found = kept.emplace(word, formatted(word)).first;
+std::string_view formatFloatLiteral(std::uint32_t word, FileContext& context) {
+    const std::string_view key(reinterpret_cast<const char*>(&word), sizeof word);
+    const std::uint64_t hash = ConcurrentMap::hashOf(key);
+    std::optional<std::string_view> kept;
+    if (context.literals) kept = context.literals->map_.find(hash, 0, key);
+    if (!kept) {
+        const Formatted f = formatted(word);
+        const KeptHead head{f.readBack, f.exponent, std::uint32_t(f.result.size())};
+        const std::string_view parts[] = {std::string_view(reinterpret_cast<const char*>(&head), sizeof head), f.result,
+                                          f.scientific};
+        if (context.literals) kept = context.literals->map_.insert(hash, 0, key, parts);
+        if (!kept) {
+            // Every misfit is recorded, the first and every later one alike.
+            if (f.readBack != word) recordFloatMisfit(context.records, f.result, f.scientific, f.exponent, word, f.readBack);
+            context.spareLiteral = f.result;
+            return context.spareLiteral;
+        }
     }
-    const Formatted& f = found->second;
-    // Every misfit is recorded, the first and every later one alike.
-    if (f.readBack != word) recordFloatMisfit(f.result, f.scientific, f.exponent, word, f.readBack);
-    return f.result;
+    KeptHead head;
+    std::memcpy(&head, kept->data(), sizeof head);
+    const std::string_view result = kept->substr(sizeof head, head.resultSize);
+    if (head.readBack != word)
+        recordFloatMisfit(context.records, result, kept->substr(sizeof head + head.resultSize), head.exponent, word, head.readBack);
+    return result;
+}
+
+std::string formatFloatLiteral(std::uint32_t word) {
+    FileContext context;
+    return std::string(formatFloatLiteral(word, context));
 }
 
 }  // namespace tpfasm

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "check/file_context.h"
 #include "base/split_lines.h"
 #include "format/token_fields.h"
 #include "format/keywords.h"
@@ -231,14 +232,16 @@ void walk(Source& source, Words program, const Check& check, CheckedLines& out) 
 }  // namespace
 
 void checkText(std::string_view text, std::span<const std::uint32_t> program, AppendCheckedText* check,
-               ByteBuffer& out) {
-    // Kept from text to text on this thread: a text costs no allocation for
-    // it once it has grown to the longest.
-    thread_local std::vector<std::size_t> starts;
+               FileContext& context, ByteBuffer& out) {
+    // The context's: a text costs no allocation for it once it has grown
+    // to the longest.
+    std::vector<std::size_t>& starts = context.lineStarts;
     starts.clear();
     CheckedLines lines(out, starts);
     listing::TextLines source(text);
-    walk(source, program, check, lines);
+    walk(source, program,
+         [&](std::string_view line, Words reference, ByteBuffer& into) { check(context, line, reference, into); },
+         lines);
 }
 
 void checkLines(LineList& lines, const TokenList& program, const LineCheck& check) {

@@ -13,10 +13,13 @@
 
 namespace tpfasm {
 
+struct FileContext;
+
 // Checks one line, or one joined constant-buffer block (its lines joined
 // by line feeds), against its compiled tokens and appends the text to put
 // in its place to `out`.
-using AppendCheckedText = void(std::string_view text, std::span<const std::uint32_t> reference, ByteBuffer& out);
+using AppendCheckedText = void(FileContext& context, std::string_view text, std::span<const std::uint32_t> reference,
+                               ByteBuffer& out);
 
 // Walks the lines of `text` (divided and trimmed as splitLines does) beside
 // `program`, the words of the shader chunk from the version token on, and
@@ -26,9 +29,10 @@ using AppendCheckedText = void(std::string_view text, std::span<const std::uint3
 // instruction, a line of a block) is not handed to `check` and stays after
 // its result. The walk never takes a word past the end of `program`: a
 // line whose instruction would run past it gets the words that are left
-// (possibly none), and so fails its check.
+// (possibly none), and so fails its check. `check` is handed `context`,
+// whose room for the lines' places the walk uses too.
 void checkText(std::string_view text, std::span<const std::uint32_t> program, AppendCheckedText* check,
-               ByteBuffer& out);
+               FileContext& context, ByteBuffer& out);
 
 // The same walk over lines held one per string, replacing every checked
 // line by what `check` returns.

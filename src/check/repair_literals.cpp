@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "check/file_context.h"
 #include "check/format_float.h"
 #include "format/opcodes.h"
 #include "format/operand_types.h"
@@ -157,8 +158,9 @@ private:
 
 class LiteralWalk {
 public:
-    LiteralWalk(RepairedText& text, std::span<const std::uint32_t> reference, std::span<const std::uint32_t> encoded)
-        : text_(text), ref_(reference), enc_(encoded) {}
+    LiteralWalk(RepairedText& text, std::span<const std::uint32_t> reference, std::span<const std::uint32_t> encoded,
+                FileContext& context)
+        : text_(text), ref_(reference), enc_(encoded), context_(context) {}
 
     bool run() {
         std::size_t i = 0;
@@ -222,7 +224,7 @@ private:
     // Rewrites [start, end) with the literal of reference token i; returns
     // the end of the new text.
     std::size_t replace(std::size_t start, std::size_t end, std::size_t i) {
-        return text_.replace(start, end, formatFloatLiteral(ref_[i]), true);
+        return text_.replace(start, end, formatFloatLiteral(ref_[i], context_), true);
     }
     // A value that could not be placed in the text: the rest of its literal
     // is compared token by token and left as written.
@@ -356,6 +358,7 @@ private:
     RepairedText& text_;
     std::span<const std::uint32_t> ref_;
     std::span<const std::uint32_t> enc_;
+    FileContext& context_;
     std::size_t pos_ = 0;
     bool allEqual_ = true;
 };
@@ -363,12 +366,11 @@ private:
 }  // namespace
 
 bool appendRepairedLiterals(std::string_view line, std::span<const std::uint32_t> reference,
-                            std::span<const std::uint32_t> encoded, ByteBuffer& out) {
-    // Kept from line to line on this thread: a line costs no allocation for
-    // it once it has grown to the longest.
-    thread_local std::string built;
-    RepairedText text(line, built);
-    const bool passes = LiteralWalk(text, reference, encoded).run();
+                            std::span<const std::uint32_t> encoded, FileContext& context, ByteBuffer& out) {
+    // The context's: a line costs no allocation for it once it has grown
+    // to the longest.
+    RepairedText text(line, context.repaired);
+    const bool passes = LiteralWalk(text, reference, encoded, context).run();
     appendText(out, text.finish());
     return passes;
 }

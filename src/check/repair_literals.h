@@ -11,6 +11,8 @@
 
 namespace tpfasm {
 
+struct FileContext;
+
 // Walks `reference` (the compiled tokens) beside `encoded` (what the
 // assembler made of `line`). Immediate operands and immediate constant
 // buffer values found in the reference are located in the line, in order,
@@ -22,8 +24,9 @@ namespace tpfasm {
 // tokens would lie past the end turns its marker into an ordinary token,
 // and a value whose delimiters are missing from the text is left as it
 // is and compared like an ordinary token, so a difference there fails the
-// line.
+// line. The literals are formatted through the context's memo, and their
+// misfits recorded in its records.
 bool appendRepairedLiterals(std::string_view line, std::span<const std::uint32_t> reference,
-                            std::span<const std::uint32_t> encoded, ByteBuffer& out);
+                            std::span<const std::uint32_t> encoded, FileContext& context, ByteBuffer& out);
 
 }  // namespace tpfasm

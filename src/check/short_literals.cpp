@@ -3,6 +3,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "check/file_context.h"
 #include "check/repair_literals.h"
 
 namespace tpfasm {
@@ -109,7 +110,8 @@ LiteralSpellings compareLiterals(std::string_view text, std::span<const std::uin
     // The text with every value that differs from the reference's written
     // as the reference's exact value: the two then differ only there.
     ByteBuffer repairedBytes;
-    out.otherWordsAgree = appendRepairedLiterals(text, reference, encoded, repairedBytes);
+    FileContext context;
+    out.otherWordsAgree = appendRepairedLiterals(text, reference, encoded, context, repairedBytes);
     const std::string_view repaired(reinterpret_cast<const char*>(repairedBytes.data()), repairedBytes.size());
     if (repaired == text) return out;
     const std::vector<Piece> written = pieces(text), exact = pieces(repaired);

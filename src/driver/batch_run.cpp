@@ -89,7 +89,7 @@ private:
 };
 
 void runFolder(const std::string& workingDirectory, const GameFolder& game, const BatchSteps& steps,
-               std::ostream& console, Run& run) {
+               RunCaches& caches, std::ostream& console, Run& run) {
     // A listed folder that is not there (a typing error, a game moved or
     // uninstalled) is named, not run as a folder with nothing in it.
     if (game.line != 0) {
@@ -104,7 +104,7 @@ void runFolder(const std::string& workingDirectory, const GameFolder& game, cons
     const std::string& folder = game.path;
     console << folder << ':';
     endLine(console);
-    runFolderPasses(workingDirectory, folder, steps, PassExecutor(1), FolderOptions{}, run);
+    runFolderPasses(workingDirectory, folder, steps, caches, PassExecutor(1), FolderOptions{}, run);
     run.currentFile.clear();
     switch (steps.writeEncodingTable()) {
         case platform::WriteResult::ok: break;
@@ -123,8 +123,9 @@ int runBatch(const std::optional<std::string>& workingDirectory, const BatchStep
     if (!workingDirectory) return exitNoWorkingDirectory;
     Run run(console, errors);
     try {
+        RunCaches caches;
         for (const GameFolder& game : gameFolders(*workingDirectory))
-            runFolder(*workingDirectory, game, steps, console, run);
+            runFolder(*workingDirectory, game, steps, caches, console, run);
     } catch (const std::bad_alloc&) {
         // Memory ran out on the way through a file: the run cannot go on
         // safely, but it ends as one that tells where, not as an abort.

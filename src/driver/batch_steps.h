@@ -11,12 +11,16 @@
 
 namespace tpfasm {
 
+struct FileContext;
+
+// Each step is handed the context of the file's work: the run's caches and
+// where the check's records go.
 struct BatchSteps {
     // Compiled shader to checked text; `out` holds the text afterwards (or
     // stays empty), and the status is not looked at.
-    std::function<std::int32_t(const ByteBuffer& container, ByteBuffer& out)> disassembleAndCheck;
+    std::function<std::int32_t(const ByteBuffer& container, ByteBuffer& out, FileContext& context)> disassembleAndCheck;
     // Assembly text and compiled shader to the rebuilt shader; may throw.
-    std::function<ByteBuffer(const ByteBuffer& text, ByteBuffer container)> rebuildShaderChunk;
+    std::function<ByteBuffer(const ByteBuffer& text, ByteBuffer container, FileContext& context)> rebuildShaderChunk;
     // Why our own reader would refuse a rebuilt container, empty when it
     // reads it; a refused container is not written. No function: no test.
     std::function<std::string(const ByteBuffer& container)> readBackProblem;

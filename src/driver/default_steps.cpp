@@ -1,5 +1,6 @@
 #include "check/disassemble_and_check.h"
 #include "check/encoding_table.h"
+#include "check/file_context.h"
 #include "rebuild/rebuild.h"
 #include "disassembler/read_back.h"
 #include "driver/batch_steps.h"
@@ -8,11 +9,11 @@ namespace tpfasm {
 
 BatchSteps defaultBatchSteps() {
     BatchSteps steps;
-    steps.disassembleAndCheck = [](const ByteBuffer& container, ByteBuffer& out) {
-        return disassembleAndCheck(container, out);
+    steps.disassembleAndCheck = [](const ByteBuffer& container, ByteBuffer& out, FileContext& context) {
+        return disassembleAndCheck(container, out, context);
     };
-    steps.rebuildShaderChunk = [](const ByteBuffer& text, ByteBuffer container) {
-        return rebuildShaderChunk(text, std::move(container));
+    steps.rebuildShaderChunk = [](const ByteBuffer& text, ByteBuffer container, FileContext& context) {
+        return rebuildShaderChunk(text, std::move(container), context.encodings);
     };
     steps.readBackProblem = [](const ByteBuffer& container) { return containerReadBackProblem(container); };
     steps.writeEncodingTable = [] { return writeEncodingTable(encodingTableName); };

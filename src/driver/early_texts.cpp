@@ -16,8 +16,9 @@ constexpr std::size_t batchNames = 16;
 
 }  // namespace
 
-EarlyTexts::EarlyTexts(const BatchSteps& steps, const platform::PassFolder& folder, std::string pattern)
-    : steps_(steps), folder_(folder), pattern_(std::move(pattern)) {
+EarlyTexts::EarlyTexts(const BatchSteps& steps, RunCaches& caches, const platform::PassFolder& folder,
+                       std::string pattern)
+    : steps_(steps), caches_(caches), folder_(folder), pattern_(std::move(pattern)) {
     const std::size_t dot = pattern_.size() >= 4 ? pattern_.size() - 4 : std::string::npos;
     if (dot != std::string::npos && pattern_[dot] == '.' && pattern_.find_first_of("*?", dot) == std::string::npos)
         extension_ = pattern_.substr(dot);
@@ -94,10 +95,8 @@ void EarlyTexts::take(std::string_view entry) {
     platform::ReadResult container = folder_.readListed(name, platform::containerSizeLimit);
     if (container.status != platform::ReadStatus::ok) return;
     Text done{std::move(name), {}, {}};
-    {
-        CheckCapture capture(done.records);
-        steps_.disassembleAndCheck(container.bytes, done.text);
-    }
+    const RunCaches::Loan context = caches_.lend(&done.records);
+    steps_.disassembleAndCheck(container.bytes, done.text, *context);
     std::lock_guard<std::mutex> guard(lock_);
     heldBytes_ += done.text.size();
     texts_.push_back(std::move(done));

@@ -23,6 +23,7 @@
 #include "base/types.h"
 #include "check/check_records.h"
 #include "driver/batch_steps.h"
+#include "driver/run_caches.h"
 #include "platform/pass_folder.h"
 
 namespace tpfasm {
@@ -39,7 +40,7 @@ public:
     static constexpr std::size_t byteLimit = std::size_t(64) << 20;
 
     // `pattern`: the names of the pass's shaders.
-    EarlyTexts(const BatchSteps& steps, const platform::PassFolder& folder, std::string pattern);
+    EarlyTexts(const BatchSteps& steps, RunCaches& caches, const platform::PassFolder& folder, std::string pattern);
 
     // From the thread that reads the folder: an entry's name as read.
     void offer(std::string_view name);
@@ -68,6 +69,7 @@ private:
     void take(std::string_view entry);
 
     const BatchSteps& steps_;
+    RunCaches& caches_;
     const platform::PassFolder& folder_;
     std::string pattern_;
     std::string extension_;  // the pattern's own, as ".bin"; empty when it has none

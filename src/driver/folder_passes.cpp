@@ -28,6 +28,7 @@ std::string markFolder(const std::string& workingDirectory, const std::string& f
 struct Pass {
     std::string game;  // the game folder, from the working directory
     const BatchSteps& steps;
+    RunCaches& caches;
     const PassExecutor& executor;
     const FolderOptions& options;
     PassListener& listener;
@@ -89,12 +90,8 @@ void disassembleFile(const Pass& pass, PassFiles& files, const std::string& name
             outcome.problem = "cannot be read: " + container->reason;
             outcome.problemKind = FileProblem::unreadable;
         }
-        if (pass.options.captureChecks) {
-            CheckCapture capture(outcome.records);
-            pass.steps.disassembleAndCheck(container->bytes, text);
-        } else {
-            pass.steps.disassembleAndCheck(container->bytes, text);
-        }
+        const RunCaches::Loan context = pass.caches.lend(pass.options.captureChecks ? &outcome.records : nullptr);
+        pass.steps.disassembleAndCheck(container->bytes, text, *context);
     }
     files.write(withExtension(name, "txt"), outcome, text);
 }
@@ -113,10 +110,11 @@ void writeEarlyText(PassFiles& files, EarlyTexts::Text& early, FileOutcome& outc
 // error that ends the run then says why it could not be read and what to do.
 ByteBuffer rebuildFrom(const Pass& pass, const std::string& textName, const ByteBuffer& text,
                        platform::ReadResult container) {
+    const RunCaches::Loan context = pass.caches.lend(nullptr);
     if (container.status != platform::ReadStatus::cannotOpen)
-        return pass.steps.rebuildShaderChunk(text, std::move(container.bytes));
+        return pass.steps.rebuildShaderChunk(text, std::move(container.bytes), *context);
     try {
-        return pass.steps.rebuildShaderChunk(text, ByteBuffer{});
+        return pass.steps.rebuildShaderChunk(text, ByteBuffer{}, *context);
     } catch (const std::exception& error) {
         throw std::invalid_argument("cannot be read: " + container.reason + "; " + textName +
                                     " is assembled into a copy of it: put the compiled shader back or remove the text (" +
@@ -182,7 +180,7 @@ void runPass(const Pass& pass, PassKind kind, const std::string& folder, const c
         files = kept->entries.matchingNow(pattern);
     } else if (disassembles && pass.options.captureChecks && pass.executor.threads() > 1) {
         kept.emplace(folder, platform::PassFolder::ListLater{});
-        earlyTexts.emplace(pass.steps, kept->entries, pattern);
+        earlyTexts.emplace(pass.steps, pass.caches, kept->entries, pattern);
         pass.executor.alongside(
             [&] {
                 kept->entries.list([&](std::string_view entry) { earlyTexts->offer(entry); });
@@ -227,6 +225,8 @@ void runPass(const Pass& pass, PassKind kind, const std::string& folder, const c
             outcome = FileOutcome{};
         });
     pass.listener.passEnded(kind);
+    // No file is worked on now.
+    pass.caches.clearFull();
 }
 
 void disassemblyPass(const Pass& pass, PassKind kind, const std::string& folder, const char* pattern,
@@ -257,9 +257,11 @@ void assemblyPass(const Pass& pass, const std::string& folder, std::optional<Pas
 }  // namespace
 
 void runFolderPasses(const std::string& workingDirectory, const std::string& folder, const BatchSteps& steps,
-                     const PassExecutor& executor, const FolderOptions& options, PassListener& listener) {
+                     RunCaches& caches, const PassExecutor& executor, const FolderOptions& options,
+                     PassListener& listener) {
     std::vector<FileOutcome> outcomes;
-    const Pass pass{platform::pathInFolder(workingDirectory, folder), steps, executor, options, listener, outcomes};
+    const Pass pass{platform::pathInFolder(workingDirectory, folder), steps, caches, executor, options, listener,
+                    outcomes};
     const std::string cache = cacheFolder(workingDirectory, folder);
     const std::string mark = markFolder(workingDirectory, folder);
     // Each pass reads its folder when it starts, after the one before has

@@ -14,6 +14,7 @@
 #include "rebuild/program_diff.h"
 #include "driver/batch_steps.h"
 #include "driver/pass_executor.h"
+#include "driver/run_caches.h"
 #include "platform/files.h"
 
 namespace tpfasm {
@@ -97,8 +98,10 @@ struct WorkedFolder {
 std::vector<WorkedFolder> foldersWorkedOn(const std::string& workingDirectory, const std::string& folder);
 
 // The passes over `folder` (a game-list line; relative to
-// `workingDirectory`). The encoding table is left to the caller.
+// `workingDirectory`), every file's work through the run's `caches`. The
+// encoding table is left to the caller.
 void runFolderPasses(const std::string& workingDirectory, const std::string& folder, const BatchSteps& steps,
-                     const PassExecutor& executor, const FolderOptions& options, PassListener& listener);
+                     RunCaches& caches, const PassExecutor& executor, const FolderOptions& options,
+                     PassListener& listener);
 
 }  // namespace tpfasm

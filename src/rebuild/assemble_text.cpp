@@ -71,8 +71,9 @@ AssembledText assembleText(const ByteBuffer& text, const LineEncoder& encode) {
     return walkText(text, [&](std::string_view source, LineNumbers) { return encode(std::string(source)); });
 }
 
-AssembledText assembleText(const ByteBuffer& text) {
-    return walkText(text, [](std::string_view source, LineNumbers) { return encodeLineCached(source); });
+AssembledText assembleText(const ByteBuffer& text, EncodingCache* cache) {
+    TokenList spare;
+    return walkText(text, [&](std::string_view source, LineNumbers) { return encodeLineCached(source, cache, spare); });
 }
 
 AssembledText assembleTextNumbered(const ByteBuffer& text, const NumberedLineEncoder& encode) {

@@ -46,8 +46,11 @@ std::string cleanAssemblyLine(std::string line);
 
 AssembledText assembleText(const ByteBuffer& text, const LineEncoder& encode);
 
-// The same walk with the assembler's own line encoder.
-AssembledText assembleText(const ByteBuffer& text);
+class EncodingCache;
+
+// The same walk with the assembler's own line encoder, through `cache`
+// (none: every line encoded afresh).
+AssembledText assembleText(const ByteBuffer& text, EncodingCache* cache = nullptr);
 
 // The walk with an encoder that is also told the file's line of each of
 // the text's lines (a block's lines, joined by line feeds, need not follow

@@ -81,9 +81,9 @@ RebuildResult rebuildShaderChunkReporting(const ByteBuffer& text, ByteBuffer con
     return finishRebuild(std::move(container), shader, assembleText(text, encode));
 }
 
-RebuildResult rebuildShaderChunkReporting(const ByteBuffer& text, ByteBuffer container) {
+RebuildResult rebuildShaderChunkReporting(const ByteBuffer& text, ByteBuffer container, EncodingCache* cache) {
     const ChunkSpan shader = readableShaderChunk(container);
-    return finishRebuild(std::move(container), shader, assembleText(text));
+    return finishRebuild(std::move(container), shader, assembleText(text, cache));
 }
 
 RebuildResult rebuildWithAssembled(ByteBuffer container, AssembledText assembled) {
@@ -91,8 +91,8 @@ RebuildResult rebuildWithAssembled(ByteBuffer container, AssembledText assembled
     return finishRebuild(std::move(container), shader, std::move(assembled));
 }
 
-ByteBuffer rebuildShaderChunk(const ByteBuffer& text, ByteBuffer container) {
-    return rebuildShaderChunkReporting(text, std::move(container)).container;
+ByteBuffer rebuildShaderChunk(const ByteBuffer& text, ByteBuffer container, EncodingCache* cache) {
+    return rebuildShaderChunkReporting(text, std::move(container), cache).container;
 }
 
 }  // namespace tpfasm

@@ -13,8 +13,9 @@ namespace tpfasm {
 // Assembles `text` line by line and puts the program in place of the
 // shader chunk's data of `container`, fixing sizes, offsets and the
 // checksum. Throws std::invalid_argument("assembler: Bad shader binary")
-// when the container's layout cannot be read.
-ByteBuffer rebuildShaderChunk(const ByteBuffer& text, ByteBuffer container);
+// when the container's layout cannot be read. The lines are encoded
+// through `cache` (none: each afresh).
+ByteBuffer rebuildShaderChunk(const ByteBuffer& text, ByteBuffer container, EncodingCache* cache = nullptr);
 
 struct RebuildResult {
     ByteBuffer container;
@@ -33,7 +34,8 @@ struct RebuildResult {
 // when the result would not fit the format's 32-bit sizes.
 RebuildResult rebuildShaderChunkReporting(const ByteBuffer& text, ByteBuffer container,
                                           const LineEncoder& encode);
-RebuildResult rebuildShaderChunkReporting(const ByteBuffer& text, ByteBuffer container);
+RebuildResult rebuildShaderChunkReporting(const ByteBuffer& text, ByteBuffer container,
+                                          EncodingCache* cache = nullptr);
 
 // The rebuild with a text walked already: `assembled` goes in place of the
 // shader chunk's program, its length word set. Throws as the rebuild does.

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "assembler/encoding_cache.h"
+#include "assembler/encode_line.h"
 #include "disassembler/print_program.h"
 #include "format/operand_types.h"
 #include "format/token_fields.h"
@@ -97,8 +97,7 @@ private:
         std::vector<TokenList> encoded(gap.unitTo - gap.unitFrom);
         std::vector<Symbol> a(encoded.size()), b(gap.instructionTo - gap.instructionFrom);
         for (std::size_t k = 0; k < a.size(); ++k) {
-            const CachedWords words = encodeLineCached(texts_[compared_[gap.unitFrom + k]]);
-            encoded[k].assign(words.begin(), words.end());
+            encoded[k] = encodeLineView(texts_[compared_[gap.unitFrom + k]]);
             a[k] = encoded[k].empty() ? shapes.fresh() : shapes(literalValuesMasked(encoded[k]));
         }
         for (std::size_t r = 0; r < b.size(); ++r) b[r] = shapes(literalValuesMasked(out_.words(gap.instructionFrom + r)));
@@ -197,7 +196,7 @@ ReferenceAlignment alignWithReference(const ByteBuffer& text, TokenList program,
     // A text of another shader model than the reference's reads its lines
     // another way: nothing of the reference is kept.
     const bool sameModel = walked.headerSeen && !out.program.empty() && [&] {
-        const CachedWords version = encodeLineCached(texts[0]);
+        const TokenList version = encodeLineView(texts[0]);
         return version.size() == 1 && version[0] == out.program[0];
     }();
     if (sameModel) Aligner(out, texts, compared, alike).run();

@@ -308,6 +308,7 @@ int runRoundtrip(const CommandArguments& args, const Streams& streams, const Bat
     options.listOnce = true;
     std::string report;
     bool allIdentical = true;
+    RunCaches caches;
     for (const std::string& folder : args.paths) {
         // A folder that is not there, or is no folder, is no game folder
         // with nothing in it: it is named and the run goes on without it.
@@ -319,7 +320,7 @@ int runRoundtrip(const CommandArguments& args, const Streams& streams, const Bat
             continue;
         }
         Tally tally(folder, reportPath ? &report : nullptr, err);
-        runFolderPasses(*workingDirectory, folder, steps, executor, options, tally);
+        runFolderPasses(*workingDirectory, folder, steps, caches, executor, options, tally);
         FolderFigures& f = tally.figures;
         switch (steps.writeEncodingTable()) {
             case platform::WriteResult::ok: break;

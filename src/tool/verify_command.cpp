@@ -7,7 +7,6 @@
 #include <sstream>
 #include <vector>
 
-#include "check/check_records.h"
 #include "driver/pass_executor.h"
 #include "tool/jobs_option.h"
 #include "tool/tool_files.h"
@@ -113,11 +112,10 @@ int runVerifyArguments(const CommandArguments& args, const Streams& streams) {
         if (!bytes) return 1;
         reference = Reference{inputName(*against), std::move(*bytes)};
     }
-    // The containers are verified side by side; each one's lines, and what
-    // its check recorded, come out in the order of the arguments.
+    // The containers are verified side by side; each one's lines come out
+    // in the order of the arguments.
     struct Verified {
         std::ostringstream lines;
-        CheckRecords records;
         Verdict verdict;
     };
     std::vector<Verified> verified(paths.size());
@@ -129,12 +127,10 @@ int runVerifyArguments(const CommandArguments& args, const Streams& streams) {
             Verified& v = verified[i];
             std::ostringstream unused;
             const Streams own{streams.in, v.lines, unused};
-            CheckCapture capture(v.records);
             v.verdict = verifyOne(paths[i], own, reference ? &*reference : nullptr);
         },
         [&](std::size_t i) {
             Verified& v = verified[i];
-            commitCheckRecords(v.records);
             out << v.lines.str();
             if (v.verdict.sameAsReference) ++sameAsReference;
             switch (v.verdict.outcome) {

@@ -59,13 +59,15 @@ TEST(EncodingCache, LeadingBlanksAreCutUpToTheFirstOtherByte) {
 TEST(EncodingCache, TextsThatDifferInAnyByteAreKeptApart) {
     using tpfasm::testing::wordsOf;
     EncodingCache cache;
-    const TokenList one = wordsOf(cache.encode("mov r0.x, l(1.000000)"));
+    TokenList spare;
+    const auto encode = [&](std::string_view line) { return cache.encode(line, spare); };
+    const TokenList one = wordsOf(encode("mov r0.x, l(1.000000)"));
     ASSERT_FALSE(one.empty());
-    EXPECT_NE(wordsOf(cache.encode("mov r0.x, l(1.000001)")), one);
-    EXPECT_NE(wordsOf(cache.encode("mov r0.y, l(1.000000)")), one);
-    EXPECT_EQ(wordsOf(cache.encode("mov r0.x, l(1.000000) ")), encodeLineView("mov r0.x, l(1.000000) "));
-    EXPECT_EQ(wordsOf(cache.encode("mov r0.x, l(1.000000)")), one);
-    EXPECT_EQ(wordsOf(cache.encode(std::string_view("mov r0.x, l(1.000000)\0", 22))),
+    EXPECT_NE(wordsOf(encode("mov r0.x, l(1.000001)")), one);
+    EXPECT_NE(wordsOf(encode("mov r0.y, l(1.000000)")), one);
+    EXPECT_EQ(wordsOf(encode("mov r0.x, l(1.000000) ")), encodeLineView("mov r0.x, l(1.000000) "));
+    EXPECT_EQ(wordsOf(encode("mov r0.x, l(1.000000)")), one);
+    EXPECT_EQ(wordsOf(encode(std::string_view("mov r0.x, l(1.000000)\0", 22))),
               encodeLineView(std::string_view("mov r0.x, l(1.000000)\0", 22)));
     EXPECT_EQ(cache.size(), 5u);
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "base/split_lines.h"
+#include "check/file_context.h"
 #include "check/line_walk.h"
 #include "check/small_random.h"
 #include "rebuild/assemble_text.h"
@@ -217,7 +218,7 @@ TEST(LineWalk, ShaderMessageBlockIsTakenWhole) {
 }
 
 // Checks for the walk over a whole text, which takes a plain function.
-void markText(std::string_view text, std::span<const std::uint32_t>, ByteBuffer& out) {
+void markText(FileContext&, std::string_view text, std::span<const std::uint32_t>, ByteBuffer& out) {
     appendText(out, "<");
     appendText(out, text);
     appendText(out, ">");
@@ -225,29 +226,31 @@ void markText(std::string_view text, std::span<const std::uint32_t>, ByteBuffer&
 
 // A block comes back with more lines than it was gathered from, a line
 // with trailing blanks.
-void growBlocks(std::string_view text, std::span<const std::uint32_t> reference, ByteBuffer& out) {
-    if (text.find('\n') == std::string_view::npos) return markText(text, reference, out);
+void growBlocks(FileContext& context, std::string_view text, std::span<const std::uint32_t> reference, ByteBuffer& out) {
+    if (text.find('\n') == std::string_view::npos) return markText(context, text, reference, out);
     appendText(out, "A\nB  \nC\r\nD\nE");
 }
 
 // A block comes back as one line.
-void shrinkBlocks(std::string_view text, std::span<const std::uint32_t> reference, ByteBuffer& out) {
-    if (text.find('\n') == std::string_view::npos) return markText(text, reference, out);
+void shrinkBlocks(FileContext& context, std::string_view text, std::span<const std::uint32_t> reference, ByteBuffer& out) {
+    if (text.find('\n') == std::string_view::npos) return markText(context, text, reference, out);
     appendText(out, "X");
 }
 
 std::string checkedText(std::string_view text, const TokenList& program, AppendCheckedText* check) {
     ByteBuffer out;
-    checkText(text, program, check, out);
+    FileContext context;
+    checkText(text, program, check, context, out);
     return std::string(out.begin(), out.end());
 }
 
 // The same check through the walk over lines held one per string.
 std::string checkedLines(std::string_view text, const TokenList& program, AppendCheckedText* check) {
     LineList lines = splitLines(text);
+    FileContext context;
     checkLines(lines, program, [&](std::string line, TokenList reference) {
         ByteBuffer out;
-        check(line, reference, out);
+        check(context, line, reference, out);
         return std::string(out.begin(), out.end());
     });
     std::string joined;

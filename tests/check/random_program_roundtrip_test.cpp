@@ -8,6 +8,7 @@
 #include <string>
 
 #include "check/check_records.h"
+#include "check/file_context.h"
 #include "check/disassemble_and_check.h"
 #include "check/small_random.h"
 #include "container/make_container.h"
@@ -85,10 +86,9 @@ std::optional<std::string> firstBatchPathMismatch(const testing::RandomProgram& 
     const ByteBuffer container = testing::makeContainer({{model5 ? "SHEX" : "SHDR", testing::wordsAsBytes(p.words)}});
     CheckRecords records;
     ByteBuffer text;
-    {
-        const CheckCapture capture(records);
-        if (disassembleAndCheck(container, text) != 0) return "the check refused the container";
-    }
+    FileContext context;
+    context.records = &records;
+    if (disassembleAndCheck(container, text, context) != 0) return "the check refused the container";
     for (const auto& [key, words] : records.logEntries) {
         return "the check logs \"" + key + "\":" + hexWords(words, 0, words.size());
     }

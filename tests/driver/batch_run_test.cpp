@@ -1,5 +1,6 @@
 // The batch run on temporary game folders, with fake steps: what it prints,
 // byte for byte, and what it writes where.
+#include "check/file_context.h"
 #include "driver/batch_run.h"
 
 #include <gtest/gtest.h>
@@ -52,11 +53,11 @@ protected:
     void SetUp() override {
         TempFolderTest::SetUp();
         // Fakes that show in the files what went in.
-        steps_.disassembleAndCheck = [](const ByteBuffer& container, ByteBuffer& out) {
+        steps_.disassembleAndCheck = [](const ByteBuffer& container, ByteBuffer& out, FileContext&) {
             out = bytes("text of " + text(container));
             return std::int32_t(0);
         };
-        steps_.rebuildShaderChunk = [this](const ByteBuffer& source, ByteBuffer container) {
+        steps_.rebuildShaderChunk = [this](const ByteBuffer& source, ByteBuffer container, FileContext&) {
             rebuilt_.push_back(text(source));
             return bytes("[" + text(source) + "|" + text(container) + "]");
         };
@@ -126,7 +127,7 @@ TEST_F(BatchRun, EachDotReachesTheConsoleBeforeTheNextFile) {
     FlushedText flushed;
     std::ostream console(&flushed);
     std::vector<std::string> seen;  // the console as each shader's work starts
-    steps_.disassembleAndCheck = [&](const ByteBuffer&, ByteBuffer& out) {
+    steps_.disassembleAndCheck = [&](const ByteBuffer&, ByteBuffer& out, FileContext&) {
         seen.push_back(flushed.shown);
         out = bytes("text");
         return std::int32_t(0);
@@ -184,7 +185,7 @@ TEST_P(BatchFault, IsNamedWithWhatToFix) {
         else put(f, "some bytes");
     }
     // As the real rebuild does, no container is a bad shader binary.
-    steps_.rebuildShaderChunk = [](const ByteBuffer& source, ByteBuffer container) {
+    steps_.rebuildShaderChunk = [](const ByteBuffer& source, ByteBuffer container, FileContext&) {
         if (container.empty()) throw std::invalid_argument("assembler: Bad shader binary");
         return source;
     };
@@ -256,7 +257,7 @@ TEST_F(BatchRun, TheThreePassesWriteTextsAndRebuiltShadersBesideTheirSources) {
 }
 
 TEST_F(BatchRun, AFailedDisassemblyWritesAnEmptyText) {
-    steps_.disassembleAndCheck = [](const ByteBuffer&, ByteBuffer&) { return std::int32_t(-1); };
+    steps_.disassembleAndCheck = [](const ByteBuffer&, ByteBuffer&, FileContext&) { return std::int32_t(-1); };
     put("ShaderCache/" + cacheName(1), "one");
     ASSERT_EQ(run(), exitCompleted);
     EXPECT_TRUE(has("ShaderCache/" + cacheName(1, "txt")));
@@ -303,7 +304,7 @@ TEST_F(BatchRun, ABadShaderBinaryEndsTheRunNamingTheFile) {
     put("a/ShaderCache/" + cacheName(1), "good");
     put("a/ShaderCache/" + cacheName(2), "bad");
     put("b/ShaderCache/" + cacheName(3), "never");
-    steps_.rebuildShaderChunk = [](const ByteBuffer& source, ByteBuffer container) {
+    steps_.rebuildShaderChunk = [](const ByteBuffer& source, ByteBuffer container, FileContext&) {
         if (text(container) == "bad") throw std::invalid_argument("assembler: Bad shader binary");
         return source;
     };
@@ -355,7 +356,7 @@ TEST_F(BatchRun, AnOutputNamedLikeALinkIsNotWrittenThrough) {
 TEST_F(BatchRun, AFileNotWrittenWholeIsToldAndGivesItsOwnStatus) {
     // A file-size limit makes the write stop part-way, as a full disk does.
     put("ShaderCache/" + cacheName(1), "one");
-    steps_.disassembleAndCheck = [](const ByteBuffer&, ByteBuffer& out) {
+    steps_.disassembleAndCheck = [](const ByteBuffer&, ByteBuffer& out, FileContext&) {
         out.assign(4096, 'x');
         return std::int32_t(0);
     };

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "child_process.h"
+#include "check/file_context.h"
 #include "driver/batch_steps.h"
 #include "process_limits.h"
 #include "support/demo_shaders.h"
@@ -233,13 +234,13 @@ TEST_F(HostileRoundtrip, NoShaderVanishes) {
         SCOPED_TRACE(c.what);
         BatchSteps steps = defaultBatchSteps();
         const BatchSteps real = defaultBatchSteps();
-        steps.disassembleAndCheck = [&](const ByteBuffer& container, ByteBuffer& out) {
+        steps.disassembleAndCheck = [&](const ByteBuffer& container, ByteBuffer& out, FileContext& context) {
             if (!c.inRebuild && container == *c.failing) c.raise();
-            return real.disassembleAndCheck(container, out);
+            return real.disassembleAndCheck(container, out, context);
         };
-        steps.rebuildShaderChunk = [&](const ByteBuffer& text, ByteBuffer container) {
+        steps.rebuildShaderChunk = [&](const ByteBuffer& text, ByteBuffer container, FileContext& context) {
             if (c.inRebuild && container == *c.failing) c.raise();
-            return real.rebuildShaderChunk(text, std::move(container));
+            return real.rebuildShaderChunk(text, std::move(container), context);
         };
         for (const char* jobs : {"1", "4"}) {
             fs::remove(root / "work" / "report.jsonl");

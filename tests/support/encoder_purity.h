@@ -61,14 +61,16 @@ inline void expectEncoderIsPure(const std::vector<std::string>& lines, const std
             if (encodeLineView(lines[i]) != fresh[i]) ++differingThere;
     }).join();
 
-    // Through caches, one that keeps everything and one that keeps almost
-    // nothing, each text asked for twice.
+    // Through caches, one that keeps everything and one that soon keeps no
+    // more, each text asked for twice.
     EncodingCache keeping;
-    EncodingCache forgetting(256);
+    EncodingCache forgetting(2048);
+    TokenList spare;
     for (int round = 0; round < 2; ++round) {
         for (std::size_t i = 0; i < lines.size(); ++i) {
-            if (wordsOf(keeping.encode(lines[i])) != fresh[i] && ++differing < 5) ADD_FAILURE() << where << ": cached " << lines[i];
-            if (wordsOf(forgetting.encode(lines[i])) != fresh[i] && ++differing < 5)
+            if (wordsOf(keeping.encode(lines[i], spare)) != fresh[i] && ++differing < 5)
+                ADD_FAILURE() << where << ": cached " << lines[i];
+            if (wordsOf(forgetting.encode(lines[i], spare)) != fresh[i] && ++differing < 5)
                 ADD_FAILURE() << where << ": cached in a small cache " << lines[i];
         }
     }
@@ -76,15 +78,14 @@ inline void expectEncoderIsPure(const std::vector<std::string>& lines, const std
     // once, one that keeps everything and one that soon stops keeping.
     std::atomic<std::size_t> differingShared{0};
     for (std::size_t limit : {EncodingCache::defaultByteLimit, std::size_t(4096)}) {
-        SharedEncodingCache shared(limit);
+        EncodingCache shared(limit);
         std::vector<std::thread> threads;
         for (int t = 0; t < 4; ++t) {
             threads.emplace_back([&, t] {
-                EncodingCache own(t < 2 ? EncodingCache::defaultByteLimit : 256);
+                TokenList own;
                 for (std::size_t k = 0; k < lines.size(); ++k) {
                     const std::size_t i = t % 2 ? lines.size() - 1 - k : k;
-                    if (wordsOf(shared.encode(lines[i])) != fresh[i]) ++differingShared;
-                    if (wordsOf(own.encode(lines[i], shared)) != fresh[i]) ++differingShared;
+                    if (wordsOf(shared.encode(lines[i], own)) != fresh[i]) ++differingShared;
                 }
             });
         }
@@ -106,13 +107,15 @@ inline void expectEncoderIsPure(const std::vector<std::string>& lines, const std
 inline std::size_t expectLeadingBlanksChangeNothing(const std::vector<std::string>& lines, const std::string& where) {
     std::size_t differing = 0;
     std::size_t forms = 0;
+    EncodingCache cache;
+    TokenList spare;
     const auto expectSame = [&](const std::string& form, const TokenList& words, const std::string& bare) {
         ++forms;
         const TokenList direct = encodeLineView(form);
         const bool fixedLine = form.size() != bare.size() && lookupFixedLine(bare).has_value();
         if (!fixedLine && direct != words && ++differing <= 5)
             ADD_FAILURE() << where << ": \"" << form << "\" encodes unlike \"" << bare << "\"";
-        if (wordsOf(encodeLineCached(form)) != direct && ++differing <= 5)
+        if (wordsOf(encodeLineCached(form, &cache, spare)) != direct && ++differing <= 5)
             ADD_FAILURE() << where << ": \"" << form << "\" through the run's cache";
     };
     // A text met again adds nothing: each is tried once.
