@@ -94,29 +94,29 @@ Cleaned cleanFrom(std::string_view raw, ByteScan scan, std::string& scratch);
 
 // The lines of a text, divided as splitLines divides them (a line feed ends
 // a line, a zero byte at a line's start ends the text, a line loses one
-// carriage return and its trailing blanks), each cleaned in the same pass
-// over its bytes.
+// carriage return and its trailing blanks), each cleaned where the pass
+// that finds its end has seen a byte the cleaning or the walk looks at.
 class TextLines {
 public:
     explicit TextLines(std::string_view text) : data_(text.data()), length_(text.size()) {}
 
     [[gnu::always_inline]] bool next(Line& line) {
         if (start_ >= length_ || data_[start_] == '\0') return false;
-        using Stops = ByteSet<'\n', '\t', '/', '\0'>;
-        const ByteScan scan = scanBytes<Stops, detail::CleaningMarks>(data_, length_, start_);
-        std::size_t end = scan.stop;
-        const bool stoppedInLine = end < length_ && data_[end] != '\n';
-        if (stoppedInLine) end = scanBytes<ByteSet<'\n'>, detail::CleaningMarks>(data_, length_, end).stop;
+        // One pass to the line's end notes whether the line holds a byte
+        // the cleaning or the walk looks at; only such a line is cleaned.
+        // (A zero byte inside a line changes nothing in a line without a
+        // tab, a slash, a brace or a '#'.)
+        using Looked = ByteSet<'\t', '/', '{', '}', '#'>;
+        const ByteScan scan = scanBytes<ByteSet<'\n'>, Looked>(data_, length_, start_);
         // Built in locals and stored once: a store of the view read back
         // whole at once would wait for the store.
-        const std::string_view written = trimmedLine(data_, start_, end);
-        detail::Cleaned cleaned{written, scan.marked};
-        if (stoppedInLine) cleaned = detail::cleanAt(written, {scan.stop - start_, scan.marked}, scratch_);
+        const std::string_view written = trimmedLine(data_, start_, scan.stop);
+        const detail::Cleaned cleaned = scan.marked ? cleanLine(written, scratch_) : detail::Cleaned{written, false};
         line.written = written;
         line.cleaned = cleaned.text;
         line.mayHoldMark = cleaned.mayHoldMark;
         line.number = ++number_;
-        start_ = end + 1;
+        start_ = scan.stop + 1;
         return true;
     }
 
