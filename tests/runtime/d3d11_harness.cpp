@@ -113,6 +113,7 @@ struct Harness::State {
     };
     std::map<std::pair<std::uint32_t, std::uint32_t>, RenderTarget> targets;  // (slot, component type)
     std::map<ByteBuffer, ComPtr<ID3D11VertexShader>> vertexShaders;
+    bool keepShaders = true;
     std::vector<ComPtr<IUnknown>> keptShaders;
     std::map<std::uint32_t, std::uint32_t> cleared;
 
@@ -326,7 +327,7 @@ void Harness::State::bindCommon(const ByteBuffer& container, const ShaderInterfa
     }
 }
 
-Harness::Harness() : state_(std::make_unique<State>()) {}
+Harness::Harness(bool keepShaders) : state_(std::make_unique<State>()) { state_->keepShaders = keepShaders; }
 Harness::~Harness() = default;
 
 bool Harness::open(std::string& error) {
@@ -403,7 +404,7 @@ std::optional<Results> Harness::draw(const ByteBuffer& vertex, const ByteBuffer&
         error = "the runtime refused the pixel shader";
         return std::nullopt;
     }
-    s.keptShaders.push_back(ps);
+    if (s.keepShaders) s.keptShaders.push_back(ps);
     std::vector<ID3D11ShaderResourceView*> views;
     for (const ViewSlot& v : bindings.resources) {
         views.push_back(s.view(v, error).Get());
@@ -454,7 +455,7 @@ std::optional<Results> Harness::dispatch(const ByteBuffer& compute, const Shader
         error = "the runtime refused the compute shader";
         return std::nullopt;
     }
-    s.keptShaders.push_back(cs);
+    if (s.keepShaders) s.keptShaders.push_back(cs);
     std::vector<ID3D11ShaderResourceView*> views;
     for (const ViewSlot& v : bindings.resources) {
         views.push_back(s.view(v, error).Get());

@@ -2,9 +2,11 @@
 // read back through staging copies, a full-screen triangle drawn from the
 // vertex id, compute dispatched into unordered-access views. Every
 // resource, sampler and constant buffer a shader declares is bound with
-// the patterns of constant_data.h. Shaders stay alive until the harness
-// ends: a driver may take a new shader at a freed one's address for the
-// old one.
+// the patterns of constant_data.h. With `keepShaders`, shaders stay alive
+// until the harness ends: wine's Vulkan renderer takes a new shader at a
+// freed one's address for the old one (its pipelines are keyed by the
+// address). Its OpenGL renderer does not, and a few thousand live shaders
+// take it past 20 GB, so there each is released after its draw.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +34,7 @@ struct Target {
 
 class Harness {
 public:
-    Harness();
+    explicit Harness(bool keepShaders);
     ~Harness();
     Harness(const Harness&) = delete;
     Harness& operator=(const Harness&) = delete;

@@ -350,7 +350,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     SetUnhandledExceptionFilter(endOnFault);
-    Harness harness;
+    Harness harness(renderer == "vulkan");
     std::string error;
     if (!harness.open(error)) {
         std::fprintf(stderr, "runtime: %s\n", error.c_str());
