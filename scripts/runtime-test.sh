@@ -13,10 +13,9 @@
 #
 # Usage: scripts/runtime-test.sh [--sample N]   (installs what is missing, as install-deps.sh --windows)
 #   --sample N (or TPFASM_RUNTIME_SAMPLE=N): one corpus shader in N through
-#   the OpenGL renderer (default 10), one in 5N through
-#   the Vulkan renderer. mesa compiles every shader anew: llvmpipe keeps a
-#   disk cache, lavapipe none, so that a render costs the Vulkan renderer
-#   some 0.6 s. On two cores the default takes about N minutes.
+#   the OpenGL renderer (default 10), one in 5N through the Vulkan
+#   renderer. The time is mesa compiling shaders: on two cores the default
+#   takes 4 minutes with its shader cache cold, 20 s warm.
 # The corpus: $TPFASM_CORPUS, else ../shared/corpus beside the source folder.
 # The last line: runtime: R renders, R as expected; E edits, E as expected
 set -euo pipefail
