@@ -13,8 +13,11 @@
 #include "check/short_literals.h"
 #include "check/validate_program.h"
 #include "disassembler/reflection_signature.h"
+#include "format/fields.h"
 #include "format/token_fields.h"
+#include "assembler/header_tables.h"
 #include "rebuild/assemble_text.h"
+#include "rebuild/follow_header.h"
 #include "rebuild/program_diff.h"
 #include "rebuild/rebuild.h"
 #include "rebuild/reference_alignment.h"
@@ -320,6 +323,33 @@ bool sortedByLine(const Diagnostic& a, const Diagnostic& b) {
     return a.line != b.line ? a.line < b.line : a.column < b.column;
 }
 
+// The tags of the chunks rebuilt, in the container's order.
+std::vector<std::string> rebuiltTags(const ByteBuffer& container, const std::vector<ChunkData>& tables,
+                                     const std::vector<ChunkData>& statistics) {
+    std::vector<std::string> tags;
+    const auto count = readChunkCount(container);
+    for (std::uint32_t k = 0; count && k < *count; ++k) {
+        const auto span = readChunk(container, k);
+        if (!span) continue;
+        for (const std::vector<ChunkData>* chunks : {&tables, &statistics}) {
+            for (const ChunkData& chunk : *chunks) {
+                if (chunk.tag == span->tag) tags.push_back(format::tagText(chunk.tag));
+            }
+        }
+    }
+    return tags;
+}
+
+Diagnostic headerDiagnostic(const HeaderNote& note, Severity severity = Severity::error) {
+    Diagnostic d;
+    d.severity = severity;
+    d.line = note.line;
+    d.column = note.column;
+    d.length = note.length;
+    d.message = note.message;
+    return d;
+}
+
 Diagnostic atLine(std::size_t line, std::string message, Severity severity = Severity::error) {
     Diagnostic d;
     d.line = line;
@@ -473,12 +503,46 @@ std::vector<std::string> unreadableSignatures(const ByteBuffer& container) {
     return unreadableSignatures(container.data(), container.size());
 }
 
+namespace {
+
+// The container with the chunks of the header's tables that the edit
+// changed, as the program is checked against it, and what the header
+// says of itself.
+struct TablesFollowed {
+    ListingHeader header;
+    FollowedChunks tables;
+    ByteBuffer container;  // empty when no table changed
+
+    TablesFollowed(const ByteBuffer& text, const ByteBuffer& reference)
+        : header(readListingHeader(std::string_view(reinterpret_cast<const char*>(text.data()), text.size()))),
+          tables(followHeaderTables(reference, header)) {
+        if (tables.chunks.empty()) return;
+        container = reference;
+        replaceChunks(container, tables.chunks);
+    }
+    const ByteBuffer& checkedAgainst(const ByteBuffer& reference) const {
+        return tables.chunks.empty() ? reference : container;
+    }
+    void addNotes(std::vector<Diagnostic>& out) const {
+        for (const HeaderNote& note : header.notes) out.push_back(headerDiagnostic(note));
+        for (const HeaderNote& note : tables.problems) out.push_back(headerDiagnostic(note));
+        for (const HeaderNote& note : tables.kept) out.push_back(headerDiagnostic(note, Severity::warning));
+        std::stable_sort(out.begin(), out.end(), sortedByLine);
+    }
+};
+
+}  // namespace
+
 std::vector<Diagnostic> checkText(const ByteBuffer& text, const ByteBuffer* container, WordsFrom from) {
     std::vector<Diagnostic> out;
-    if (container) {
-        for (const std::string& why : unreadableSignatures(*container)) out.push_back(atLine(0, "the container's " + why));
+    if (container == nullptr) {
+        checkWalk(text, container, from, out);
+        return out;
     }
-    checkWalk(text, container, from, out);
+    for (const std::string& why : unreadableSignatures(*container)) out.push_back(atLine(0, "the container's " + why));
+    const TablesFollowed followed(text, *container);
+    checkWalk(text, &followed.checkedAgainst(*container), from, out);
+    followed.addNotes(out);
     return out;
 }
 
@@ -499,15 +563,26 @@ CheckedAssembly assembleChecked(const ByteBuffer& text, const ByteBuffer& contai
         result.containerProblem = "its " + unreadable.front();
         return result;
     }
-    WalkResult walked = checkWalk(text, &container, from, result.diagnostics);
+    // The header's tables that the edit changed rebuild their chunks
+    // first: the program is checked against what the container will say.
+    const TablesFollowed followed(text, container);
+    const ByteBuffer& reference = followed.checkedAgainst(container);
+    WalkResult walked = checkWalk(text, &reference, from, result.diagnostics);
+    followed.addNotes(result.diagnostics);
     result.keptInstructions = walked.kept;
     result.assembledInstructions = walked.assembledLines;
     result.linesNotAssembled = walked.notAssembled;
     bool checksumStored = false;
     try {
-        RebuildResult rebuilt = rebuildWithAssembled(container, std::move(walked.assembled));
+        RebuildResult rebuilt = rebuildWithAssembled(reference, std::move(walked.assembled));
         result.container = std::move(rebuilt.container);
         checksumStored = rebuilt.checksumStored;
+        // The statistics of a program that changed.
+        std::vector<ChunkData> statistics;
+        if (rebuilt.headerSeen)
+            statistics = followProgramStatistics(container, followed.header, shaderProgramWords(result.container));
+        if (!statistics.empty()) checksumStored = replaceChunks(result.container, statistics);
+        result.rebuiltChunks = rebuiltTags(result.container, followed.tables.chunks, statistics);
     } catch (const std::exception& e) {
         result.containerProblem = e.what();
         return result;

@@ -48,6 +48,10 @@ struct CheckedAssembly {
     // How many of the text's lines gave no words (each told among the
     // diagnostics): what the lenient rules leave out of the program.
     std::size_t linesNotAssembled = 0;
+    // The container's chunks other than the program that follow the edit
+    // (a header table changed, the statistics of a changed program), by
+    // their tags, in container order; every other chunk is the reference's.
+    std::vector<std::string> rebuiltChunks;
 
     bool hasErrors() const;
 };

@@ -6,19 +6,10 @@
 
 #include "assembler/header_tables.h"
 #include "disassembler/read_back.h"
+#include "format/fields.h"
 #include "rebuild/build_container.h"
 
 namespace tpfasm {
-
-namespace {
-
-std::string tagText(std::uint32_t tag) {
-    std::string text;
-    for (int k = 0; k < 4; ++k) text.push_back(char(tag >> (8 * k)));
-    return text;
-}
-
-}  // namespace
 
 BuiltAssembly buildChecked(const ByteBuffer& text) {
     BuiltAssembly built;
@@ -45,7 +36,7 @@ BuiltAssembly buildChecked(const ByteBuffer& text) {
         return built;
     }
     BuiltChunks chunks = buildChunks(header, program.program);
-    for (const ChunkData& c : chunks.chunks) built.chunks.push_back(tagText(c.tag));
+    for (const ChunkData& c : chunks.chunks) built.chunks.push_back(format::tagText(c.tag));
     built.left = std::move(chunks.left);
     try {
         result.container = writeContainer(chunks.chunks);

@@ -16,6 +16,8 @@ constexpr std::uint32_t typeSize4 = 16;
 constexpr std::uint32_t typeSize5 = 36;
 constexpr std::uint32_t typeNameOffset5 = 32;
 constexpr std::uint32_t memberSize = 12;
+// The last word of the model-5 sizes block after the header.
+constexpr std::uint32_t interfaceSlotsOffset5 = headerSize4 + 28;
 
 // A type may refer back to itself in a hostile chunk; depth and the total
 // number of type nodes bound the work (and the text printed from them).
@@ -87,6 +89,12 @@ bool readBuffer(Layout& layout, std::uint64_t offset, ReflectionBuffer& buffer) 
         c.u32(entry + 16, typeOffset);
         c.u32(entry + 20, defaultOffset);
         if (!c.string(varName, variable.name)) return false;
+        if (layout.model5) {
+            c.u32(entry + 24, variable.startTexture);
+            c.u32(entry + 28, variable.textureSize);
+            c.u32(entry + 32, variable.startSampler);
+            c.u32(entry + 36, variable.samplerSize);
+        }
         if (defaultOffset != 0) {
             if (!c.fits(defaultOffset, variable.size)) return false;
             variable.defaultValue = c.data + defaultOffset;
@@ -134,6 +142,7 @@ bool readResourceDefinitions(const ChunkBytes& c, ResourceDefinitions& out) {
     if (!readCreator(c, out.creator)) return false;
 
     Layout layout{c, out.majorVersion >= 5};
+    if (layout.model5) c.u32(interfaceSlotsOffset5, out.interfaceSlots);
     if (!c.fits(bufferOffset, std::uint64_t(bufferCount) * bufferSize)) return false;
     out.buffers.resize(bufferCount);
     for (std::uint32_t b = 0; b < bufferCount; ++b) {

@@ -37,6 +37,8 @@ struct ReflectionVariable {
     std::uint32_t flags = 0;
     const std::uint8_t* defaultValue = nullptr;  // size bytes when present
     ReflectionType type;
+    // Shader model 5: the texture and sampler ranges of the variable.
+    std::uint32_t startTexture = 0xFFFFFFFF, textureSize = 0, startSampler = 0xFFFFFFFF, samplerSize = 0;
 };
 
 struct ReflectionBuffer {
@@ -66,6 +68,7 @@ struct ResourceDefinitions {
     std::uint16_t programType = 0;  // format::RdefProgramType
     std::uint32_t flags = 0;
     bool ranged = false;  // shader model 5.1 or later: bindings carry space and range ID
+    std::uint32_t interfaceSlots = 0;  // shader model 5: the last word of the sizes block
     std::string_view creator;
     std::vector<ReflectionBuffer> buffers;
     std::vector<ReflectionBinding> bindings;

@@ -45,12 +45,6 @@ Reading readElements(const ChunkBytes& c, std::uint32_t tag, std::vector<Signatu
     return r;
 }
 
-std::string tagText(std::uint32_t tag) {
-    std::string text;
-    for (int k = 0; k < 4; ++k) text += char((tag >> (8 * k)) & 0xFF);
-    return text;
-}
-
 }  // namespace
 
 bool readSignature(const ChunkBytes& c, std::uint32_t tag, std::vector<SignatureElement>& out) {
@@ -92,7 +86,7 @@ std::vector<std::string> unreadableSignatures(const std::uint8_t* data, std::siz
         if (!chunk) continue;
         const std::string fault = signatureFault(chunk->bytes, chunk->tag);
         if (!fault.empty())
-            out.push_back(std::string(table.name) + " signature chunk (" + tagText(chunk->tag) + ") cannot be read: " +
+            out.push_back(std::string(table.name) + " signature chunk (" + format::tagText(chunk->tag) + ") cannot be read: " +
                           fault);
     }
     return out;

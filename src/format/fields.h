@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace tpfasm::format {
 
@@ -29,6 +30,13 @@ inline void writeLe32(std::uint8_t* p, std::uint32_t value) {
 constexpr std::uint32_t fourcc(char a, char b, char c, char d) {
     return std::uint32_t(std::uint8_t(a)) | (std::uint32_t(std::uint8_t(b)) << 8) |
            (std::uint32_t(std::uint8_t(c)) << 16) | (std::uint32_t(std::uint8_t(d)) << 24);
+}
+
+// The four characters of a tag, as messages name the chunk.
+inline std::string tagText(std::uint32_t tag) {
+    std::string text;
+    for (int k = 0; k < 4; ++k) text.push_back(char((tag >> (8 * k)) & 0xFF));
+    return text;
 }
 
 constexpr std::uint32_t tagShex = fourcc('S', 'H', 'E', 'X');

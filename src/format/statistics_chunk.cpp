@@ -191,4 +191,22 @@ std::vector<std::uint8_t> writeStatisticsChunk(const std::vector<std::uint32_t>&
     return std::move(out.bytes());
 }
 
+std::vector<std::uint32_t> followStatistics(const std::vector<std::uint32_t>& stored,
+                                            const std::vector<std::uint32_t>& was,
+                                            const std::vector<std::uint32_t>& now) {
+    std::vector<std::uint32_t> out = stored;
+    const std::size_t words = std::min({stored.size(), was.size(), now.size()});
+    for (std::size_t w = 0; w < words; ++w) {
+        if (was[w] == now[w]) continue;
+        if (statisticsFieldIsDeclaredValue(std::uint32_t(w))) {
+            out[w] = now[w];
+        } else {
+            // A count never goes below none.
+            const std::int64_t moved = std::int64_t(stored[w]) + std::int64_t(now[w]) - std::int64_t(was[w]);
+            out[w] = std::uint32_t(std::clamp<std::int64_t>(moved, 0, 0xFFFFFFFF));
+        }
+    }
+    return out;
+}
+
 }  // namespace tpfasm::format

@@ -59,6 +59,22 @@ enum StatisticsField : std::uint32_t {
     statTextureStoreInstructions = 36,
 };
 
+// The counters that hold a value a declaration gives (a primitive, a
+// topology, a count of vertices or points, a tessellator setting), not a
+// count of instructions: a program that changes it has the new value,
+// where a count moves by the difference.
+inline constexpr StatisticsField statisticsDeclaredValues[] = {
+    statInputPrimitive, statGsOutputTopology, statGsMaxOutputVertices, statSampleFrequency, statGsInstances,
+    statControlPoints,  statHsOutputPrimitive, statHsPartitioning,     statTessellatorDomain,
+};
+
+constexpr bool statisticsFieldIsDeclaredValue(std::uint32_t field) {
+    for (StatisticsField declared : statisticsDeclaredValues) {
+        if (declared == field) return true;
+    }
+    return false;
+}
+
 constexpr std::uint32_t statisticsWords4 = 29;
 constexpr std::uint32_t statisticsWords5 = 37;
 
@@ -78,5 +94,14 @@ std::vector<std::uint32_t> computeStatistics(const TokenList& program, bool samp
 
 // The chunk's data.
 std::vector<std::uint8_t> writeStatisticsChunk(const std::vector<std::uint32_t>& counters);
+
+// The counters of a compiled shader whose program changed from `was` to
+// `now` (each computed as computeStatistics does): where the two agree the
+// compiler's own figure stays, a count moves by the difference (what the
+// compiler counted on its own form of the program stays counted), and a
+// declared value is the new one. `stored` has as many words as `was`.
+std::vector<std::uint32_t> followStatistics(const std::vector<std::uint32_t>& stored,
+                                            const std::vector<std::uint32_t>& was,
+                                            const std::vector<std::uint32_t>& now);
 
 }  // namespace tpfasm::format

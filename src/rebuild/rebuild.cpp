@@ -1,5 +1,7 @@
 #include "rebuild/rebuild.h"
 
+#include <algorithm>
+#include <optional>
 #include <stdexcept>
 
 #include "container/checksum.h"
@@ -38,40 +40,65 @@ RebuildResult finishRebuild(ByteBuffer container, const ChunkSpan& shader, Assem
 
 }  // namespace
 
-bool replaceChunkProgram(ByteBuffer& container, const ChunkSpan& shader, const TokenList& program) {
+namespace {
+
+// Makes the data of `chunk` `newBytes` long, its bytes from the start
+// kept as far as they reach: the chunk size, the offsets of the chunks that
+// lie behind it and totalSize follow. Returns where its data starts.
+std::uint8_t* resizeChunkData(ByteBuffer& container, const ChunkSpan& chunk, std::uint64_t newBytes) {
     // Sizes and offsets are 32-bit words: a result that does not fit them
     // is refused before anything is moved.
-    const std::uint64_t oldBytes = shader.dataSize;
-    const std::uint64_t newBytes = std::uint64_t(program.size()) * 4;
-    if (program.size() > 0x3FFFFFFFu || container.size() - oldBytes + newBytes > 0xFFFFFFFFu)
+    const std::uint64_t oldBytes = chunk.dataSize;
+    if (newBytes > 0xFFFFFFFCu || container.size() - oldBytes + newBytes > 0xFFFFFFFFu)
         throw std::length_error("assembler: shader container would exceed 4 GiB");
 
-    // One move of the bytes behind the chunk, then the words in place.
-    const auto dataBegin = container.begin() + std::ptrdiff_t(shader.dataOffset);
+    // One move of the bytes behind the chunk.
+    const auto dataBegin = container.begin() + std::ptrdiff_t(chunk.dataOffset);
     if (newBytes > oldBytes) {
         container.insert(dataBegin + std::ptrdiff_t(oldBytes), std::size_t(newBytes - oldBytes), std::uint8_t(0));
     } else if (newBytes < oldBytes) {
         container.erase(dataBegin + std::ptrdiff_t(newBytes), dataBegin + std::ptrdiff_t(oldBytes));
     }
-    std::uint8_t* out = container.data() + shader.dataOffset;
-    for (std::uint32_t word : program) {
-        format::writeLe32(out, word);
-        out += 4;
-    }
-    format::writeLe32(container.data() + shader.headerOffset + 4, std::uint32_t(newBytes));
+    format::writeLe32(container.data() + chunk.headerOffset + 4, std::uint32_t(newBytes));
 
-    // The chunks that lie behind the shader chunk in the file have moved by
-    // the change of size. In the usual ascending table these are exactly
-    // the entries after the shader chunk's; going by position keeps a
-    // table in any other order pointing at its chunks too.
+    // The chunks that lie behind this one in the file have moved by the
+    // change of size. In the usual ascending table these are exactly the
+    // entries after its own; going by position keeps a table in any other
+    // order pointing at its chunks too.
     const std::uint32_t delta = std::uint32_t(newBytes) - std::uint32_t(oldBytes);
     const std::uint32_t count = format::readLe32(container.data() + format::containerChunkCountOffset);
     for (std::uint32_t j = 0; j < count; ++j) {
         std::uint8_t* entry = container.data() + format::containerHeaderSize + 4 * std::size_t(j);
         const std::uint32_t offset = format::readLe32(entry);
-        if (offset > shader.headerOffset) format::writeLe32(entry, offset + delta);
+        if (offset > chunk.headerOffset) format::writeLe32(entry, offset + delta);
     }
     format::writeLe32(container.data() + format::containerTotalSizeOffset, std::uint32_t(container.size()));
+    return container.data() + chunk.dataOffset;
+}
+
+}  // namespace
+
+bool replaceChunkProgram(ByteBuffer& container, const ChunkSpan& shader, const TokenList& program) {
+    if (program.size() > 0x3FFFFFFFu) throw std::length_error("assembler: shader container would exceed 4 GiB");
+    std::uint8_t* out = resizeChunkData(container, shader, std::uint64_t(program.size()) * 4);
+    for (std::uint32_t word : program) {
+        format::writeLe32(out, word);
+        out += 4;
+    }
+    return storeContainerChecksum(container);
+}
+
+bool replaceChunks(ByteBuffer& container, const std::vector<ChunkData>& chunks) {
+    for (const ChunkData& chunk : chunks) {
+        std::optional<ChunkSpan> last;
+        const auto count = readChunkCount(container);
+        for (std::uint32_t k = 0; count && k < *count; ++k) {
+            if (const auto span = readChunk(container, k); span && span->tag == chunk.tag) last = span;
+        }
+        if (!last) continue;
+        std::uint8_t* out = resizeChunkData(container, *last, chunk.data.size());
+        std::copy(chunk.data.begin(), chunk.data.end(), out);
+    }
     return storeContainerChecksum(container);
 }
 

@@ -6,6 +6,7 @@
 
 #include "rebuild/assemble_text.h"
 #include "container/container_view.h"
+#include "container/write_container.h"
 #include "base/types.h"
 
 namespace tpfasm {
@@ -47,5 +48,12 @@ RebuildResult rebuildWithAssembled(ByteBuffer container, AssembledText assembled
 // follow. The program goes in as it is. True when the container holds its
 // checksum afterwards (see storeContainerChecksum).
 bool replaceChunkProgram(ByteBuffer& container, const ChunkSpan& shader, const TokenList& program);
+
+// Puts each chunk's data in place of that of the last chunk of its tag in
+// `container` (one whose chunks lie inside it; a tag it does not hold is
+// passed over), as replaceChunkProgram puts a program; the checksum is
+// stored once, after the last. True when the container holds its checksum
+// afterwards.
+bool replaceChunks(ByteBuffer& container, const std::vector<ChunkData>& chunks);
 
 }  // namespace tpfasm

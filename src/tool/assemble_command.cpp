@@ -81,7 +81,13 @@ int runAssemble(const AssembleOptions& options, const Streams& streams) {
     std::ostream& summary = options.output == "-" ? streams.err : streams.out;
     summary << output << ": " << result.keptInstructions
             << (result.keptInstructions == 1 ? " instruction" : " instructions") << " kept from the reference, "
-            << result.assembledInstructions << " assembled from the text\n";
+            << result.assembledInstructions << " assembled from the text";
+    // The chunks an edited header table or a changed program rebuilt.
+    if (!result.rebuiltChunks.empty()) {
+        summary << "; chunks rebuilt from the text:";
+        for (const std::string& chunk : result.rebuiltChunks) summary << ' ' << chunk;
+    }
+    summary << "\n";
     if (errors > 0) {
         // What the lenient rules made of the text, so that no line is lost
         // without a word.
@@ -123,6 +129,16 @@ Subcommand assembleSubcommand() {
         "there, but which reads as another value, is warned of with that value's\n"
         "exact spelling. --from-text assembles every line from its text. A summary\n"
         "line tells how many instructions were kept and how many assembled.\n"
+        "\n"
+        "The header's tables are read the same way: a signature table, the buffer\n"
+        "definitions or the resource bindings that read otherwise than the header our\n"
+        "disassembler prints for CONTAINER rebuild their chunk (a new output row, a\n"
+        "changed mask, a new texture binding), with what the listing does not print\n"
+        "(compile flags, a binding's register-given bit, stored type names, default\n"
+        "values) kept from CONTAINER's matching entries; every other chunk keeps its\n"
+        "bytes. When the program changed, the statistics move by the difference of\n"
+        "the counts of the old program and the new. The summary names the chunks so\n"
+        "rebuilt.\n"
         "\n"
         "Every line is checked: each piece must read (names, registers, component\n"
         "letters, literals), and what the line assembles to, printed back, must be what\n"

@@ -27,12 +27,6 @@ namespace {
 
 using testing::CorpusEntry;
 
-std::string tagText(std::uint32_t tag) {
-    std::string text;
-    for (int k = 0; k < 4; ++k) text.push_back(char(tag >> (8 * k)));
-    return text;
-}
-
 struct KindTally {
     int present = 0;    // chunks of this kind in the platform's containers
     int built = 0;      // of them, the listing gave one of the same kind
@@ -44,16 +38,6 @@ TokenList wordsOf(const std::vector<std::uint8_t>& bytes) {
     TokenList words(bytes.size() / 4);
     for (std::size_t k = 0; k < words.size(); ++k) words[k] = format::readLe32(bytes.data() + 4 * k);
     return words;
-}
-
-std::map<std::string, int> readBaseline(const testing::Corpus& corpus) {
-    std::map<std::string, int> figures;
-    for (const std::string& line : splitLines(testing::readFileText(testing::baselinePath(corpus, "build_chunks.txt")))) {
-        if (line.empty() || line[0] == '#') continue;
-        const auto blank = line.find(' ');
-        if (blank != std::string::npos) figures[line.substr(0, blank)] = std::atoi(line.c_str() + blank + 1);
-    }
-    return figures;
 }
 
 std::vector<std::uint8_t> chunkData(const ByteBuffer& container, const ChunkSpan& span) {
@@ -169,7 +153,7 @@ void measure(const testing::Corpus& corpus) {
         bool sameButLiterals = theirSpans.size() == ourSpans.size();
         for (std::size_t k = 0; k < theirSpans.size(); ++k) {
             const ChunkSpan& span = theirSpans[k];
-            KindTally& tally = kinds[tagText(span.tag)];
+            KindTally& tally = kinds[format::tagText(span.tag)];
             ++tally.present;
             const ChunkSpan* mine = nullptr;
             for (const ChunkSpan& c : ourSpans) {
@@ -195,7 +179,7 @@ void measure(const testing::Corpus& corpus) {
                     std::size_t at = 0;
                     while (at < theirs.size() && at < data.size() && theirs[at] == data[at]) ++at;
                     std::printf("DIFFERS %s %s at byte %zu (ours %zu bytes, theirs %zu)\n", entry.name.c_str(),
-                                tagText(span.tag).c_str(), at, data.size(), theirs.size());
+                                format::tagText(span.tag).c_str(), at, data.size(), theirs.size());
                 }
             }
         }
@@ -236,7 +220,7 @@ void measure(const testing::Corpus& corpus) {
     std::printf("\nwhole containers and their text:\n");
     for (const auto& [key, count] : f.counts) std::printf("  %s %d\n", key.c_str(), count);
 
-    const auto baseline = readBaseline(corpus);
+    const auto baseline = testing::readBaselineCounts(corpus, "build_chunks.txt");
     EXPECT_FALSE(baseline.empty()) << "no committed baseline";
     for (const auto& [key, count] : baseline) {
         const auto figure = f.counts.find(key);

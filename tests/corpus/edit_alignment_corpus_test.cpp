@@ -18,6 +18,9 @@
 
 #include "base/split_lines.h"
 #include "check/assemble_checked.h"
+#include "container/container_view.h"
+#include "format/fields.h"
+#include "format/statistics_chunk.h"
 #include "rebuild/assemble_text.h"
 #include "rebuild/program_comparison.h"
 #include "rebuild/program_diff.h"
@@ -76,11 +79,24 @@ std::string withLineReplaced(const ByteBuffer& text, std::size_t lineNumber, con
     return out;
 }
 
-// The program of an assembly without errors, or nothing.
-std::optional<TokenList> assembledProgram(const std::string& text, const ByteBuffer& container) {
-    const CheckedAssembly result = assembleChecked(prepareToolText(toBytes(text)), container);
+// The container of an assembly without errors, or nothing.
+std::optional<ByteBuffer> assembledContainer(const std::string& text, const ByteBuffer& container) {
+    CheckedAssembly result = assembleChecked(prepareToolText(toBytes(text)), container);
     if (result.hasErrors()) return std::nullopt;
-    return shaderProgramWords(result.container);
+    return std::move(result.container);
+}
+
+// The words of the statistics chunk, or none.
+std::vector<std::uint32_t> statisticsWords(const ByteBuffer& container) {
+    std::vector<std::uint32_t> words;
+    const auto count = readChunkCount(container);
+    for (std::uint32_t k = 0; count && k < *count; ++k) {
+        const auto span = readChunk(container, k);
+        if (!span || span->tag != format::tagStat) continue;
+        for (std::size_t w = 0; w + 4 <= span->dataSize; w += 4)
+            words.push_back(format::readLe32(container.data() + span->dataOffset + w));
+    }
+    return words;
 }
 
 struct Figures {
@@ -99,7 +115,14 @@ void tryNop(const std::string& name, const ByteBuffer& text, const ByteBuffer& c
     if (firstBody >= units.size()) return;
     const std::size_t k = firstBody + (units.size() - firstBody) / 2;
     ++f.nopTried;
-    const auto produced = assembledProgram(withLineAfter(text, units[k].lastLine, "nop"), container);
+    const auto built = assembledContainer(withLineAfter(text, units[k].lastLine, "nop"), container);
+    const auto produced = built ? std::optional<TokenList>(shaderProgramWords(*built)) : std::nullopt;
+    // The statistics follow: one instruction more, every other counter kept.
+    if (built) {
+        std::vector<std::uint32_t> expected = statisticsWords(container);
+        if (!expected.empty()) ++expected[format::statInstructions];
+        EXPECT_EQ(statisticsWords(*built), expected) << name << ": the statistics after a nop";
+    }
     const std::vector<ReferenceInstruction> at = programInstructions(reference);
     TokenList expected = reference;
     expected.insert(expected.begin() + std::ptrdiff_t(at[k].offset + at[k].length), 0x0100003Au);

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -91,6 +92,19 @@ inline std::set<std::string> readNameList(const std::filesystem::path& path) {
 inline std::string readFileText(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// A committed baseline of counts, "NAME COUNT" a line ('#' lines are
+// comments), by name.
+inline std::map<std::string, int> readBaselineCounts(const Corpus& corpus, const std::string& name) {
+    std::map<std::string, int> counts;
+    std::istringstream in(readFileText(baselinePath(corpus, name)));
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty() || line[0] == '#') continue;
+        const auto blank = line.find(' ');
+        if (blank != std::string::npos) counts[line.substr(0, blank)] = std::atoi(line.c_str() + blank + 1);
+    }
+    return counts;
 }
 
 }  // namespace tpfasm::testing

@@ -77,7 +77,9 @@ TEST_F(AssembleCommand, WritesTheRebuiltContainer) {
 TEST_F(AssembleCommand, SaysHowManyInstructionsWereKept) {
     ToolRun edit = assemble("ps_5_0\nnop\nret\n");
     EXPECT_EQ(edit.status, 0) << edit.err;
-    EXPECT_EQ(edit.out, path("out.cbo") + ": 1 instruction kept from the reference, 1 assembled from the text\n");
+    EXPECT_EQ(edit.out, path("out.cbo") +
+                            ": 1 instruction kept from the reference, 1 assembled from the text; chunks rebuilt "
+                            "from the text: STAT\n");
     ToolRun fromText = assemble(goodText, {"--from-text"});
     EXPECT_EQ(fromText.out, path("out.cbo") + ": 0 instructions kept from the reference, 1 assembled from the text\n");
     ToolRun toStdout = captureTool({"assemble", path("shader.asm"), path("shader.bin"), "-o", "-"});
