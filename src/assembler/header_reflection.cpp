@@ -406,10 +406,8 @@ bool readBindingRow(std::string_view line, std::size_t lineNumber, BindColumns c
         return false;
     }
     // The listing does not show whether the register was given in the
-    // source; most bindings of these kinds were.
-    const bool rawOrTyped = b.kind == bindUavTyped || b.kind == bindByteAddress || b.kind == bindUavByteAddress ||
-                            (b.kind == bindTexture && b.dimension == viewBuffer);
-    if (!rawOrTyped) b.flags |= 1;
+    // source: as most bindings of the kind have it.
+    if (rdefRegisterGiven(b.kind, b.dimension, b.name, columns == BindColumns::ranged)) b.flags |= bindFlagRegisterGiven;
     return true;
 }
 

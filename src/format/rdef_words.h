@@ -72,4 +72,28 @@ inline constexpr Keyword bufferTitleWords[] = {
     {"// Resource bind info for ", cbufferResourceBindInfo},
 };
 
+// What the listing does not print, as the compiler stores it for most
+// shaders (the corpora's pairs are the measure).
+//
+// The compile flags: 0x100, and 0x500 from shader model 5.1 on.
+constexpr std::uint32_t rdefDefaultCompileFlags(std::uint32_t major, std::uint32_t minor) {
+    return major > 5 || (major == 5 && minor >= 1) ? 0x500 : 0x100;
+}
+
+// A program compiled without optimization says so in its global flags
+// (skipOptimization); its compile flags hold this bit too.
+constexpr std::uint32_t rdefCompileFlagSkipOptimization = 0x4;
+
+// The binding's "register given in the source" bit (0x1). Up to model 5.0
+// most bindings have it, but typed and raw views, and the buffers the
+// compiler makes itself ("$Globals", "$Params"); from model 5.1 on only
+// constant buffers do.
+constexpr bool rdefRegisterGiven(std::uint32_t kind, std::uint32_t dimension, std::string_view name, bool ranged) {
+    if (kind == bindCbuffer) return !name.starts_with('$');
+    if (ranged) return false;
+    const bool rawOrTyped = kind == bindUavTyped || kind == bindByteAddress || kind == bindUavByteAddress ||
+                            (kind == bindTexture && dimension == viewBuffer);
+    return !rawOrTyped;
+}
+
 }  // namespace tpfasm::format

@@ -54,6 +54,7 @@ enum BindingDimension : std::uint32_t {
 };
 
 // Binding flags.
+constexpr std::uint32_t bindFlagRegisterGiven = 0x1;  // the source named the register
 constexpr std::uint32_t bindFlagComparisonSampler = 0x2;
 constexpr unsigned bindFlagComponentsShift = 2;  // two bits: components - 1
 

@@ -5,6 +5,7 @@
 #include "format/container_layout.h"
 #include "format/signature_chunk.h"
 #include "format/rdef_chunk.h"
+#include "format/rdef_words.h"
 #include "format/statistics_chunk.h"
 #include "format/token_fields.h"
 
@@ -35,15 +36,25 @@ bool holdsModel5Opcodes(const TokenList& program) {
     return false;
 }
 
+// The flags of the program's dcl_globalFlags, or none.
+std::uint32_t globalFlagsOf(const TokenList& program) {
+    std::size_t at = 2;
+    while (at < program.size()) {
+        const std::uint32_t token = program[at];
+        if (OpcodeToken::opcode.get(token) == opDclGlobalFlags) return GlobalFlagsControls::flags.get(token);
+        std::size_t length = OpcodeToken::length.get(token);
+        if (OpcodeToken::opcode.get(token) == opCustomData && at + 1 < program.size()) length = program[at + 1];
+        at += std::max<std::size_t>(length, 1);
+    }
+    return 0;
+}
+
 // The program type as the resource definitions store it.
 constexpr std::uint16_t rdefProgramTypes[] = {
     std::uint16_t(rdefPixelShader), std::uint16_t(rdefVertexShader), std::uint16_t(rdefGeometryShader),
     std::uint16_t(rdefHullShader),  std::uint16_t(rdefDomainShader), std::uint16_t(rdefComputeShader),
 };
 
-// The compile flags the listing does not print: those of most shaders
-// (the compiler's defaults).
-constexpr std::uint32_t defaultCompileFlags = 0x100;
 
 }  // namespace
 
@@ -52,7 +63,7 @@ RdefValues headerResourceDefinitions(const ListingHeader& header) {
     v.major = std::uint8_t(header.major);
     v.minor = std::uint8_t(header.minor);
     v.programType = header.programType < 6 ? rdefProgramTypes[header.programType] : 0;
-    v.flags = defaultCompileFlags;
+    v.flags = rdefDefaultCompileFlags(header.major, header.minor);
     v.creator = std::string(header.creator.value_or(""));
     v.buffers = header.buffers;
     v.bindings = header.bindings;
@@ -105,7 +116,9 @@ BuiltChunks buildChunks(const ListingHeader& header, const TokenList& program) {
         } else if (tag == signatureTag(SignatureRole::patch, contents.programType, contents.major, contents.minPrecision)) {
             chunk.data = buildSignatureChunk(header.patch, tag);
         } else if (tag == tagRdef) {
-            chunk.data = writeRdefChunk(headerResourceDefinitions(header));
+            RdefValues values = headerResourceDefinitions(header);
+            if (globalFlagsOf(program) & globalSkipOptimization) values.flags |= rdefCompileFlagSkipOptimization;
+            chunk.data = writeRdefChunk(values);
         } else if (tag == tagStat) {
             chunk.data = writeStatisticsChunk(computeStatistics(program, header.sampleFrequency));
         } else {
