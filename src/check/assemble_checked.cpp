@@ -452,10 +452,13 @@ std::size_t linesWithTextFrom(const ByteBuffer& text, std::size_t first) {
 // untouched lines.
 WalkResult checkWalk(const ByteBuffer& text, const ByteBuffer* container, WordsFrom from,
                      std::vector<Diagnostic>& out) {
-    const std::optional<ReferenceAlignment> aligned = alignment(text, container, from);
+    std::optional<ReferenceAlignment> aligned = alignment(text, container, from);
     LineChecker checker(out, aligned ? &*aligned : nullptr, text);
     AssembledText assembled = assembleTextNumbered(
         text, [&](std::string_view line, LineNumbers numbers) { return checker(line, numbers); });
+    // The words of the reference are in the program now: the validator
+    // does not need the alignment beside it.
+    aligned.reset();
 
     if (!assembled.headerSeen) {
         out.push_back(atLine(1, "missing shader-model line (such as ps_5_0): the text has no program"));

@@ -57,13 +57,6 @@ public:
         return {it, lines_.end()};
     }
 
-    // The first line whose words begin after `position`, or null.
-    const ProgramLine* lineAfter(std::size_t position) const {
-        auto it = std::upper_bound(lines_.begin(), lines_.end(), position,
-                                   [](std::size_t p, const ProgramLine& l) { return p < l.wordOffset; });
-        return it == lines_.end() ? nullptr : &*it;
-    }
-
     // An error at the line of the instruction at `position`, the caret on
     // `piece` when the line holds it as a word of its own.
     void error(std::size_t position, const std::string& piece, std::string message) {
@@ -674,29 +667,77 @@ void checkSignatures(const ByteBuffer& container, std::uint32_t programType, con
     }
 }
 
-// An instruction that decodes whole: where it begins, and whether only
-// declarations stand from the program's start or the last phase marker up
-// to it, itself included. Instructions are decoded again when they are
-// checked: a record of each kept between the passes would take some
-// hundred times the room of its words.
-struct ReadableInstruction {
-    std::size_t position;
-    bool declarationsSoFar;
-};
-
+// Whether only declarations stand from the program's start or the last
+// phase marker up to `i`, itself included, given whether they did up to
+// the instruction before it.
 bool declarationsSoFar(const Instruction& i, bool before) {
     if (isPhaseMarker(i.opcode)) return true;
     return before && (disasm::opcodeInfo(i.opcode).kind == disasm::PrintKind::declaration || i.opcode == opCustomData);
 }
 
-// Whether the words at `position` stand among declarations: only
-// declarations come before them since the program's start or the last
-// phase marker (a line there whose "dcl" was misspelled is a declaration
-// all the same).
-bool amongDeclarations(std::size_t position, const std::vector<ReadableInstruction>& readable) {
-    const auto after = std::lower_bound(readable.begin(), readable.end(), position,
-                                        [](const ReadableInstruction& r, std::size_t p) { return r.position < p; });
-    return after == readable.begin() || (after - 1)->declarationsSoFar;
+// Where the instructions that decode whole stop or start standing among
+// declarations only (since the program's start or the last phase
+// marker), in program order: a handful of places in a whole program, so
+// that the question is answered for any place without a record of every
+// instruction.
+class DeclarationStretches {
+public:
+    // The next instruction that decodes whole, at `position`.
+    void add(std::size_t position, const Instruction& i) {
+        const bool now = declarationsSoFar(i, last_);
+        if (now != last_) changes_.push_back(position);
+        last_ = now;
+    }
+
+    // Whether the words at `position` stand among declarations: only
+    // declarations come before them since the program's start or the
+    // last phase marker (a line there whose "dcl" was misspelled is a
+    // declaration all the same).
+    bool amongDeclarations(std::size_t position) const {
+        // The changes at instructions before `position`; they alternate,
+        // from declarations only at the start.
+        const auto before = std::lower_bound(changes_.begin(), changes_.end(), position);
+        return (before - changes_.begin()) % 2 == 0;
+    }
+
+private:
+    std::vector<std::size_t> changes_;
+    bool last_ = true;
+};
+
+// The instructions of the program in order, as the validator reads them:
+// `readable(inst)` for each that decodes whole on a line not found wrong,
+// `unreadable(position)` where words do not decode, or an instruction
+// runs into the next line's words. Both come from a line already found
+// wrong: the next line's words are read where that line put them, so that
+// what is said of the lines after it (an if without its endif) is said of
+// what they hold. Read twice, once for the declarations and once for the
+// uses: a record of each instruction kept between the passes would take
+// some hundred times the room of its words.
+template <typename Readable, typename Unreadable>
+void forEachInstruction(const TokenList& program, const std::vector<ProgramLine>& lines, const Readable& readable,
+                        const Unreadable& unreadable) {
+    Instruction inst;
+    inst.ranged = disasm::rangedRegisters(program[0]);
+    // The first line whose words begin after `pos`: the places only grow.
+    std::size_t after = 0;
+    for (std::size_t pos = 2; pos < program.size(); pos += inst.length) {
+        while (after < lines.size() && lines[after].wordOffset <= pos) ++after;
+        const ProgramLine* next = after < lines.size() ? &lines[after] : nullptr;
+        if (disasm::decodeInstruction(program.data(), program.size(), pos, inst) != disasm::DecodeStatus::ok ||
+            disasm::opcodeInfo(inst.opcode).kind == disasm::PrintKind::unknown || inst.length == 0 ||
+            (next != nullptr && pos + inst.length > next->wordOffset)) {
+            unreadable(pos);
+            if (next == nullptr) break;
+            inst.length = 0;
+            pos = next->wordOffset;
+            continue;
+        }
+        // A wrong line's words need not be what it means: it is judged by
+        // its own error alone, and stands for a line of unknown meaning.
+        if (after > 0 && lines[after - 1].wrong) continue;
+        readable(inst);
+    }
 }
 
 }  // namespace
@@ -712,39 +753,21 @@ std::vector<Diagnostic> validateProgram(const TokenList& program, const std::vec
     // a later phase, or after a subroutine's label).
     Declarations declared;
     std::vector<SignedRegister> inputLines, outputLines;
-    std::vector<ReadableInstruction> readable;
+    DeclarationStretches stretches;
     // Where words that do not decode stand.
     std::vector<std::size_t> unreadable;
-    Instruction inst;
-    inst.ranged = disasm::rangedRegisters(program[0]);
-    for (std::size_t pos = 2; pos < program.size(); pos += inst.length) {
-        // Words that do not decode, or an instruction that runs into the
-        // next line's words, come from a line already found wrong: the next
-        // line's words are read where that line put them, so that what is
-        // said of the lines after it (an if without its endif) is said of
-        // what they hold.
-        const ProgramLine* next = v.lineAfter(pos);
-        if (disasm::decodeInstruction(program.data(), program.size(), pos, inst) != disasm::DecodeStatus::ok ||
-            disasm::opcodeInfo(inst.opcode).kind == disasm::PrintKind::unknown || inst.length == 0 ||
-            (next != nullptr && pos + inst.length > next->wordOffset)) {
-            unreadable.push_back(pos);
-            if (next == nullptr) break;
-            inst.length = 0;
-            pos = next->wordOffset;
-            continue;
-        }
-        // A wrong line's words need not be what it means: it is judged by
-        // its own error alone, and stands for a line of unknown meaning.
-        const ProgramLine* line = v.lineAt(pos);
-        if (line && line->wrong) continue;
-        const std::size_t inputsBefore = declared.inputsToSign.size(), outputsBefore = declared.outputsToSign.size();
-        collectDeclaration(inst, declared);
-        if (declared.inputsToSign.size() > inputsBefore)
-            inputLines.push_back({declared.inputsToSign.back(), declared.inputMasks.back(), pos});
-        if (declared.outputsToSign.size() > outputsBefore)
-            outputLines.push_back({declared.outputsToSign.back(), declared.outputMasks.back(), pos});
-        readable.push_back({pos, declarationsSoFar(inst, readable.empty() || readable.back().declarationsSoFar)});
-    }
+    forEachInstruction(
+        program, lines,
+        [&](const Instruction& inst) {
+            const std::size_t inputsBefore = declared.inputsToSign.size(), outputsBefore = declared.outputsToSign.size();
+            collectDeclaration(inst, declared);
+            if (declared.inputsToSign.size() > inputsBefore)
+                inputLines.push_back({declared.inputsToSign.back(), declared.inputMasks.back(), inst.position});
+            if (declared.outputsToSign.size() > outputsBefore)
+                outputLines.push_back({declared.outputsToSign.back(), declared.outputMasks.back(), inst.position});
+            stretches.add(inst.position, inst);
+        },
+        [&](std::size_t position) { unreadable.push_back(position); });
 
     // A line of unknown meaning named as a declaration, or standing among
     // the declarations, may have declared what the uses would be told
@@ -753,7 +776,7 @@ std::vector<Diagnostic> validateProgram(const TokenList& program, const std::vec
     bool declarationUnknown = false;
     std::vector<std::size_t> unknownSteps;
     auto unknownAt = [&](std::size_t position, bool namedDeclaration) {
-        if (namedDeclaration || amongDeclarations(position, readable)) declarationUnknown = true;
+        if (namedDeclaration || stretches.amongDeclarations(position)) declarationUnknown = true;
         if (!namedDeclaration) unknownSteps.push_back(position);
     };
     for (const ProgramLine& line : lines) {
@@ -767,22 +790,22 @@ std::vector<Diagnostic> validateProgram(const TokenList& program, const std::vec
     Registers registers{declared, std::nullopt, disasm::rangedRegisters(program[0])};
     FlowControl flow(v, std::move(unknownSteps));
     HullPhases phases(v);
-    Instruction i;
-    i.ranged = inst.ranged;
-    for (const ReadableInstruction& r : readable) {
-        disasm::decodeInstruction(program.data(), program.size(), r.position, i);
-        const disasm::OpcodeInfo& info = disasm::opcodeInfo(i.opcode);
-        if (isPhaseMarker(i.opcode)) {
-            if (programType != hullProgram) v.error(i.position, std::string(info.name), std::string(info.name) + " outside a hull shader");
-            else phases.marker(i);
-            registers.temps.reset();  // each phase declares its own
-        }
-        if (i.opcode == opDclTemps && i.rawCount > 0) registers.temps = i.raw[0];
-        flow.instruction(i);
-        if (declarationUnknown || info.kind == disasm::PrintKind::declaration || i.opcode == opCustomData) continue;
-        for (unsigned k = 0; k < i.operandCount; ++k) checkOperand(i.operands[k], registers, i.position, v);
-        for (unsigned k = 0; k < i.indexOperandCount; ++k) checkOperand(i.indexOperands[k], registers, i.position, v);
-    }
+    forEachInstruction(
+        program, lines,
+        [&](const Instruction& i) {
+            const disasm::OpcodeInfo& info = disasm::opcodeInfo(i.opcode);
+            if (isPhaseMarker(i.opcode)) {
+                if (programType != hullProgram) v.error(i.position, std::string(info.name), std::string(info.name) + " outside a hull shader");
+                else phases.marker(i);
+                registers.temps.reset();  // each phase declares its own
+            }
+            if (i.opcode == opDclTemps && i.rawCount > 0) registers.temps = i.raw[0];
+            flow.instruction(i);
+            if (declarationUnknown || info.kind == disasm::PrintKind::declaration || i.opcode == opCustomData) return;
+            for (unsigned k = 0; k < i.operandCount; ++k) checkOperand(i.operands[k], registers, i.position, v);
+            for (unsigned k = 0; k < i.indexOperandCount; ++k) checkOperand(i.indexOperands[k], registers, i.position, v);
+        },
+        [](std::size_t) {});
     flow.finish();
     if (container) checkSignatures(*container, programType, inputLines, outputLines, v);
     std::stable_sort(out.begin(), out.end(), [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
