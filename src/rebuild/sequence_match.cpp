@@ -23,9 +23,10 @@ public:
         whereB_.assign(std::size_t(top) + 1, 0);
     }
 
-    std::vector<MatchedPair> run() {
+    std::vector<MatchedRun> run() {
         // Ranges are taken off a stack, so a long run of nested gaps costs
-        // no depth of calls; the pairs are sorted once at the end.
+        // no depth of calls; the runs are sorted once at the end, and those
+        // that continue one another joined.
         std::vector<Range> work{{0, a_.size(), 0, b_.size()}};
         while (!work.empty()) {
             Range r = work.back();
@@ -34,15 +35,30 @@ public:
             if (r.aLo == r.aHi || r.bLo == r.bHi) continue;
             if (!anchor(r, work)) shortestScript(r);
         }
-        std::sort(pairs_.begin(), pairs_.end(), [](const MatchedPair& x, const MatchedPair& y) { return x.a < y.a; });
-        return std::move(pairs_);
+        std::sort(runs_.begin(), runs_.end(), [](const MatchedRun& x, const MatchedRun& y) { return x.a < y.a; });
+        std::vector<MatchedRun> joined;
+        for (const MatchedRun& r : runs_) {
+            if (!joined.empty() && joined.back().a + joined.back().length == r.a &&
+                joined.back().b + joined.back().length == r.b)
+                joined.back().length += r.length;
+            else joined.push_back(r);
+        }
+        return joined;
     }
 
 private:
+    void pair(std::size_t a, std::size_t b, std::size_t length = 1) {
+        if (length > 0) runs_.push_back({a, b, length});
+    }
+
     // Equal symbols at the start and at the end of the range pair up.
     void trimEnds(Range& r) {
-        while (r.aLo < r.aHi && r.bLo < r.bHi && a_[r.aLo] == b_[r.bLo]) pairs_.push_back({r.aLo++, r.bLo++});
-        while (r.aLo < r.aHi && r.bLo < r.bHi && a_[r.aHi - 1] == b_[r.bHi - 1]) pairs_.push_back({--r.aHi, --r.bHi});
+        const std::size_t aLo = r.aLo, bLo = r.bLo;
+        while (r.aLo < r.aHi && r.bLo < r.bHi && a_[r.aLo] == b_[r.bLo]) ++r.aLo, ++r.bLo;
+        pair(aLo, bLo, r.aLo - aLo);
+        const std::size_t aHi = r.aHi;
+        while (r.aLo < r.aHi && r.bLo < r.bHi && a_[r.aHi - 1] == b_[r.bHi - 1]) --r.aHi, --r.bHi;
+        pair(r.aHi, r.bHi, aHi - r.aHi);
     }
 
     // The symbols that stand once in each side of the range, as pairs in a's
@@ -66,7 +82,7 @@ private:
         const std::vector<MatchedPair> anchors = longestAscending(candidates_);
         std::size_t aFrom = r.aLo, bFrom = r.bLo;
         for (const MatchedPair& p : anchors) {
-            pairs_.push_back(p);
+            pair(p.a, p.b);
             work.push_back({aFrom, p.a, bFrom, p.b});
             aFrom = p.a + 1;
             bFrom = p.b + 1;
@@ -136,11 +152,13 @@ private:
             // The step's own move, then its diagonal run to (x, y).
             const std::int64_t runX = down ? prevX : prevX + 1;
             const std::int64_t runY = down ? prevY + 1 : prevY;
-            while (x > runX && y > runY) pairs_.push_back({r.aLo + std::size_t(--x), r.bLo + std::size_t(--y)});
+            const std::int64_t run = std::min(x - runX, y - runY);
+            if (run > 0) pair(r.aLo + std::size_t(x - run), r.bLo + std::size_t(y - run), std::size_t(run));
             x = prevX;
             y = prevY;
         }
-        while (x > 0 && y > 0) pairs_.push_back({r.aLo + std::size_t(--x), r.bLo + std::size_t(--y)});
+        const std::int64_t run = std::min(x, y);
+        if (run > 0) pair(r.aLo + std::size_t(x - run), r.bLo + std::size_t(y - run), std::size_t(run));
     }
 
     std::span<const Symbol> a_, b_;
@@ -148,14 +166,21 @@ private:
     std::vector<std::uint32_t> countA_, countB_;
     std::vector<std::size_t> whereB_;
     std::vector<MatchedPair> candidates_;
-    std::vector<MatchedPair> pairs_;
+    std::vector<MatchedRun> runs_;
 };
 
 }  // namespace
 
-std::vector<MatchedPair> matchSequences(std::span<const Symbol> a, std::span<const Symbol> b, std::size_t maxEdits) {
+std::vector<MatchedRun> matchRuns(std::span<const Symbol> a, std::span<const Symbol> b, std::size_t maxEdits) {
     if (a.empty() || b.empty()) return {};
     return Matcher(a, b, maxEdits).run();
+}
+
+std::vector<MatchedPair> matchSequences(std::span<const Symbol> a, std::span<const Symbol> b, std::size_t maxEdits) {
+    std::vector<MatchedPair> pairs;
+    for (const MatchedRun& r : matchRuns(a, b, maxEdits))
+        for (std::size_t k = 0; k < r.length; ++k) pairs.push_back({r.a + k, r.b + k});
+    return pairs;
 }
 
 }  // namespace tpfasm

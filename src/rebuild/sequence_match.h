@@ -52,11 +52,25 @@ struct MatchedPair {
     bool operator==(const MatchedPair&) const = default;
 };
 
+// Pairs that follow one another on both sides: (a + k, b + k) for each k
+// below `length`.
+struct MatchedRun {
+    std::size_t a = 0;
+    std::size_t b = 0;
+    std::size_t length = 0;
+    bool operator==(const MatchedRun&) const = default;
+};
+
 // Pairs of equal symbols, ascending in both indices. Every pair holds
 // a[pair.a] == b[pair.b]. Between anchors, a stretch whose shortest edit
 // script would take more than `maxEdits` steps is left without pairs (the
 // caller may match it another way).
 std::vector<MatchedPair> matchSequences(std::span<const Symbol> a, std::span<const Symbol> b,
                                         std::size_t maxEdits = 2000);
+
+// The same pairs as runs, each as long as the pairs go on, in order: two
+// sequences that are mostly alike give a few runs, not a pair per symbol.
+std::vector<MatchedRun> matchRuns(std::span<const Symbol> a, std::span<const Symbol> b,
+                                  std::size_t maxEdits = 2000);
 
 }  // namespace tpfasm

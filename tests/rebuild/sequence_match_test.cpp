@@ -120,6 +120,19 @@ TEST(MatchSequences, LongSequencesWithFewEdits) {
     const auto pairs = matchSequences(a, b);
     EXPECT_TRUE(isCommonSubsequence(a, b, pairs));
     EXPECT_EQ(pairs.size(), untouched);
+    // As runs: as long as they go, so a few for a few edits.
+    const auto runs = matchRuns(a, b);
+    std::vector<MatchedPair> expanded;
+    for (std::size_t k = 0; k < runs.size(); ++k) {
+        if (k > 0) {
+            const MatchedRun& before = runs[k - 1];
+            EXPECT_FALSE(runs[k].a == before.a + before.length && runs[k].b == before.b + before.length);
+        }
+        for (std::size_t i = 0; i < runs[k].length; ++i) expanded.push_back({runs[k].a + i, runs[k].b + i});
+    }
+    EXPECT_EQ(expanded, pairs);
+    EXPECT_LE(runs.size(), 2 * (a.size() / 10000) + 1);
+    EXPECT_EQ(matchRuns(a, a), (std::vector<MatchedRun>{{0, 0, a.size()}}));
 }
 
 }  // namespace
