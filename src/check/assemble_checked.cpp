@@ -53,7 +53,7 @@ class LineChecker {
 public:
     // `file` is the text the walk reads, kept while the checker's lines are.
     LineChecker(std::vector<Diagnostic>& out, const ReferenceAlignment* alignment, const ByteBuffer& file)
-        : out_(out), alignment_(alignment), texts_(file) {}
+        : out_(out), alignment_(alignment), lines_(file) {}
 
     TokenList operator()(std::string_view text, LineNumbers lineNumbers) {
         const AlignedUnit unit = nextUnit();
@@ -115,13 +115,14 @@ public:
         // wrong ones (those without words too).
         const bool wrong = strayRow || std::any_of(out_.begin() + std::ptrdiff_t(before), out_.end(),
                                                    [](const Diagnostic& d) { return d.severity == Severity::error; });
-        if (!words.empty() || wrong) lines_.push_back({at, lineNumbers.front(), texts_.keep(text), wrong});
+        if (!words.empty() || wrong) lines_.add({at, lineNumbers.front(), text, wrong});
         return words;
     }
 
     std::optional<std::uint32_t> version() const { return version_; }
     std::size_t modelLine() const { return modelLine_; }
-    const std::vector<ProgramLine>& lines() const { return lines_; }
+    // The lines with words and the wrong ones, for the validator.
+    ProgramLines takeLines() { return std::move(lines_); }
     std::size_t kept() const { return kept_; }
     std::size_t assembled() const { return assembled_; }
     // The text's lines that gave no words (a block: all its lines).
@@ -173,7 +174,7 @@ private:
 
     TokenList keep(std::string_view text, LineNumbers lineNumbers, std::size_t instruction) {
         const auto words = alignment_->words(instruction);
-        lines_.push_back({position_, lineNumbers.front(), texts_.keep(text)});
+        lines_.add({position_, lineNumbers.front(), text});
         position_ += words.size();
         ++kept_;
         return TokenList(words.begin(), words.end());
@@ -311,8 +312,7 @@ private:
     std::optional<std::uint32_t> version_;
     std::size_t modelLine_ = 0;
     std::size_t position_ = 0;  // of the next line's words in the program
-    std::vector<ProgramLine> lines_;
-    KeptTexts texts_;  // those of lines_
+    ProgramLines lines_;  // their texts kept as parts of the file where they are
     std::string_view indexed_;  // the text whose line feeds breaks_ holds
     std::vector<std::size_t> breaks_;
     bool strayRows_ = false;  // the last line was a row of a block never opened
@@ -469,13 +469,13 @@ WalkResult checkWalk(const ByteBuffer& text, const ByteBuffer* container, WordsF
                              "left out"));
     }
     std::size_t notAssembled = checker.linesNotAssembled();
-    std::vector<ProgramLine> openBlock;
+    ProgramLines lines = checker.takeLines();
     if (assembled.openBlockLine != 0) {
         out.push_back(atLine(assembled.openBlockLine, "this block is never closed by '} }': its lines give no words"));
         notAssembled += linesWithTextFrom(text, assembled.openBlockLine);
         // Every line after its opening went into it: a wrong line at the
         // program's end, which may have held any opening or end.
-        openBlock.push_back({assembled.program.size(), assembled.openBlockLine, "", true});
+        lines.add({assembled.program.size(), assembled.openBlockLine, "", true});
     }
     if (const auto version = checker.version()) {
         if (container) checkProgramType(*container, *version, checker.modelLine(), out);
@@ -484,13 +484,7 @@ WalkResult checkWalk(const ByteBuffer& text, const ByteBuffer* container, WordsF
         TokenList& program = assembled.program;
         if (assembled.lengthWord < program.size()) program[assembled.lengthWord] = std::uint32_t(program.size());
         if (assembled.lengthWord == 1) {
-            std::vector<ProgramLine> withOpenBlock;
-            if (!openBlock.empty()) {
-                withOpenBlock = checker.lines();
-                withOpenBlock.push_back(std::move(openBlock.front()));
-            }
-            for (Diagnostic& d : validateProgram(program, openBlock.empty() ? checker.lines() : withOpenBlock, container))
-                out.push_back(std::move(d));
+            for (Diagnostic& d : validateProgram(program, lines, container)) out.push_back(std::move(d));
         }
     }
     std::stable_sort(out.begin(), out.end(), sortedByLine);

@@ -4,7 +4,6 @@
 #include <map>
 #include <optional>
 #include <set>
-#include <span>
 
 #include "container/container_view.h"
 #include "container/find_shader_chunk.h"
@@ -42,25 +41,20 @@ struct Declarations {
 
 class Validator {
 public:
-    Validator(const std::vector<ProgramLine>& lines, std::vector<Diagnostic>& out) : lines_(lines), out_(out) {}
+    Validator(const ProgramLines& lines, std::vector<Diagnostic>& out) : lines_(lines), out_(out) {}
 
-    const ProgramLine* lineAt(std::size_t position) const {
-        auto it = std::upper_bound(lines_.begin(), lines_.end(), position,
-                                   [](std::size_t p, const ProgramLine& l) { return p < l.wordOffset; });
-        return it == lines_.begin() ? nullptr : &*(it - 1);
+    std::optional<ProgramLine> lineAt(std::size_t position) const {
+        const std::size_t after = lines_.firstAfter(position);
+        if (after == 0) return std::nullopt;
+        return lines_[after - 1];
     }
 
-    // The lines after the one at `position`, in order.
-    std::span<const ProgramLine> linesAfter(std::size_t position) const {
-        auto it = std::upper_bound(lines_.begin(), lines_.end(), position,
-                                   [](std::size_t p, const ProgramLine& l) { return p < l.wordOffset; });
-        return {it, lines_.end()};
-    }
+    const ProgramLines& lines() const { return lines_; }
 
     // An error at the line of the instruction at `position`, the caret on
     // `piece` when the line holds it as a word of its own.
     void error(std::size_t position, const std::string& piece, std::string message) {
-        const ProgramLine* line = lineAt(position);
+        const std::optional<ProgramLine> line = lineAt(position);
         Diagnostic d;
         d.line = line ? line->line : 0;
         d.column = line ? 1 : 0;
@@ -95,7 +89,7 @@ public:
     }
 
 private:
-    const std::vector<ProgramLine>& lines_;
+    const ProgramLines& lines_;
     std::vector<Diagnostic>& out_;
     std::set<std::string> told_;
 };
@@ -400,20 +394,20 @@ public:
 
 private:
     std::size_t indentAt(std::size_t position) const {
-        const ProgramLine* line = v_.lineAt(position);
+        const std::optional<ProgramLine> line = v_.lineAt(position);
         return line ? indentOf(line->text) : 0;
     }
 
     // The instruction's line as written, without its indentation.
     std::string written(std::size_t position) const {
-        const ProgramLine* line = v_.lineAt(position);
+        const std::optional<ProgramLine> line = v_.lineAt(position);
         if (!line) return "";
         const std::size_t at = line->text.find_first_not_of(' ');
         return at == std::string_view::npos ? "" : std::string(line->text.substr(at, line->text.find('\n', at) - at));
     }
 
     std::string lineOf(std::size_t position) const {
-        const ProgramLine* line = v_.lineAt(position);
+        const std::optional<ProgramLine> line = v_.lineAt(position);
         return line ? "line " + std::to_string(line->line) : "its line";
     }
 
@@ -444,7 +438,9 @@ private:
     // `before`: the first line after its opening indented no deeper than
     // it, but its own else; `before` when there is none.
     std::size_t dedent(const Block& block, std::size_t before) const {
-        for (const ProgramLine& line : v_.linesAfter(block.position)) {
+        const ProgramLines& lines = v_.lines();
+        for (std::size_t k = lines.firstAfter(block.position); k < lines.size(); ++k) {
+            const ProgramLine line = lines[k];
             if (line.wordOffset >= before) break;
             if (indentOf(line.text) > block.indent) continue;
             if (block.opcode == opIf && line.text.compare(block.indent, 4, "else") == 0) continue;
@@ -586,7 +582,7 @@ public:
         const int rank = inst.opcode == opHsDecls ? 0 : inst.opcode == opHsControlPointPhase ? 1 : inst.opcode == opHsForkPhase ? 2 : 3;
         const std::string here(disasm::opcodeInfo(inst.opcode).name);
         if (rank < rank_ || (rank == rank_ && rank <= 1)) {
-            const ProgramLine* before = v_.lineAt(position_);
+            const std::optional<ProgramLine> before = v_.lineAt(position_);
             v_.error(inst.position, here,
                      here + " after the " + std::string(disasm::opcodeInfo(opcode_).name) +
                          (before ? " of line " + std::to_string(before->line) : std::string()) +
@@ -715,34 +711,34 @@ private:
 // uses: a record of each instruction kept between the passes would take
 // some hundred times the room of its words.
 template <typename Readable, typename Unreadable>
-void forEachInstruction(const TokenList& program, const std::vector<ProgramLine>& lines, const Readable& readable,
+void forEachInstruction(const TokenList& program, const ProgramLines& lines, const Readable& readable,
                         const Unreadable& unreadable) {
     Instruction inst;
     inst.ranged = disasm::rangedRegisters(program[0]);
     // The first line whose words begin after `pos`: the places only grow.
     std::size_t after = 0;
     for (std::size_t pos = 2; pos < program.size(); pos += inst.length) {
-        while (after < lines.size() && lines[after].wordOffset <= pos) ++after;
-        const ProgramLine* next = after < lines.size() ? &lines[after] : nullptr;
+        while (after < lines.size() && lines.wordOffset(after) <= pos) ++after;
+        const bool last = after == lines.size();
         if (disasm::decodeInstruction(program.data(), program.size(), pos, inst) != disasm::DecodeStatus::ok ||
             disasm::opcodeInfo(inst.opcode).kind == disasm::PrintKind::unknown || inst.length == 0 ||
-            (next != nullptr && pos + inst.length > next->wordOffset)) {
+            (!last && pos + inst.length > lines.wordOffset(after))) {
             unreadable(pos);
-            if (next == nullptr) break;
+            if (last) break;
             inst.length = 0;
-            pos = next->wordOffset;
+            pos = lines.wordOffset(after);
             continue;
         }
         // A wrong line's words need not be what it means: it is judged by
         // its own error alone, and stands for a line of unknown meaning.
-        if (after > 0 && lines[after - 1].wrong) continue;
+        if (after > 0 && lines.wrong(after - 1)) continue;
         readable(inst);
     }
 }
 
 }  // namespace
 
-std::vector<Diagnostic> validateProgram(const TokenList& program, const std::vector<ProgramLine>& lines,
+std::vector<Diagnostic> validateProgram(const TokenList& program, const ProgramLines& lines,
                                         const ByteBuffer* container) {
     std::vector<Diagnostic> out;
     if (program.size() < 2) return out;
@@ -779,8 +775,9 @@ std::vector<Diagnostic> validateProgram(const TokenList& program, const std::vec
         if (namedDeclaration || stretches.amongDeclarations(position)) declarationUnknown = true;
         if (!namedDeclaration) unknownSteps.push_back(position);
     };
-    for (const ProgramLine& line : lines) {
-        if (!line.wrong) continue;
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (!lines.wrong(k)) continue;
+        const ProgramLine line = lines[k];
         const std::size_t at = line.text.find_first_not_of(' ');
         unknownAt(line.wordOffset, at != std::string::npos && line.text.compare(at, 3, "dcl") == 0);
     }

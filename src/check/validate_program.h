@@ -11,20 +11,9 @@
 
 #include "base/types.h"
 #include "check/diagnostic.h"
+#include "check/program_lines.h"
 
 namespace tpfasm {
-
-// Where one line's words begin in the program, and the line they came from.
-struct ProgramLine {
-    std::size_t wordOffset = 0;
-    std::size_t line = 0;  // 1-based
-    // The line (a block: its lines joined by line feeds), held by the
-    // caller while the validator runs.
-    std::string_view text;
-    // The line was found wrong: its words (none, maybe) need not be what it
-    // means, and what the lines after it hold is read from the next line on.
-    bool wrong = false;
-};
 
 // `program` is the assembled program (version word, length word, the
 // instructions); `lines` in program order. A wrong line is judged by its
@@ -33,7 +22,7 @@ struct ProgramLine {
 // declarations; the block it may have opened or closed). `container`, when
 // not null, is the compiled shader whose signatures the inputs and outputs
 // must match.
-std::vector<Diagnostic> validateProgram(const TokenList& program, const std::vector<ProgramLine>& lines,
+std::vector<Diagnostic> validateProgram(const TokenList& program, const ProgramLines& lines,
                                         const ByteBuffer* container);
 
 }  // namespace tpfasm

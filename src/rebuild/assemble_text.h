@@ -4,7 +4,7 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -60,22 +60,44 @@ using LineNumbers = listing::LineNumbers;
 using NumberedLineEncoder = std::function<TokenList(std::string_view text, LineNumbers lineNumbers)>;
 AssembledText assembleTextNumbered(const ByteBuffer& text, const NumberedLineEncoder& encode);
 
+// The texts that walk hands to its encoder, in order, and nothing else:
+// no program, no record of the texts that give no words (all of them).
+using TextVisitor = std::function<void(std::string_view text, LineNumbers lineNumbers)>;
+void forEachEncodedText(const ByteBuffer& text, const TextVisitor& visit);
+
+// Where a kept text lies: among the file's bytes, or among the copies
+// after them. Eight bytes, whatever the text: a text of short lines keeps
+// one for each.
+struct KeptText {
+    std::uint32_t at = 0;
+    std::uint32_t size = 0;
+};
+
 // The texts the walk hands over, kept past the call that gets them: most
-// are parts of the file's text and are kept as views of it; one the walk
+// are parts of the file's text and are kept as places in it; one the walk
 // made (a block joined from its lines, a line whose tabs became blanks) is
-// in a buffer it reuses, and is copied. A copy of every line would take
-// several times the text's size.
+// in a buffer it reuses, and is copied, into blocks that are never moved.
+// A copy of every line would take several times the text's size. The
+// places are 32-bit: a file and copies of 4 GiB or more are refused
+// (std::length_error).
 class KeptTexts {
 public:
     // `file` is the text the walk reads; it must outlive the kept texts.
-    explicit KeptTexts(const ByteBuffer& file)
-        : file_(reinterpret_cast<const char*>(file.data()), file.size()) {}
+    // Without one, every text is copied.
+    KeptTexts() = default;
+    explicit KeptTexts(const ByteBuffer& file);
 
-    std::string_view keep(std::string_view text);
+    KeptText keep(std::string_view text);
+    std::string_view operator[](KeptText kept) const;
 
 private:
+    struct Copies {
+        std::uint64_t at;  // of its first byte, past the file's
+        std::string bytes;  // never grown past its first capacity
+    };
     std::string_view file_;
-    std::deque<std::string> copies_;
+    std::vector<Copies> copies_;
+    std::uint64_t end_ = 0;  // past the last block's room
 };
 
 }  // namespace tpfasm

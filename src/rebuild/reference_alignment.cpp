@@ -1,6 +1,8 @@
 #include "rebuild/reference_alignment.h"
 
 #include <algorithm>
+#include <deque>
+#include <utility>
 
 #include "assembler/encode_line.h"
 #include "disassembler/print_program.h"
@@ -46,42 +48,54 @@ struct Gap {
     std::size_t instructionFrom, instructionTo;  // into the reference's instructions
 };
 
+// The texts the walk handed over that are compared with the reference's
+// instructions (all but the model line and blank ones), in order, with
+// the unit each is.
+struct ComparedTexts {
+    explicit ComparedTexts(const ByteBuffer& file) : kept(file) {}
+    KeptTexts kept;
+    std::deque<KeptText> texts;
+    std::deque<std::uint32_t> units;
+
+    std::string_view operator[](std::size_t k) const { return kept[texts[k]]; }
+    std::size_t size() const { return texts.size(); }
+};
+
 class Aligner {
 public:
-    Aligner(ReferenceAlignment& out, const std::vector<std::string_view>& texts, const std::vector<std::size_t>& compared,
-            const SpelledAlike& alike)
-        : out_(out), texts_(texts), compared_(compared), alike_(alike) {}
+    Aligner(ReferenceAlignment& out, const ComparedTexts& compared, const SpelledAlike& alike)
+        : out_(out), compared_(compared), alike_(alike) {}
 
     void run() {
         const std::uint32_t version = out_.program.empty() ? 0 : out_.program[0];
         SymbolTable<std::string> keys;
         std::vector<Symbol> a(compared_.size()), b(out_.instructions.size());
-        for (std::size_t k = 0; k < compared_.size(); ++k) a[k] = keys(alignmentKey(texts_[compared_[k]]));
+        for (std::size_t k = 0; k < a.size(); ++k) a[k] = keys(alignmentKey(compared_[k]));
         for (std::size_t r = 0; r < b.size(); ++r) {
             const std::string printed = printedInstruction(out_.words(r), version);
             b[r] = printed.empty() ? keys.fresh() : keys(alignmentKey(printed));
         }
         const auto keep = [&](std::size_t unit, std::size_t instruction) { place(unit, UnitKind::printed, instruction); };
-        forEachGap(matchSequences(a, b), Gap{0, a.size(), 0, b.size()}, keep, [&](const Gap& gap) { matchByWords(gap); });
+        forEachGap(matchRuns(a, b), Gap{0, a.size(), 0, b.size()}, keep, [&](const Gap& gap) { matchByWords(gap); });
     }
 
 private:
     void place(std::size_t unit, UnitKind kind, std::size_t instruction) {
-        out_.units[compared_[unit]] = {kind, instruction};
+        out_.units[compared_.units[unit]] = {kind, std::uint32_t(instruction)};
     }
 
     // Hands each pair (offsets into `within`) to `pair` and every stretch
     // between them to `gap`.
     template <typename OnPair, typename OnGap>
-    static void forEachGap(const std::vector<MatchedPair>& pairs, const Gap& within, const OnPair& pair,
+    static void forEachGap(const std::vector<MatchedRun>& runs, const Gap& within, const OnPair& pair,
                            const OnGap& gap) {
         std::size_t unit = within.unitFrom, instruction = within.instructionFrom;
-        for (const MatchedPair& p : pairs) {
-            const std::size_t u = within.unitFrom + p.a, i = within.instructionFrom + p.b;
+        for (const MatchedRun& run : runs) {
+            const std::size_t u = within.unitFrom + run.a, i = within.instructionFrom + run.b;
             if (u > unit && i > instruction) gap(Gap{unit, u, instruction, i});
-            pair(u, i);
-            unit = u + 1;
-            instruction = i + 1;
+            for (std::size_t k = 0; k < run.length; ++k) pair(u + k, i + k);
+            unit = u + run.length;
+            instruction = i + run.length;
         }
         if (within.unitTo > unit && within.instructionTo > instruction)
             gap(Gap{unit, within.unitTo, instruction, within.instructionTo});
@@ -94,21 +108,27 @@ private:
     // left between take the places of the instructions left, in order.
     void matchByWords(const Gap& gap) {
         SymbolTable<TokenList, WordsHash> shapes;
-        std::vector<TokenList> encoded(gap.unitTo - gap.unitFrom);
-        std::vector<Symbol> a(encoded.size()), b(gap.instructionTo - gap.instructionFrom);
+        // The words of each text, one after another.
+        TokenList encoded;
+        std::vector<std::size_t> encodedAt(gap.unitTo - gap.unitFrom + 1);
+        std::vector<Symbol> a(encodedAt.size() - 1), b(gap.instructionTo - gap.instructionFrom);
         for (std::size_t k = 0; k < a.size(); ++k) {
-            encoded[k] = encodeLineView(texts_[compared_[gap.unitFrom + k]]);
-            a[k] = encoded[k].empty() ? shapes.fresh() : shapes(literalValuesMasked(encoded[k]));
+            const TokenList words = encodeLineView(compared_[gap.unitFrom + k]);
+            encoded.insert(encoded.end(), words.begin(), words.end());
+            encodedAt[k + 1] = encoded.size();
+            a[k] = words.empty() ? shapes.fresh() : shapes(literalValuesMasked(words));
         }
         for (std::size_t r = 0; r < b.size(); ++r) b[r] = shapes(literalValuesMasked(out_.words(gap.instructionFrom + r)));
         const auto pair = [&](std::size_t unit, std::size_t instruction) {
-            const TokenList& words = encoded[unit - gap.unitFrom];
+            const std::size_t k = unit - gap.unitFrom;
+            const std::span<const std::uint32_t> words =
+                std::span<const std::uint32_t>(encoded).subspan(encodedAt[k], encodedAt[k + 1] - encodedAt[k]);
             const auto reference = out_.words(instruction);
             const bool same = std::equal(words.begin(), words.end(), reference.begin(), reference.end()) ||
-                              (alike_ && alike_(texts_[compared_[unit]], words, reference));
+                              (alike_ && alike_(compared_[unit], words, reference));
             place(unit, same ? UnitKind::sameWords : UnitKind::assembled, instruction);
         };
-        forEachGap(matchSequences(a, b), gap, pair, [&](const Gap& changed) {
+        forEachGap(matchRuns(a, b), gap, pair, [&](const Gap& changed) {
             const std::size_t n =
                 std::min(changed.unitTo - changed.unitFrom, changed.instructionTo - changed.instructionFrom);
             for (std::size_t k = 0; k < n; ++k)
@@ -117,28 +137,36 @@ private:
     }
 
     ReferenceAlignment& out_;
-    const std::vector<std::string_view>& texts_;
-    const std::vector<std::size_t>& compared_;
+    const ComparedTexts& compared_;
     const SpelledAlike& alike_;
 };
 
 }  // namespace
 
 std::vector<ReferenceInstruction> programInstructions(const TokenList& program) {
-    std::vector<ReferenceInstruction> out;
     std::size_t end = program.size();
     if (end >= 2 && program[1] >= 2 && program[1] <= end) end = program[1];
-    for (std::size_t at = 2; at < end;) {
-        const std::uint32_t token = program[at];
-        std::size_t length = std::max<std::size_t>(format::OpcodeToken::length.get(token), 1);
-        // A custom-data block has its length, both leading words included,
-        // in the word after it.
-        if (format::OpcodeToken::opcode.get(token) == format::opCustomData && at + 1 < end)
-            length = std::max<std::size_t>(program[at + 1], 2);
-        length = std::min(length, end - at);
-        out.push_back({at, length});
-        at += length;
-    }
+    // Counted first, then placed: a program of short instructions has as
+    // many as words, and a vector grown one by one would hold three times
+    // their room while it moves.
+    const auto forEach = [&](const auto& take) {
+        for (std::size_t at = 2; at < end;) {
+            const std::uint32_t token = program[at];
+            std::size_t length = std::max<std::size_t>(format::OpcodeToken::length.get(token), 1);
+            // A custom-data block has its length, both leading words
+            // included, in the word after it.
+            if (format::OpcodeToken::opcode.get(token) == format::opCustomData && at + 1 < end)
+                length = std::max<std::size_t>(program[at + 1], 2);
+            length = std::min(length, end - at);
+            take(at, length);
+            at += length;
+        }
+    };
+    std::size_t count = 0;
+    forEach([&](std::size_t, std::size_t) { ++count; });
+    std::vector<ReferenceInstruction> out;
+    out.reserve(count);
+    forEach([&](std::size_t at, std::size_t length) { out.push_back({std::uint32_t(at), std::uint32_t(length)}); });
     return out;
 }
 
@@ -179,27 +207,32 @@ ReferenceAlignment alignWithReference(const ByteBuffer& text, TokenList program,
     out.program = std::move(program);
     out.instructions = programInstructions(out.program);
 
-    // The texts as the walk hands them to its encoder.
-    KeptTexts kept(text);
-    std::vector<std::string_view> texts;
-    const AssembledText walked = assembleTextNumbered(text, [&](std::string_view source, LineNumbers) {
-        texts.push_back(kept.keep(source));
-        return TokenList();
+    // The texts as the walk hands them to its encoder. The first is the
+    // shader-model line: a text of another shader model than the
+    // reference's reads its lines another way, and nothing of the
+    // reference is kept (nor any text compared, nor a unit kept).
+    ComparedTexts compared(text);
+    bool first = true, sameModel = false;
+    forEachEncodedText(text, [&](std::string_view source, LineNumbers) {
+        if (std::exchange(first, false)) {
+            const TokenList version = encodeLineView(source);
+            sameModel = !out.program.empty() && version.size() == 1 && version[0] == out.program[0];
+            if (sameModel) out.units.push_back({UnitKind::modelLine});
+            return;
+        }
+        const bool blank = source.find_first_not_of(" \n") == std::string_view::npos;  // an empty key
+        if (!sameModel) {
+            if (!blank) ++out.assembledCount;
+            return;
+        }
+        if (!blank) {
+            compared.texts.push_back(compared.kept.keep(source));
+            compared.units.push_back(std::uint32_t(out.units.size()));
+        }
+        out.units.push_back({blank ? UnitKind::blank : UnitKind::assembled});
     });
-    out.units.resize(texts.size());
-    std::vector<std::size_t> compared;
-    for (std::size_t i = 0; i < texts.size(); ++i) {
-        if (i == 0 && walked.headerSeen) out.units[i].kind = UnitKind::modelLine;
-        else if (alignmentKey(texts[i]).empty()) out.units[i].kind = UnitKind::blank;
-        else compared.push_back(i);
-    }
-    // A text of another shader model than the reference's reads its lines
-    // another way: nothing of the reference is kept.
-    const bool sameModel = walked.headerSeen && !out.program.empty() && [&] {
-        const TokenList version = encodeLineView(texts[0]);
-        return version.size() == 1 && version[0] == out.program[0];
-    }();
-    if (sameModel) Aligner(out, texts, compared, alike).run();
+    if (!sameModel) return out;
+    Aligner(out, compared, alike).run();
     for (const AlignedUnit& unit : out.units) {
         if (unit.kept()) ++out.keptCount;
         if (unit.kind == UnitKind::assembled) ++out.assembledCount;

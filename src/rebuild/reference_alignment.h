@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <span>
 #include <string>
@@ -21,9 +22,11 @@
 namespace tpfasm {
 
 // Where one instruction of the reference program lies, in words.
+// Eight bytes: a program of one-word instructions keeps one for each. A
+// chunk's size is 32-bit, so are the words' places in it.
 struct ReferenceInstruction {
-    std::size_t offset = 0;
-    std::size_t length = 0;
+    std::uint32_t offset = 0;
+    std::uint32_t length = 0;
 };
 
 enum class UnitKind : std::uint8_t {
@@ -38,21 +41,25 @@ enum class UnitKind : std::uint8_t {
     assembled,  // assembled from its text
 };
 
+// Eight bytes: a text of short lines has one for each.
 struct AlignedUnit {
-    static constexpr std::size_t none = SIZE_MAX;
+    static constexpr std::uint32_t none = UINT32_MAX;
     UnitKind kind = UnitKind::assembled;
     // printed, sameWords: the reference instruction it stands for.
     // assembled: the one it took the place of (a changed line), or none (an
     // inserted line).
-    std::size_t instruction = none;
+    std::uint32_t instruction = none;
     bool kept() const { return kind == UnitKind::printed || kind == UnitKind::sameWords; }
 };
 
 struct ReferenceAlignment {
     TokenList program;  // the reference's program words
     std::vector<ReferenceInstruction> instructions;
-    // One per text the walk encodes, in the walk's order.
-    std::vector<AlignedUnit> units;
+    // One per text the walk encodes, in the walk's order; added one by one
+    // while their number is not known, without a copy of them all. None
+    // for a text of another shader model than the reference's: its every
+    // text is assembled, in no place.
+    std::deque<AlignedUnit> units;
     std::size_t keptCount = 0;
     std::size_t assembledCount = 0;
 

@@ -44,6 +44,14 @@ TEST_P(TextWalk, HandsTheEncoderExactlyTheseTexts) {
     AssembledText out = walk(GetParam().text, seen);
     EXPECT_EQ(seen, GetParam().encoded);
     EXPECT_EQ(out.linesWithoutWords, GetParam().withoutWords);
+    // The walk that only tells the texts tells the same, kept as they come.
+    const ByteBuffer file = textBytes(GetParam().text);
+    KeptTexts kept(file);
+    std::vector<KeptText> places;
+    forEachEncodedText(file, [&](std::string_view text, LineNumbers) { places.push_back(kept.keep(text)); });
+    std::vector<std::string> told;
+    for (const KeptText& place : places) told.emplace_back(kept[place]);
+    EXPECT_EQ(told, GetParam().encoded);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -188,6 +196,24 @@ TEST(LineCleaning, BlockMarksAndLineMarkersAreSeenAtEveryPosition) {
         walk("ps_5_0\n" + std::string(pad, ' ') + "#line 12 \"a.fx\"\nret\n", seen);
         EXPECT_EQ(seen, (std::vector<std::string>{"ps_5_0", "ret"})) << pad;
     }
+}
+
+// Parts of the file are kept as places in it; copies (of every size, more
+// than fill a block) read back as they were, while more are kept.
+TEST(KeptTexts, PartsOfTheFileAndCopiesReadBackAsKept) {
+    const ByteBuffer file = textBytes("ps_5_0\nmov r0.x, r1.x\nret\n");
+    const std::string_view whole(reinterpret_cast<const char*>(file.data()), file.size());
+    KeptTexts kept(file);
+    const KeptText part = kept.keep(whole.substr(7, 14));
+    EXPECT_EQ(part.at, 7u);
+    std::vector<std::pair<KeptText, std::string>> copies;
+    for (std::size_t k = 0; k < 3000; ++k) {
+        const std::string copy(k == 1500 ? 100000 : k % 97, char('a' + k % 26));
+        copies.emplace_back(kept.keep(copy), copy);
+        EXPECT_EQ(kept[copies.front().first], copies.front().second);
+    }
+    for (const auto& [place, copy] : copies) EXPECT_EQ(kept[place], copy);
+    EXPECT_EQ(kept[part], "mov r0.x, r1.x");
 }
 
 }  // namespace
