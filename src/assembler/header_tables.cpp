@@ -100,7 +100,13 @@ public:
             } else if (line == featuresTitle) {
                 out_.featuresLine = k + 1;
                 while (k + 1 < end && lines_[k + 1].starts_with(featurePrefix)) {
-                    out_.features.push_back(trimmed(lines_[++k].substr(featurePrefix.size())));
+                    const std::string_view feature = trimmed(lines_[++k].substr(featurePrefix.size()));
+                    out_.features.push_back(feature);
+                    const auto word = std::find_if(std::begin(featureWords), std::end(featureWords),
+                                                   [&](const FeatureWord& f) { return f.text == feature; });
+                    if (word != std::end(featureWords)) out_.featureBits |= word->bit;
+                    else note(k + 1, featurePrefix.size() + 1, feature.size(),
+                              "unknown required feature '" + std::string(feature) + "'");
                 }
             } else if (trimmed(line) == "// Buffer Definitions:") {
                 k = readBufferDefinitions(lines_, k, end, out_);

@@ -62,8 +62,10 @@ struct ListingHeader {
     std::optional<std::string_view> creator;
     std::size_t creatorLine = 0;
 
-    // The words under "Note: shader requires additional functionality:".
+    // The words under "Note: shader requires additional functionality:",
+    // and the bits they stand for (format::featureWords).
     std::vector<std::string_view> features;
+    std::uint64_t featureBits = 0;
     std::size_t featuresLine = 0;
 
     SignatureTable patch, input, output;

@@ -16,34 +16,6 @@ namespace {
 
 using namespace format;
 
-// Feature words in the order they are listed. The early depth-stencil
-// requirement comes from the program's global flags, the rest from SFI0.
-// Raw and structured buffers on shader model 4 print nothing.
-constexpr std::uint64_t earlyDepthStencil = std::uint64_t(1) << 63;
-
-struct FeatureWord {
-    std::uint64_t bit;
-    std::string_view text;
-};
-
-constexpr FeatureWord featureWords[] = {
-    {featureDoubles, "Double-precision floating point"},
-    {earlyDepthStencil, "Early depth-stencil"},
-    {featureUavsAtEveryStage, "UAVs at every shader stage"},
-    {feature64Uavs, "64 UAV slots"},
-    {featureMinimumPrecision, "Minimum-precision data types"},
-    {feature11_1DoubleExtensions, "Double-precision extensions for 11.1"},
-    {feature11_1ShaderExtensions, "Shader extensions for 11.1"},
-    {featureLevel9ComparisonFiltering, "Comparison filtering for feature level 9"},
-    {featureTiledResources, "Tiled resources"},
-    {featureStencilRef, "PS Output Stencil Ref"},
-    {featureInnerCoverage, "PS Inner Coverage"},
-    {featureTypedUavLoadAdditionalFormats, "Typed UAV Load Additional Formats"},
-    {featureRasterizerOrderedViews, "Raster Ordered UAVs"},
-    {featureViewportAndRtArrayIndexFromAnyShader,
-     "SV_RenderTargetArrayIndex or SV_ViewportArrayIndex from any shader feeding rasterizer"},
-};
-
 std::uint64_t requiredFeatures(const std::optional<ChunkBytes>& chunk, const ProgramFacts& program) {
     std::uint64_t features = 0;
     if (chunk) {
@@ -52,7 +24,7 @@ std::uint64_t requiredFeatures(const std::optional<ChunkBytes>& chunk, const Pro
         chunk->u32(4, high);
         features = low | (std::uint64_t(high) << 32);
     }
-    if (program.globalFlags & globalForceEarlyDepthStencil) features |= earlyDepthStencil;
+    if (program.globalFlags & globalForceEarlyDepthStencil) features |= featureEarlyDepthStencil;
     return features;
 }
 

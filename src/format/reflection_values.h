@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string_view>
 
 #include "format/fields.h"
 #include "format/opcodes.h"  // ProgramType of the version token
@@ -172,6 +173,36 @@ enum ShaderFeature : std::uint64_t {
     featureTypedUavLoadAdditionalFormats = 0x800,
     featureRasterizerOrderedViews = 0x1000,
     featureViewportAndRtArrayIndexFromAnyShader = 0x2000,
+};
+
+// The words of the listing's "Note: shader requires additional
+// functionality:" lines, in the order they are listed, read both ways. The
+// early depth-stencil requirement stands for the program's global flag
+// (no bit of SFI0 holds it); raw and structured buffers on shader model 4
+// print nothing.
+constexpr std::uint64_t featureEarlyDepthStencil = std::uint64_t(1) << 63;
+
+struct FeatureWord {
+    std::uint64_t bit;
+    std::string_view text;
+};
+
+inline constexpr FeatureWord featureWords[] = {
+    {featureDoubles, "Double-precision floating point"},
+    {featureEarlyDepthStencil, "Early depth-stencil"},
+    {featureUavsAtEveryStage, "UAVs at every shader stage"},
+    {feature64Uavs, "64 UAV slots"},
+    {featureMinimumPrecision, "Minimum-precision data types"},
+    {feature11_1DoubleExtensions, "Double-precision extensions for 11.1"},
+    {feature11_1ShaderExtensions, "Shader extensions for 11.1"},
+    {featureLevel9ComparisonFiltering, "Comparison filtering for feature level 9"},
+    {featureTiledResources, "Tiled resources"},
+    {featureStencilRef, "PS Output Stencil Ref"},
+    {featureInnerCoverage, "PS Inner Coverage"},
+    {featureTypedUavLoadAdditionalFormats, "Typed UAV Load Additional Formats"},
+    {featureRasterizerOrderedViews, "Raster Ordered UAVs"},
+    {featureViewportAndRtArrayIndexFromAnyShader,
+     "SV_RenderTargetArrayIndex or SV_ViewportArrayIndex from any shader feeding rasterizer"},
 };
 
 // Level-9 tags that carry a second bytecode with the same layout as Aon9.

@@ -32,6 +32,7 @@ struct KindTally {
     int built = 0;      // of them, the listing gave one of the same kind
     int identical = 0;  // of them, byte for byte the platform's
     int literals = 0;   // programs: of the others, identical but for literals printed short
+    int extra = 0;      // built where the platform's container has none
 };
 
 TokenList wordsOf(const std::vector<std::uint8_t>& bytes) {
@@ -183,6 +184,12 @@ void measure(const testing::Corpus& corpus) {
                 }
             }
         }
+        for (const ChunkSpan& mine : ourSpans) {
+            bool theirs = false;
+            for (const ChunkSpan& span : theirSpans) theirs = theirs || span.tag == mine.tag;
+            if (!theirs) ++kinds[format::tagText(mine.tag)].extra;
+            if (!theirs && verbose) std::printf("NOT THEIRS %s %s\n", entry.name.c_str(), format::tagText(mine.tag).c_str());
+        }
         // The checksum sums the rest; a foreign one is another sum.
         const bool identical = ours == bin || (entry.hasNote("foreign-checksum") && ours.size() == bin.size() &&
                                                std::equal(ours.begin() + 20, ours.end(), bin.begin() + 20));
@@ -211,9 +218,10 @@ void measure(const testing::Corpus& corpus) {
         if (verbose && !asOriginal && shownPrinted++ < 40) showDifference("ORIGINAL", entry.name, printed, original);
     }
     std::printf("%d listings (effect listings aside); per chunk kind: in the platform's containers, built from "
-                "the listing, identical (programs: and identical but for literals printed short)\n",
+                "the listing, identical (programs: and identical but for literals printed short), built where the platform's has none\n",
                 listings);
-    for (const auto& [kind, t] : kinds) std::printf("  %s %6d %6d %6d %6d\n", kind.c_str(), t.present, t.built, t.identical, t.literals);
+    for (const auto& [kind, t] : kinds)
+        std::printf("  %s %6d %6d %6d %6d %6d\n", kind.c_str(), t.present, t.built, t.identical, t.literals, t.extra);
 
     std::printf("statistics words that differ (word: chunks):");
     for (const auto& [word, misses] : statFieldMisses) std::printf(" %zu:%d", word, misses);

@@ -101,6 +101,38 @@ TEST(BuildContainer, StreamsAndMinimumPrecisionChooseTheChunk) {
     EXPECT_EQ(built.chunks[1].tag, format::tagOsg1);
 }
 
+// The feature notes give the feature-flags chunk, which prints them again;
+// a model-4 pixel shader's structured buffer needs a feature no note names.
+TEST(BuildContainer, FeatureNotesGiveTheirChunk) {
+    std::string text = strippedPixelShader;
+    text.insert(text.find("// Input signature:"),
+                "// Note: shader requires additional functionality:\n"
+                "//       Double-precision floating point\n"
+                "//       UAVs at every shader stage\n"
+                "//\n//\n");
+    const ByteBuffer built = buildFrom(text);
+    std::string printed;
+    ASSERT_TRUE(printCommentHeader(built.data(), built.size(), 0, printed));
+    EXPECT_EQ(printed, headerOf(text));
+    EXPECT_EQ(readChunk(built, 3)->tag, format::tagSfi0);
+    EXPECT_EQ(format::readLe32(built.data() + readChunk(built, 3)->dataOffset),
+              format::featureDoubles | format::featureUavsAtEveryStage);
+
+    const ListingHeader header = readListingHeader(strippedPixelShader);
+    // ps_4_0, dcl_resource_structured t0, 16
+    const TokenList program = {0x40, 6, 0x040000A2u, 0x00107000u, 0, 16};
+    const BuiltChunks chunks = buildChunks(header, program);
+    ASSERT_EQ(chunks.chunks.size(), 4u);
+    EXPECT_EQ(chunks.chunks[3].tag, format::tagSfi0);
+    EXPECT_EQ(chunks.chunks[3].data[0], format::featureComputeShadersPlusRawAndStructuredBuffers);
+
+    const std::string unknown = "//\n// Note: shader requires additional functionality:\n//       Warp drive\n//\nps_5_0\n";
+    const ListingHeader bad = readListingHeader(unknown);
+    ASSERT_EQ(bad.notes.size(), 1u);
+    EXPECT_EQ(bad.notes[0].line, 3u);
+    EXPECT_EQ(bad.notes[0].message, "unknown required feature 'Warp drive'");
+}
+
 // What no listing prints is the compiler's usual: compile flags 0x100,
 // 0x500 from model 5.1 on; the register-given bit on the bindings of
 // model 5.0 but on the buffers the compiler makes, and on model 5.1's
