@@ -102,7 +102,7 @@ std::string compareDispatch(const Results& original, const Results& actual, std:
     for (const auto& [slot, words] : original) {
         const std::vector<std::uint32_t>& got = actual.at(slot);
         for (std::size_t i = 0; i < words.size(); ++i) {
-            const std::uint32_t expected = slot != uav || words[i] == untouchedWord ? words[i] : storedBits;
+            const std::uint32_t expected = slot != uav || words[i] == untouchedWord(slot) ? words[i] : storedBits;
             if (got[i] != expected) {
                 return where(slot, i, "u") + ": " + hex(got[i]) + ", expected " + hex(expected) + " (original " +
                        hex(words[i]) + ")";

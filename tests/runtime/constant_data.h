@@ -27,8 +27,9 @@ bool constantTypesKnown(const ByteBuffer& container);
 float patternFloat(std::uint32_t i, std::uint32_t c);
 std::uint32_t patternInteger(std::uint32_t i, std::uint32_t c);
 
-// What unordered-access views hold before a dispatch: a value no store of
-// a real shader writes by chance.
-constexpr std::uint32_t untouchedWord = 0xDEADBEEFu;
+// What unordered-access view `slot` holds before a dispatch: a value no
+// store of a real shader writes by chance, another for each view, so that
+// a word copied from one view to another shows as written.
+constexpr std::uint32_t untouchedWord(std::uint32_t slot) { return 0xDEADBEEFu ^ (slot << 12); }
 
 }  // namespace tpfasm::runtime

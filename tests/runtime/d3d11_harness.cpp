@@ -59,12 +59,13 @@ void patternTexel(std::uint32_t i, DXGI_FORMAT f, std::uint8_t* out) {
     }
 }
 
-// The contents: the pattern for a resource read by shaders, untouchedWord
-// everywhere for one they write.
-std::vector<std::uint8_t> contents(const Layout& l, std::size_t bytes, bool untouched) {
+// The contents: the pattern for a resource read by shaders; for view
+// `uavSlot`, which they write, its untouched word everywhere.
+std::vector<std::uint8_t> contents(const Layout& l, std::size_t bytes, std::optional<std::uint32_t> uavSlot) {
     std::vector<std::uint8_t> data(bytes);
-    if (untouched) {
-        for (std::size_t i = 0; i + 4 <= bytes; i += 4) std::memcpy(&data[i], &untouchedWord, 4);
+    if (uavSlot) {
+        const std::uint32_t word = untouchedWord(*uavSlot);
+        for (std::size_t i = 0; i + 4 <= bytes; i += 4) std::memcpy(&data[i], &word, 4);
         return data;
     }
     if (l.shape == Shape::raw || l.shape == Shape::structured) {
@@ -117,7 +118,7 @@ struct Harness::State {
     std::vector<ComPtr<IUnknown>> keptShaders;
     std::map<std::uint32_t, std::uint32_t> cleared;
 
-    HRESULT makeResource(const Layout& l, UINT bind, bool untouched, ComPtr<ID3D11Resource>& out);
+    HRESULT makeResource(const Layout& l, UINT bind, std::optional<std::uint32_t> uavSlot, ComPtr<ID3D11Resource>& out);
     ComPtr<ID3D11ShaderResourceView> view(const ViewSlot& slot, std::string& error);
     RenderTarget* target(std::uint32_t slot, std::uint32_t componentType);
     std::optional<std::vector<std::uint32_t>> readBack(ID3D11Resource* resource, const Layout& l);
@@ -125,8 +126,9 @@ struct Harness::State {
                     std::vector<ID3D11ShaderResourceView*>& views);
 };
 
-HRESULT Harness::State::makeResource(const Layout& l, UINT bind, bool untouched, ComPtr<ID3D11Resource>& out) {
-    const std::vector<std::uint8_t> data = contents(l, byteSize(l), untouched);
+HRESULT Harness::State::makeResource(const Layout& l, UINT bind, std::optional<std::uint32_t> uavSlot,
+                                     ComPtr<ID3D11Resource>& out) {
+    const std::vector<std::uint8_t> data = contents(l, byteSize(l), uavSlot);
     if (isBuffer(l.shape)) {
         D3D11_BUFFER_DESC d{};
         d.ByteWidth = UINT(data.size());
@@ -235,7 +237,7 @@ ComPtr<ID3D11ShaderResourceView> Harness::State::view(const ViewSlot& slot, std:
     }
     ComPtr<ID3D11Resource> resource;
     ComPtr<ID3D11ShaderResourceView> srv;
-    if (FAILED(makeResource(l, D3D11_BIND_SHADER_RESOURCE, false, resource)) ||
+    if (FAILED(makeResource(l, D3D11_BIND_SHADER_RESOURCE, std::nullopt, resource)) ||
         FAILED(device->CreateShaderResourceView(resource.Get(), &d, &srv))) {
         error = "the runtime refused a resource view";
         return nullptr;
@@ -507,7 +509,7 @@ std::optional<Results> Harness::dispatch(const ByteBuffer& compute, const Shader
         }
         ComPtr<ID3D11Resource> resource;
         ComPtr<ID3D11UnorderedAccessView> uav;
-        if (FAILED(s.makeResource(l, D3D11_BIND_UNORDERED_ACCESS, true, resource)) ||
+        if (FAILED(s.makeResource(l, D3D11_BIND_UNORDERED_ACCESS, u.slot, resource)) ||
             FAILED(s.device->CreateUnorderedAccessView(resource.Get(), &d, &uav))) {
             error = "the runtime refused an unordered-access view";
             return std::nullopt;

@@ -51,7 +51,7 @@ public:
                                 const std::vector<Target>& targets, std::string& error);
 
     // Dispatches one thread group of the compute shader over views filled
-    // with untouchedWord.
+    // with their untouched words.
     std::optional<Results> dispatch(const ByteBuffer& compute, const ShaderInterface& bindings, std::string& error);
 
 private:

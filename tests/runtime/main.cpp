@@ -253,7 +253,7 @@ void Run::computeShader(const std::string& name, const ByteBuffer& original, con
     }
     bool written = false;
     for (const auto& [slot, words] : *first) {
-        for (std::uint32_t w : words) written |= w != untouchedWord;
+        for (std::uint32_t w : words) written |= w != untouchedWord(slot);
     }
     if (!written) return skip("writes nothing");
     ++tally_.computeShaders;
@@ -282,6 +282,9 @@ void Run::shader(const std::string& name, const ByteBuffer& bytes, bool fixture)
     }
     if (bindings.stage == 'p') {
         if (text.text.find("oDepth") != std::string::npos) return skip("writes depth");
+        // Wine's OpenGL renderer gives an edited shader that interpolates
+        // at the centroid or a sample the original's values.
+        if (!vulkan_ && text.text.find("eval_") != std::string::npos) return skip("eval_* under OpenGL");
         const ByteBuffer original = fixture ? withSignatures(bytes, text.text) : bytes;
         pixelShader(name, original, text.text, bindings, fixture);
     } else {

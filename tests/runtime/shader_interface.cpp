@@ -123,7 +123,9 @@ void readDeclaration(const ListingLine& line, ShaderInterface& out) {
         if (value != "position") refuse("input " + value);
     } else if (name == "dcl_input_ps_sgv") {
         const std::string& value = line.operands.empty() ? std::string() : line.operands.back();
-        if (value != "is_front_face" && value != "sample_index" && value != "primitive_id") refuse("input " + value);
+        // The primitive id is left out too: wine's OpenGL renderer gives the
+        // inputs after it leftover values.
+        if (value != "is_front_face" && value != "sample_index") refuse("input " + value);
     } else if (name == "dcl_interface" || name == "dcl_interface_dynamicindexed" || name == "dcl_function_body" ||
                name == "dcl_function_table") {
         refuse("class linkage");

@@ -22,7 +22,13 @@ ListingLine readListingLine(std::string_view line) {
     ListingLine out;
     std::string text = trimmed(line);
     if (text.empty() || startsWith(text, "//") || text[0] == '#') return out;
-    const std::size_t blank = text.find(' ');
+    // The name ends at the first blank outside parentheses:
+    // "ld_structured_indexable(structured_buffer, stride=16)(mixed,...)".
+    std::size_t blank = 0;
+    for (int depth = 0; blank < text.size() && (text[blank] != ' ' || depth > 0); ++blank) {
+        depth += text[blank] == '(' ? 1 : text[blank] == ')' ? -1 : 0;
+    }
+    if (blank == text.size()) blank = std::string::npos;
     out.name = text.substr(0, blank);
     if (blank == std::string::npos) return out;
     std::string_view rest = std::string_view(text).substr(blank + 1);

@@ -140,9 +140,13 @@ TEST(RuntimeCases, StoreChangesOnlyForAViewTheShaderNeverReads) {
     EXPECT_EQ(edit->uav, 0u);
     expectAssembles(*edit, original);
 
-    std::string reads = text;
-    reads.insert(reads.find("store_uav_typed"), "ld_uav_typed r1.xyzw, vThreadID.xyyy, u0.xyzw\n");
-    EXPECT_FALSE(computeEdit(reads));
+    for (const char* read : {"ld_uav_typed r1.xyzw, vThreadID.xyyy, u0.xyzw\n",
+                             "ld_structured_indexable(structured_buffer, stride=16)(mixed,mixed,mixed,mixed) "
+                             "r1.xyzw, r0.x, l(0), u0.xyzw\n"}) {
+        std::string reads = text;
+        reads.insert(reads.find("store_uav_typed"), read);
+        EXPECT_FALSE(computeEdit(reads)) << read;
+    }
 }
 
 TEST(RuntimeCases, BindingsComeFromTheDeclarations) {
