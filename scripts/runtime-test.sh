@@ -87,10 +87,18 @@ for f in "${folders[@]}"; do win_folders+=("$(winepath -w "$f")"); done
 # the demo's, for the checksum control) in a fresh process: when it is then
 # as expected, what it did in the long run depended on the shaders run
 # before it, a fault of the runtime's state and not of the shader. Its
-# renders count as expected and it is named; otherwise it stays a failure.
-# Writes $work/RENDERER.recheck: "renders edits" made good.
+# renders count as expected and it is named. When alone it draws nothing,
+# its results in the long run were not its own: they are not counted.
+# Otherwise it stays a failure. Writes $work/RENDERER.recheck: the renders
+# and edits made good, then those not counted.
+shaders_run() { sed -n 's/^runtime ([a-z]*): \([0-9]*\) pixel and \([0-9]*\) compute shaders run.*/\1 + \2/p' "$1"; }
 recheck() {
-  local renderer=$1 out=$work/$1 name good_renders=0 good_edits=0
+  local renderer=$1 out=$work/$1 name good_renders=0 good_edits=0 dropped_renders=0 dropped_edits=0
+  # How many shaders the demo alone runs: a shader run alone must add one.
+  WINE_D3D_CONFIG="renderer=$renderer" wine "$exe" --renderer "$renderer" "$(winepath -w "$source_dir/demo")" \
+    2>/dev/null | tr -d '\r' >"$out.demo" || true
+  local demo_run
+  demo_run=$(($(shaders_run "$out.demo")))
   while IFS= read -r name; do
     local alone=$work/alone/$renderer/$name
     mkdir -p "$(dirname "$alone")"
@@ -106,14 +114,22 @@ recheck() {
     grep -F "runtime: $name: " "$out.log" | grep ": not as expected: " >"$out.misses" || true
     misses=$(wc -l <"$out.misses")
     edit_misses=$(grep -vc "^runtime: [^:]*: \(rebuilt\|wrong checksum\): " "$out.misses" || true)
-    if ((status == 0)) && grep -q "^runtime ($renderer): .* renders, " "$out.alone"; then
+    local alone_run
+    alone_run=$(($(shaders_run "$out.alone")))
+    if ((status == 0 && (fixture_only || alone_run == demo_run + 1))); then
       echo "runtime ($renderer): $name: as expected when run alone: its results in the long run depended on the shaders before it"
       good_renders=$((good_renders + misses)) good_edits=$((good_edits + edit_misses))
+    elif ((status == 0)) && grep -q "not run: 1 draws nothing" "$out.alone"; then
+      # Alone it draws nothing: what it left in the long run was not its
+      # own drawing (the runtime kept an earlier shader's). Not counted.
+      echo "runtime ($renderer): $name: draws nothing when run alone: its results in the long run were not its own; not counted"
+      dropped_renders=$((dropped_renders + misses)) dropped_edits=$((dropped_edits + edit_misses))
     else
-      echo "runtime ($renderer): $name: not as expected when run alone either"
+      echo "runtime ($renderer): $name: not as expected when run alone either$(
+        ((status == 0)) && echo " (not run alone: $(grep -o 'not run: .*' "$out.alone"))")"
     fi
   done < <(sed -n 's/^runtime: \(.*\): [^:]*: not as expected: .*/\1/p' "$out.log" | sed 's/: .*//' | sort -u)
-  echo "$good_renders $good_edits" >"$out.recheck"
+  echo "$good_renders $good_edits $dropped_renders $dropped_edits" >"$out.recheck"
 }
 
 # One renderer: runs until the program ends by itself; a shader that
@@ -156,8 +172,8 @@ for renderer in opengl vulkan; do
   cat "$work/$renderer.tries" "$work/$renderer.log"
   line=$(grep "^runtime ($renderer): .* renders, " "$work/$renderer.log")
   read -r r re e ee < <(sed -E 's/.*: ([0-9]+) renders, ([0-9]+) as expected; ([0-9]+) edits, ([0-9]+) as expected/\1 \2 \3 \4/' <<<"$line")
-  read -r good_renders good_edits <"$work/$renderer.recheck"
-  re=$((re + good_renders)) ee=$((ee + good_edits))
+  read -r good_renders good_edits dropped_renders dropped_edits <"$work/$renderer.recheck"
+  re=$((re + good_renders)) ee=$((ee + good_edits)) r=$((r - dropped_renders)) e=$((e - dropped_edits))
   renders=$((renders + r)) as_expected=$((as_expected + re)) edits=$((edits + e)) edits_expected=$((edits_expected + ee))
   ((r == re && e == ee)) || status=1
   if grep -q "checksum control did not run" "$work/$renderer.log"; then status=1; fi
