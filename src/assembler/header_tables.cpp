@@ -41,7 +41,15 @@ constexpr ModelPrefix modelPrefixes[] = {
     {"hs_", programHull},  {"ds_", programDomain}, {"cs_", programCompute},
 };
 
-std::vector<std::string_view> splitAtLineFeeds(std::string_view text) {
+bool isModelLine(std::string_view line) {
+    if (line.empty() || line[0] == ' ' || line[0] == '\t' || line[0] == '#') return false;
+    return !line.starts_with("//");
+}
+
+// The lines of the text up to its model line, that one included: the
+// header stands before it, and a view of every line of a large program
+// would take four times the room of its shortest lines.
+std::vector<std::string_view> headerLines(std::string_view text) {
     std::vector<std::string_view> lines;
     std::size_t start = 0;
     while (start < text.size()) {
@@ -50,14 +58,10 @@ std::vector<std::string_view> splitAtLineFeeds(std::string_view text) {
         std::string_view line = text.substr(start, end - start);
         if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
         lines.push_back(line);
+        if (isModelLine(line)) break;
         start = end + 1;
     }
     return lines;
-}
-
-bool isModelLine(std::string_view line) {
-    if (line.empty() || line[0] == ' ' || line[0] == '\t' || line[0] == '#') return false;
-    return !line.starts_with("//");
 }
 
 bool allDigits(std::string_view text) {
@@ -273,7 +277,7 @@ std::vector<HeaderWord> headerWords(std::string_view line, std::size_t from) {
 }
 
 ListingHeader readListingHeader(std::string_view text) {
-    const std::vector<std::string_view> lines = splitAtLineFeeds(text);
+    const std::vector<std::string_view> lines = headerLines(text);
     ListingHeader header;
     std::size_t end = lines.size();
     for (std::size_t k = 0; k < lines.size(); ++k) {
