@@ -69,7 +69,7 @@ public:
     void run() {
         const std::uint32_t version = out_.program.empty() ? 0 : out_.program[0];
         SymbolTable<std::string> keys;
-        std::vector<Symbol> a(compared_.size()), b(out_.instructions.size());
+        std::vector<Symbol> a(compared_.size()), b(out_.instructionCount());
         for (std::size_t k = 0; k < a.size(); ++k) a[k] = keys(alignmentKey(compared_[k]));
         for (std::size_t r = 0; r < b.size(); ++r) {
             const std::string printed = printedInstruction(out_.words(r), version);
@@ -143,7 +143,7 @@ private:
 
 }  // namespace
 
-std::vector<ReferenceInstruction> programInstructions(const TokenList& program) {
+std::vector<std::uint32_t> instructionStarts(const TokenList& program) {
     std::size_t end = program.size();
     if (end >= 2 && program[1] >= 2 && program[1] <= end) end = program[1];
     // Counted first, then placed: a program of short instructions has as
@@ -151,22 +151,30 @@ std::vector<ReferenceInstruction> programInstructions(const TokenList& program) 
     // their room while it moves.
     const auto forEach = [&](const auto& take) {
         for (std::size_t at = 2; at < end;) {
+            take(at);
             const std::uint32_t token = program[at];
             std::size_t length = std::max<std::size_t>(format::OpcodeToken::length.get(token), 1);
             // A custom-data block has its length, both leading words
             // included, in the word after it.
             if (format::OpcodeToken::opcode.get(token) == format::opCustomData && at + 1 < end)
                 length = std::max<std::size_t>(program[at + 1], 2);
-            length = std::min(length, end - at);
-            take(at, length);
-            at += length;
+            at += std::min(length, end - at);
         }
+        take(std::max<std::size_t>(end, 2));
     };
     std::size_t count = 0;
-    forEach([&](std::size_t, std::size_t) { ++count; });
-    std::vector<ReferenceInstruction> out;
+    forEach([&](std::size_t) { ++count; });
+    std::vector<std::uint32_t> out;
+    if (count == 1) return out;
     out.reserve(count);
-    forEach([&](std::size_t at, std::size_t length) { out.push_back({std::uint32_t(at), std::uint32_t(length)}); });
+    forEach([&](std::size_t at) { out.push_back(std::uint32_t(at)); });
+    return out;
+}
+
+std::vector<ReferenceInstruction> programInstructions(const TokenList& program) {
+    const std::vector<std::uint32_t> starts = instructionStarts(program);
+    std::vector<ReferenceInstruction> out;
+    for (std::size_t k = 0; k + 1 < starts.size(); ++k) out.push_back({starts[k], starts[k + 1] - starts[k]});
     return out;
 }
 
@@ -205,7 +213,7 @@ std::string alignmentKey(std::string_view text) {
 ReferenceAlignment alignWithReference(const ByteBuffer& text, TokenList program, const SpelledAlike& alike) {
     ReferenceAlignment out;
     out.program = std::move(program);
-    out.instructions = programInstructions(out.program);
+    out.instructionStarts = instructionStarts(out.program);
 
     // The texts as the walk hands them to its encoder. The first is the
     // shader-model line: a text of another shader model than the

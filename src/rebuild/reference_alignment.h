@@ -22,8 +22,7 @@
 namespace tpfasm {
 
 // Where one instruction of the reference program lies, in words.
-// Eight bytes: a program of one-word instructions keeps one for each. A
-// chunk's size is 32-bit, so are the words' places in it.
+// A chunk's size is 32-bit, so are the words' places in it.
 struct ReferenceInstruction {
     std::uint32_t offset = 0;
     std::uint32_t length = 0;
@@ -54,7 +53,9 @@ struct AlignedUnit {
 
 struct ReferenceAlignment {
     TokenList program;  // the reference's program words
-    std::vector<ReferenceInstruction> instructions;
+    // Where each of its instructions begins, and where the last ends: the
+    // instructions follow one another, so four bytes each tell them.
+    std::vector<std::uint32_t> instructionStarts;
     // One per text the walk encodes, in the walk's order; added one by one
     // while their number is not known, without a copy of them all. None
     // for a text of another shader model than the reference's: its every
@@ -63,9 +64,10 @@ struct ReferenceAlignment {
     std::size_t keptCount = 0;
     std::size_t assembledCount = 0;
 
+    std::size_t instructionCount() const { return instructionStarts.empty() ? 0 : instructionStarts.size() - 1; }
     std::span<const std::uint32_t> words(std::size_t instruction) const {
-        const ReferenceInstruction& at = instructions[instruction];
-        return std::span<const std::uint32_t>(program).subspan(at.offset, at.length);
+        const std::uint32_t at = instructionStarts[instruction];
+        return std::span<const std::uint32_t>(program).subspan(at, instructionStarts[instruction + 1] - at);
     }
 };
 
@@ -73,6 +75,10 @@ struct ReferenceAlignment {
 // length word first), up to its length word; an instruction whose length
 // runs past it takes what is left.
 std::vector<ReferenceInstruction> programInstructions(const TokenList& program);
+
+// Where they begin, one after another, and where the last ends (nothing
+// for a program without instructions).
+std::vector<std::uint32_t> instructionStarts(const TokenList& program);
 
 // What our disassembler prints for one instruction of a program of
 // `versionToken`, as the walk would hand it over (a block's lines joined by
