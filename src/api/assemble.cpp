@@ -8,6 +8,7 @@ namespace tpfasm::api {
 namespace {
 
 Severity severityOf(const tpfasm::Diagnostic& d, bool permissive) {
+    if (d.severity == tpfasm::Severity::note) return Severity::note;
     return d.severity == tpfasm::Severity::error && !permissive ? Severity::error : Severity::warning;
 }
 
@@ -29,7 +30,7 @@ AssembleResult assemble(std::string_view text, const Bytes& original, const Asse
         result.diagnostics.push_back({options.containerName, 0, 0, Severity::error, checked.containerProblem});
         return result;
     }
-    for (const tpfasm::Diagnostic& d : checked.diagnostics)
+    for (const tpfasm::Diagnostic& d : withNotes(checked.diagnostics))
         result.diagnostics.push_back({options.textName, d.line, d.column, severityOf(d, options.permissive), d.message});
     if (!checked.readBackProblem.empty()) {
         result.diagnostics.push_back({options.textName, 0, 0, Severity::error,

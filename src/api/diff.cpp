@@ -12,9 +12,12 @@ namespace {
 // What kept the input from giving a program, as diagnostics under its name.
 bool gather(const InputProgram& input, const std::string& name, std::vector<Diagnostic>& out) {
     if (!input.problem.empty()) out.push_back({name, 0, 0, Severity::error, input.problem});
-    for (const tpfasm::Diagnostic& d : input.diagnostics)
+    for (const tpfasm::Diagnostic& d : withNotes(input.diagnostics))
         out.push_back({name, d.line, d.column,
-                       d.severity == tpfasm::Severity::error ? Severity::error : Severity::warning, d.message});
+                       d.severity == tpfasm::Severity::error  ? Severity::error
+                       : d.severity == tpfasm::Severity::note ? Severity::note
+                                                              : Severity::warning,
+                       d.message});
     if (input.problem.empty() && input.program.empty() && input.diagnostics.empty())
         out.push_back({name, 0, 0, Severity::error, "no program"});
     return input.usable();

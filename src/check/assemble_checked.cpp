@@ -447,6 +447,16 @@ std::size_t linesWithTextFrom(const ByteBuffer& text, std::size_t first) {
     return count;
 }
 
+// The text up to and with line `line` (1-based): a listing's comment
+// header and its shader-model line.
+std::string_view textThroughLine(const ByteBuffer& text, std::size_t line) {
+    std::size_t end = 0;
+    for (std::size_t seen = 0; end < text.size() && seen < line; ++end) {
+        if (text[end] == '\n') ++seen;
+    }
+    return {reinterpret_cast<const char*>(text.data()), end};
+}
+
 // The walk with every check on the text; `container` (may be null) for
 // the program type, the signatures and, as `from` says, the words of
 // untouched lines.
@@ -484,7 +494,8 @@ WalkResult checkWalk(const ByteBuffer& text, const ByteBuffer* container, WordsF
         TokenList& program = assembled.program;
         if (assembled.lengthWord < program.size()) program[assembled.lengthWord] = std::uint32_t(program.size());
         if (assembled.lengthWord == 1) {
-            for (Diagnostic& d : validateProgram(program, lines, container)) out.push_back(std::move(d));
+            for (Diagnostic& d : validateProgram(program, lines, container, textThroughLine(text, checker.modelLine())))
+                out.push_back(std::move(d));
         }
     }
     std::stable_sort(out.begin(), out.end(), sortedByLine);

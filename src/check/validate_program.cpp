@@ -1,10 +1,14 @@
 #include "check/validate_program.h"
 
 #include <algorithm>
+#include <cctype>
 #include <map>
 #include <optional>
 #include <set>
 
+#include "assembler/header_tables.h"
+#include "check/declared_operand.h"
+#include "check/header_declarations.h"
 #include "container/container_view.h"
 #include "container/find_shader_chunk.h"
 #include "disassembler/instruction_record.h"
@@ -54,6 +58,11 @@ public:
     // An error at the line of the instruction at `position`, the caret on
     // `piece` when the line holds it as a word of its own.
     void error(std::size_t position, const std::string& piece, std::string message) {
+        out_.push_back(at(position, piece, std::move(message)));
+    }
+
+    // The diagnostic error() tells.
+    Diagnostic at(std::size_t position, const std::string& piece, std::string message) const {
         const std::optional<ProgramLine> line = lineAt(position);
         Diagnostic d;
         d.line = line ? line->line : 0;
@@ -62,15 +71,24 @@ public:
         if (line) {
             const std::string_view text = line->text;
             std::size_t at = text.find_first_not_of(' ');
-            for (std::size_t from = 0; !piece.empty() && (from = text.find(piece, from)) != std::string_view::npos; ++from) {
-                const bool startsWord = from == 0 || !std::isalnum(static_cast<unsigned char>(text[from - 1]));
-                const std::size_t end = from + piece.size();
-                const bool endsWord = end >= text.size() || !std::isdigit(static_cast<unsigned char>(text[end]));
-                if (startsWord && endsWord) {
-                    at = from;
-                    d.length = piece.size();
-                    break;
+            auto findWord = [&](const std::string& word) {
+                for (std::size_t from = 0; !word.empty() && (from = text.find(word, from)) != std::string_view::npos; ++from) {
+                    const bool startsWord = from == 0 || !std::isalnum(static_cast<unsigned char>(text[from - 1]));
+                    const std::size_t end = from + word.size();
+                    const bool endsWord = end >= text.size() || !std::isdigit(static_cast<unsigned char>(text[end]));
+                    if (startsWord && endsWord) return from;
                 }
+                return std::string_view::npos;
+            };
+            // Some listings write a register in capitals ("CB0[4]" in a
+            // declaration).
+            std::string capitals = piece;
+            for (char& c : capitals) c = char(std::toupper(static_cast<unsigned char>(c)));
+            std::size_t found = findWord(piece);
+            if (found == std::string_view::npos) found = findWord(capitals);
+            if (found != std::string_view::npos) {
+                at = found;
+                d.length = piece.size();
             }
             // A block's later lines: the column within its own line.
             const std::size_t breaks = std::size_t(std::count(text.begin(), text.begin() + std::ptrdiff_t(at), '\n'));
@@ -78,7 +96,7 @@ public:
             d.line += breaks;
             d.column = (at == std::string_view::npos ? 0 : at - lineStart) + 1;
         }
-        out_.push_back(std::move(d));
+        return d;
     }
 
     // The same, told once for all the instructions that give the same
@@ -88,21 +106,27 @@ public:
         if (told_.insert(key.empty() ? message : std::move(key)).second) error(position, piece, std::move(message));
     }
 
+    // An input or output register used but not declared, told once: the
+    // index of its error.
+    void undeclared(std::uint32_t type, std::uint32_t reg, std::size_t position, const std::string& piece,
+                    std::string message) {
+        if (undeclared_.count({type, reg})) return;
+        undeclared_[{type, reg}] = out_.size();
+        error(position, piece, std::move(message));
+    }
+    Diagnostic* undeclaredError(std::uint32_t type, std::uint32_t reg) {
+        const auto it = undeclared_.find({type, reg});
+        return it == undeclared_.end() ? nullptr : &out_[it->second];
+    }
+
 private:
     const ProgramLines& lines_;
     std::vector<Diagnostic>& out_;
     std::set<std::string> told_;
+    std::map<std::pair<std::uint32_t, std::uint32_t>, std::size_t> undeclared_;
 };
 
-bool immediate(const Operand& op, unsigned i) {
-    return op.indexDimension > i && op.index[i].representation == indexImmediate32;
-}
-
 std::string named(const char* prefix, std::uint64_t n) { return prefix + std::to_string(n); }
-
-std::uint8_t declaredMask(const Operand& op) {
-    return op.components == componentsFour && op.selectionMode == selectionMask ? std::uint8_t(op.selection & 0xF) : 0;
-}
 
 void collectDeclaration(const Instruction& inst, Declarations& d) {
     const Operand& op = inst.operands[0];
@@ -112,7 +136,7 @@ void collectDeclaration(const Instruction& inst, Declarations& d) {
     // be a constant buffer's element, with as many indices ("CB1[10][1]").
     const bool declaration = disasm::opcodeInfo(inst.opcode).kind == disasm::PrintKind::declaration;
     if (declaration && hasOperand && inst.ranged && op.indexDimension == 3 && !rangedRegisterPrefix(op.type).empty() &&
-        immediate(op, 0) && immediate(op, 1) && immediate(op, 2)) {
+        immediateIndex(op, 0) && immediateIndex(op, 1) && immediateIndex(op, 2)) {
         const auto id = std::uint32_t(op.index[0].immediate);
         d.ranges[{op.type, id}] = {std::uint32_t(op.index[1].immediate), std::uint32_t(op.index[2].immediate)};
         if (op.type == operandConstantBuffer && inst.restCount > 0) d.rangedBufferSizes[id] = inst.rest[0];
@@ -198,7 +222,7 @@ struct Registers {
 // register within the range, a constant buffer's element within its size.
 void checkRanged(const Operand& op, const Declarations& d, std::size_t position, Validator& v) {
     const std::string_view prefix = rangedRegisterPrefix(op.type);
-    if (prefix.empty() || op.type == operandThreadGroupSharedMemory || !immediate(op, 0)) return;
+    if (prefix.empty() || op.type == operandThreadGroupSharedMemory || !immediateIndex(op, 0)) return;
     const std::string name = std::string(prefix) + std::to_string(op.index[0].immediate);
     const auto range = d.ranges.find({op.type, std::uint32_t(op.index[0].immediate)});
     if (range == d.ranges.end()) {
@@ -210,13 +234,13 @@ void checkRanged(const Operand& op, const Declarations& d, std::size_t position,
         return;
     }
     const auto [first, last] = range->second;
-    if (immediate(op, 1) && (op.index[1].immediate < first || op.index[1].immediate > last)) {
+    if (immediateIndex(op, 1) && (op.index[1].immediate < first || op.index[1].immediate > last)) {
         v.errorOnce(position, name, name + "[" + std::to_string(op.index[1].immediate) + "] is outside its range: " + name +
                                     "[" + std::to_string(first) + ":" + std::to_string(last) + "] declares registers " +
                                     std::to_string(first) + " to " + std::to_string(last));
         return;
     }
-    if (op.type != operandConstantBuffer || !immediate(op, 2)) return;
+    if (op.type != operandConstantBuffer || !immediateIndex(op, 2)) return;
     const auto size = d.rangedBufferSizes.find(std::uint32_t(op.index[0].immediate));
     if (size != d.rangedBufferSizes.end() && op.index[2].immediate >= size->second) {
         v.errorOnce(position, name, name + "[" + std::to_string(op.index[1].immediate) + "][" +
@@ -229,7 +253,7 @@ void checkOperand(const Operand& op, const Registers& r, std::size_t position, V
     const Declarations& d = r.declared;
     switch (op.type) {
         case operandTemp:
-            if (!immediate(op, 0)) return;
+            if (!immediateIndex(op, 0)) return;
             if (!r.temps) {
                 v.errorOnce(position, named("r", op.index[0].immediate),
                             named("r", op.index[0].immediate) + " is used, but no dcl_temps declares temporary registers",
@@ -243,12 +267,12 @@ void checkOperand(const Operand& op, const Registers& r, std::size_t position, V
             }
             return;
         case operandIndexableTemp: {
-            if (!immediate(op, 0)) return;
+            if (!immediateIndex(op, 0)) return;
             const auto it = d.indexableSizes.find(std::uint32_t(op.index[0].immediate));
             const std::string name = named("x", op.index[0].immediate);
             if (it == d.indexableSizes.end()) {
                 v.errorOnce(position, name, name + " is not declared by a dcl_indexableTemp");
-            } else if (immediate(op, 1) && op.index[1].immediate >= it->second) {
+            } else if (immediateIndex(op, 1) && op.index[1].immediate >= it->second) {
                 v.errorOnce(position, name, name + "[" + std::to_string(op.index[1].immediate) + "] is past the end of " +
                                             name + ", declared with " + std::to_string(it->second) + " elements");
             }
@@ -256,15 +280,16 @@ void checkOperand(const Operand& op, const Registers& r, std::size_t position, V
         }
         case operandInput: {
             const unsigned i = op.indexDimension == 2 ? 1 : 0;
-            if (!immediate(op, i) || d.inputs.count(std::uint32_t(op.index[i].immediate))) return;
+            if (!immediateIndex(op, i) || d.inputs.count(std::uint32_t(op.index[i].immediate))) return;
             const std::string name = named("v", op.index[i].immediate);
-            v.errorOnce(position, op.indexDimension == 2 ? std::string() : name, name + " is not declared by a dcl_input");
+            v.undeclared(operandInput, std::uint32_t(op.index[i].immediate), position,
+                         op.indexDimension == 2 ? std::string() : name, name + " is not declared by a dcl_input");
             return;
         }
         case operandOutput:
-            if (!immediate(op, 0) || d.outputs.count(std::uint32_t(op.index[0].immediate))) return;
-            v.errorOnce(position, named("o", op.index[0].immediate),
-                    named("o", op.index[0].immediate) + " is not declared by a dcl_output");
+            if (!immediateIndex(op, 0) || d.outputs.count(std::uint32_t(op.index[0].immediate))) return;
+            v.undeclared(operandOutput, std::uint32_t(op.index[0].immediate), position, named("o", op.index[0].immediate),
+                         named("o", op.index[0].immediate) + " is not declared by a dcl_output");
             return;
         default:
             break;
@@ -283,21 +308,21 @@ void checkOperand(const Operand& op, const Registers& r, std::size_t position, V
         {operandThreadGroupSharedMemory, "g", &d.sharedMemory, "dcl_tgsm"},
     };
     for (const Slot& slot : slots) {
-        if (op.type != slot.type || !immediate(op, 0) || slot.set->count(std::uint32_t(op.index[0].immediate))) continue;
+        if (op.type != slot.type || !immediateIndex(op, 0) || slot.set->count(std::uint32_t(op.index[0].immediate))) continue;
         v.errorOnce(position, named(slot.prefix, op.index[0].immediate),
                 named(slot.prefix, op.index[0].immediate) + " is not declared by a " + slot.declaration);
     }
-    if (op.type == operandConstantBuffer && immediate(op, 0)) {
+    if (op.type == operandConstantBuffer && immediateIndex(op, 0)) {
         const std::string name = named("cb", op.index[0].immediate);
         const auto it = d.constantBufferSizes.find(std::uint32_t(op.index[0].immediate));
         if (it == d.constantBufferSizes.end()) {
             v.errorOnce(position, name, name + " is not declared by a dcl_constantbuffer");
-        } else if (immediate(op, 1) && op.index[1].immediate >= it->second) {
+        } else if (immediateIndex(op, 1) && op.index[1].immediate >= it->second) {
             v.errorOnce(position, name, name + "[" + std::to_string(op.index[1].immediate) + "] is past the end of " + name +
                                         ", declared with " + std::to_string(it->second) + " elements");
         }
     }
-    if (op.type == operandImmediateConstantBuffer && immediate(op, 0)) {
+    if (op.type == operandImmediateConstantBuffer && immediateIndex(op, 0)) {
         if (!d.immediateRows) {
             v.errorOnce(position, "icb", "icb is used, but no dcl_immediateConstantBuffer declares it");
         } else if (op.index[0].immediate >= *d.immediateRows) {
@@ -626,13 +651,6 @@ struct SignedRegister {
     std::size_t position;
 };
 
-std::string componentLetters(std::uint8_t mask) {
-    std::string out;
-    for (unsigned k = 0; k < 4; ++k)
-        if (mask & (1u << k)) out += "xyzw"[k];
-    return out;
-}
-
 // Each declared register in the signature, with every component it declares.
 void checkAgainst(const std::map<std::uint32_t, std::uint8_t>& signature, const std::vector<SignedRegister>& declared,
                   const char* prefix, const char* role, Validator& v) {
@@ -643,9 +661,9 @@ void checkAgainst(const std::map<std::uint32_t, std::uint8_t>& signature, const 
                     named(prefix, r.reg) + " is not in the container's " + role + " signature");
         } else if ((r.mask & ~given->second) != 0) {
             v.error(r.position, named(prefix, r.reg),
-                    named(prefix, r.reg) + "." + componentLetters(r.mask) + " is declared, but the container's " + role +
+                    named(prefix, r.reg) + "." + maskLetters(r.mask) + " is declared, but the container's " + role +
                         " signature gives register " + std::to_string(r.reg) + " only ." +
-                        componentLetters(given->second));
+                        maskLetters(given->second));
         }
     }
 }
@@ -739,11 +757,13 @@ void forEachInstruction(const TokenList& program, const ProgramLines& lines, con
 }  // namespace
 
 std::vector<Diagnostic> validateProgram(const TokenList& program, const ProgramLines& lines,
-                                        const ByteBuffer* container) {
+                                        const ByteBuffer* container, std::string_view header) {
     std::vector<Diagnostic> out;
     if (program.size() < 2) return out;
     Validator v(lines, out);
     const std::uint32_t programType = VersionToken::programType.get(program[0]);
+    const ListingHeader tables = readListingHeader(header);
+    HeaderDeclarations againstHeader(tables, header);
 
     // The declarations first: a register may be declared after a use (in
     // a later phase, or after a subroutine's label).
@@ -755,6 +775,7 @@ std::vector<Diagnostic> validateProgram(const TokenList& program, const ProgramL
     forEachInstruction(
         program, lines,
         [&](const Instruction& inst) {
+            againstHeader.instruction(inst);
             const std::size_t inputsBefore = declared.inputsToSign.size(), outputsBefore = declared.outputsToSign.size();
             collectDeclaration(inst, declared);
             if (declared.inputsToSign.size() > inputsBefore)
@@ -804,6 +825,41 @@ std::vector<Diagnostic> validateProgram(const TokenList& program, const ProgramL
         },
         [](std::size_t) {});
     flow.finish();
+    // A declaration told against the header's table is not told again
+    // against the container's signature.
+    std::set<std::size_t> told;
+    auto atHeader = [](const HeaderPlace& place, std::string message, Severity severity) {
+        Diagnostic d;
+        d.severity = severity;
+        d.line = place.line;
+        d.column = place.column;
+        d.length = place.length;
+        d.message = std::move(message);
+        return d;
+    };
+    for (HeaderFinding& f : againstHeader.findings(!declarationUnknown)) {
+        // A row whose register the program uses undeclared: one fault,
+        // told at the use, the row its note.
+        if (Diagnostic* use = f.undeclaredRow ? v.undeclaredError(f.rowType, f.rowRegister) : nullptr) {
+            use->notes.push_back(atHeader(*f.atHeader, "the signature's row for it", Severity::note));
+            continue;
+        }
+        if (f.atHeader) {
+            out.push_back(atHeader(*f.atHeader, std::move(f.message), Severity::error));
+        } else {
+            v.error(f.position, f.piece, std::move(f.message));
+            told.insert(f.position);
+        }
+        Diagnostic note = f.notePosition ? v.at(*f.notePosition, f.notePiece, std::move(f.note))
+                                         : atHeader(f.notePlace, std::move(f.note), Severity::note);
+        note.severity = Severity::note;
+        out.back().notes.push_back(std::move(note));
+    }
+    auto untold = [&](std::vector<SignedRegister>& declared) {
+        std::erase_if(declared, [&](const SignedRegister& r) { return told.count(r.position) > 0; });
+    };
+    untold(inputLines);
+    untold(outputLines);
     if (container) checkSignatures(*container, programType, inputLines, outputLines, v);
     std::stable_sort(out.begin(), out.end(), [](const Diagnostic& a, const Diagnostic& b) { return a.line < b.line; });
     return out;

@@ -17,12 +17,6 @@ namespace {
 
 using namespace format;
 
-bool isUav(std::uint32_t kind) {
-    return kind == bindUavTyped || kind == bindUavStructured || kind == bindUavByteAddress ||
-           kind == bindUavAppendStructured || kind == bindUavConsumeStructured ||
-           kind == bindUavStructuredWithCounter;
-}
-
 std::string_view kindWord(const ReflectionBinding& b) {
     switch (b.kind) {
         case bindCbuffer: return "cbuffer";
@@ -31,7 +25,7 @@ std::string_view kindWord(const ReflectionBinding& b) {
         case bindTexture:
         case bindStructured:
         case bindByteAddress: return "texture";
-        default: return isUav(b.kind) ? "UAV" : "unknown";
+        default: return bindingRegisterType(b.kind) == operandUnorderedAccessView ? "UAV" : "unknown";
     }
 }
 
@@ -78,21 +72,13 @@ void appendDimension(const ReflectionBinding& b, std::string& word) {
     }
 }
 
-// The register type a binding of `kind` occupies.
-std::uint32_t registerTypeOf(std::uint32_t kind) {
-    if (kind == bindCbuffer) return operandConstantBuffer;
-    if (kind == bindSampler) return operandSampler;
-    if (isUav(kind)) return operandUnorderedAccessView;
-    return operandResource;
-}
-
 // Shader model 5.1: the range ID the program uses ("T0"), the register
 // with its space when that is not 0 ("t3,space1"), and the count, which
 // is 0 for a range without end.
 void appendRangedColumns(const ReflectionBinding& b, TextOut& out) {
-    std::string id(rangedRegisterPrefix(registerTypeOf(b.kind)));
+    std::string id(rangedRegisterPrefix(bindingRegisterType(b.kind)));
     appendDecimal(id, b.rangeId);
-    std::string bind(registerPrefix(registerTypeOf(b.kind)));
+    std::string bind(registerPrefix(bindingRegisterType(b.kind)));
     appendDecimal(bind, b.bindPoint);
     if (b.space != 0) {
         bind.append(",space");
@@ -135,7 +121,7 @@ void printBindings(const std::vector<ReflectionBinding>& bindings, bool slotColu
             appendCells(out, {Cell::right(b.bindPoint, 4), Cell::right(b.bindCount, 8)});
         } else {
             bind.clear();
-            bind.append(registerPrefix(registerTypeOf(b.kind)));
+            bind.append(registerPrefix(bindingRegisterType(b.kind)));
             appendDecimal(bind, b.bindPoint);
             appendCells(out, {Cell::rightText(bind, 14), Cell::right(b.bindCount, 6)});
             out.push_back(' ');

@@ -9,6 +9,7 @@
 
 #include "format/fields.h"
 #include "format/opcodes.h"  // ProgramType of the version token
+#include "format/operand_types.h"
 
 namespace tpfasm::format {
 
@@ -53,6 +54,22 @@ enum BindingDimension : std::uint32_t {
     viewTextureCubeArray = 10,
     viewBufferEx = 11,
 };
+
+// The register type a binding of `kind` occupies: constant buffers,
+// samplers, UAVs; every other kind is a resource (t).
+constexpr std::uint32_t bindingRegisterType(std::uint32_t kind) {
+    switch (kind) {
+        case bindCbuffer: return operandConstantBuffer;
+        case bindSampler: return operandSampler;
+        case bindUavTyped:
+        case bindUavStructured:
+        case bindUavByteAddress:
+        case bindUavAppendStructured:
+        case bindUavConsumeStructured:
+        case bindUavStructuredWithCounter: return operandUnorderedAccessView;
+        default: return operandResource;
+    }
+}
 
 // Binding flags.
 constexpr std::uint32_t bindFlagRegisterGiven = 0x1;  // the source named the register

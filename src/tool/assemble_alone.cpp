@@ -20,7 +20,7 @@ int runAssembleAlone(const AssembleAloneOptions& options, const Streams& streams
     const LineList lines = text.empty() ? LineList() : splitLines(text.data(), text.size());
     const std::string name = inputName(options.text);
     std::size_t errors = 0;
-    for (const Diagnostic& d : result.diagnostics) {
+    for (const Diagnostic& d : withNotes(result.diagnostics)) {
         streams.err << diagnosticText(name, d, lines, options.permissive);
         if (d.severity == Severity::error) ++errors;
     }

@@ -17,12 +17,13 @@ namespace {
 // Every diagnostic, in line order; returns how many errors there were.
 std::size_t report(const AssembleOptions& options, const ByteBuffer& text, const CheckedAssembly& result,
                    std::ostream& err) {
-    const auto lines = linesNamed(text, result.diagnostics);
+    const std::vector<Diagnostic> shown = withNotes(result.diagnostics);
+    const auto lines = linesNamed(text, shown);
     const std::string name = inputName(options.text);
     std::size_t errors = 0;
-    for (std::size_t k = 0; k < result.diagnostics.size(); ++k) {
-        err << diagnosticText(name, result.diagnostics[k], lines[k], options.permissive);
-        if (result.diagnostics[k].severity == Severity::error) ++errors;
+    for (std::size_t k = 0; k < shown.size(); ++k) {
+        err << diagnosticText(name, shown[k], lines[k], options.permissive);
+        if (shown[k].severity == Severity::error) ++errors;
     }
     return errors;
 }

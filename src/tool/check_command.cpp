@@ -27,8 +27,8 @@ int runCheckArguments(const CommandArguments& args, const Streams& streams) {
     }
     if (!textFitsInMemory(paths[0], *rawText, container ? container->size() : 0, streams.err)) return 1;
     const ByteBuffer text = prepareToolText(std::move(*rawText));
-    const std::vector<Diagnostic> diagnostics = checkText(text, container ? &*container : nullptr,
-                                                          args.has("--from-text") ? WordsFrom::text : WordsFrom::reference);
+    const std::vector<Diagnostic> diagnostics = withNotes(checkText(
+        text, container ? &*container : nullptr, args.has("--from-text") ? WordsFrom::text : WordsFrom::reference));
     const auto lines = linesNamed(text, diagnostics);
     std::size_t errors = 0;
     for (std::size_t k = 0; k < diagnostics.size(); ++k) {

@@ -36,7 +36,9 @@ std::string diagnosticText(const std::string& file, const Diagnostic& d, std::op
     std::string out = file;
     if (d.line != 0) out += ':' + std::to_string(d.line);
     if (d.line != 0 && d.column != 0) out += ':' + std::to_string(d.column);
-    out += d.severity == Severity::error && !asWarning ? ": error: " : ": warning: ";
+    out += d.severity == Severity::note                    ? ": note: "
+           : d.severity == Severity::error && !asWarning ? ": error: "
+                                                         : ": warning: ";
     out += d.message;
     out += '\n';
     if (!shown || d.line == 0 || d.column == 0) return out;

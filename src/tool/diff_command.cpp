@@ -22,7 +22,7 @@ bool report(const InputProgram& input, const std::string& path, const Streams& s
     }
     const LineList lines = input.text.empty() ? LineList() : splitLines(input.text.data(), input.text.size());
     std::size_t errors = 0;
-    for (const Diagnostic& d : input.diagnostics) {
+    for (const Diagnostic& d : withNotes(input.diagnostics)) {
         streams.err << diagnosticText(name, d, lines);
         if (d.severity == Severity::error) ++errors;
     }

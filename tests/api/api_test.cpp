@@ -66,6 +66,28 @@ TEST(Api, ErrorsHaveLineAndColumn) {
     EXPECT_EQ(lenient.diagnostics[0].line, line);
 }
 
+// A declaration the listing's own table lacks: the error, then the note
+// at the table's line, which stays a note when errors are warnings.
+TEST(Api, NotesFollowTheirError) {
+    const Bytes original = readDemoShader(tpfasm::testing::demoPixelShader);
+    std::string text = disassemble(original).text;
+    const std::size_t noOutput = text.find("// no Output");
+    ASSERT_NE(noOutput, std::string::npos) << text;
+    text.replace(noOutput, 12, "// SV_Target                1   xyzw        1   TARGET   float   xyzw");
+    for (const bool permissive : {false, true}) {
+        const AssembleResult built = assemble(text, original, {"edit.txt", "", permissive});
+        const auto error = std::find_if(built.diagnostics.begin(), built.diagnostics.end(), [](const Diagnostic& d) {
+            return d.message.find("o0 is declared, but the listing's output signature") == 0;
+        });
+        ASSERT_NE(error, built.diagnostics.end());
+        EXPECT_EQ(error->severity, permissive ? Severity::warning : Severity::error);
+        ASSERT_NE(error + 1, built.diagnostics.end());
+        EXPECT_EQ((error + 1)->severity, Severity::note);
+        EXPECT_EQ((error + 1)->message, "the output signature");
+        EXPECT_LT((error + 1)->line, error->line);
+    }
+}
+
 // Containers that are no compiled shaders: an answer in words, no throw.
 // Two programs compared: a container and its own text are the same; an
 // edit differs in its instructions, shown as diff -u of the listings.

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "assembler/header_tables.h"
 #include "check/assemble_checked.h"
 #include "support/corpus.h"
 #include "support/text_mutations.h"
@@ -62,6 +63,35 @@ TEST(ValidatorCorpus, FindsEveryMutatedFault) {
         GTEST_SKIP() << "no listing without the shader model 5.1 corpus for" << needSm51 << "; "
                      << testing::corpusMissingMessage(testing::sm51Corpus);
     }
+}
+
+// Every platform listing agrees with its own header tables: checked
+// alone (no container: the tables are all there is to check against, as
+// when a container is built from the listing), none gives an error.
+TEST(ValidatorCorpus, EveryListingAgreesWithItsHeaderTables) {
+    std::size_t listings = 0, signatures = 0, bindings = 0;
+    for (const testing::Corpus* corpus : {&testing::mainCorpus, &testing::sm51Corpus}) {
+        const auto root = testing::corpusRoot(*corpus);
+        if (!root) {
+            std::printf("validator corpus: %s\n", testing::corpusMissingMessage(*corpus).c_str());
+            continue;
+        }
+        for (const auto& entry : testing::readManifest(*root)) {
+            const auto asmPath = *root / (entry.name + ".asm");
+            if (!std::filesystem::is_regular_file(asmPath)) continue;
+            const std::string text = testing::readFileText(asmPath);
+            ++listings;
+            const ListingHeader header = readListingHeader(text);
+            signatures += !header.input.rows.empty() || !header.output.rows.empty() || !header.patch.rows.empty();
+            bindings += !header.bindings.empty();
+            const std::vector<Diagnostic> diagnostics = checkText(prepareToolText(toBytes(text)), nullptr);
+            EXPECT_EQ(testing::firstErrorMatching(diagnostics, ""), nullptr)
+                << entry.name << testing::listedDiagnostics(diagnostics);
+        }
+    }
+    if (listings == 0) GTEST_SKIP() << testing::corpusMissingMessage();
+    std::printf("validator corpus: %zu listings checked alone, %zu with signature rows, %zu with bindings\n", listings,
+                signatures, bindings);
 }
 
 // The kind of block a line opens or ends ("if", "loop", "switch"), by its

@@ -5,6 +5,7 @@
 // A mutation that does not apply to a text gives nullopt.
 #pragma once
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <optional>
@@ -192,6 +193,108 @@ inline std::optional<std::string> rangedIndexChanged(const std::string& text, co
     return std::nullopt;
 }
 
+// The listing without its comment header (the lines before the
+// shader-model line), as a stripped shader's listing reads.
+inline std::string withoutHeader(const std::string& text) {
+    std::vector<std::string> lines = textLines(text);
+    std::size_t model = 0;
+    while (model < lines.size() && (lines[model].empty() || lines[model].rfind("//", 0) == 0 || lines[model][0] == ' '))
+        ++model;
+    return joinedLines(std::vector<std::string>(lines.begin() + std::ptrdiff_t(model), lines.end()));
+}
+
+// A row of a signature table in the header: its line (0-based), mask,
+// register and Used column, as letters and digits.
+struct SignatureTableRow {
+    std::size_t line;
+    std::string mask, reg, used;
+};
+
+// The rows with a register of the table titled `title`.
+inline std::vector<SignatureTableRow> signatureTableRows(const std::vector<std::string>& lines, const std::string& title) {
+    std::vector<SignatureTableRow> rows;
+    const std::regex row("^// \\S+\\s+\\d+\\s+([xyzw][xyzw ]*?)\\s+(\\d+)\\s+\\S+\\s+\\S+((?:\\s+[xyzw]+)*)\\s*$");
+    bool table = false;
+    std::smatch m;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string& line = lines[i];
+        if (line == title) table = true;
+        else if (table && (line.rfind("//", 0) != 0 || (line == "//" && !rows.empty()))) break;
+        else if (table && std::regex_search(line, m, row)) {
+            auto compact = [](std::string s) {
+                s.erase(std::remove(s.begin(), s.end(), ' '), s.end());
+                return s;
+            };
+            rows.push_back({i, compact(m[1]), m[2], compact(m[3])});
+        }
+    }
+    return rows;
+}
+
+// The first one-register declaration ("dcl_input_ps linear v1.xy") of
+// `reg` (as "v1") whose mask `accept` takes, its mask set to what
+// `change` makes of it.
+inline std::optional<std::string> changeDeclaredMask(const std::string& text, const std::string& reg,
+                                                     const std::function<std::optional<std::string>(const std::string&)>& change) {
+    const std::regex declaration("^(dcl_(?:input|output)\\w*(?: \\w+)* " + reg + "\\.)([xyzw]+)(.*)$");
+    std::vector<std::string> lines = textLines(text);
+    std::smatch m;
+    for (std::string& line : lines) {
+        if (!std::regex_search(line, m, declaration)) continue;
+        const auto mask = change(m[2]);
+        if (!mask) continue;
+        line = m[1].str() + *mask + m[3].str();
+        return joinedLines(lines);
+    }
+    return std::nullopt;
+}
+
+// Every `old` register name ("t0", "CB0") in the program part, as a
+// word, renamed to `renamed`; nullopt when the program has none or
+// already names `renamed`.
+inline std::optional<std::string> renameInProgram(const std::string& text, const std::string& old, const std::string& renamed) {
+    std::vector<std::string> lines = textLines(text);
+    const std::regex word("(^|[^A-Za-z0-9_])" + old + "(?![0-9])");
+    const std::regex taken("(^|[^A-Za-z0-9_])" + renamed + "(?![0-9])");
+    bool program = false, changed = false;
+    for (std::string& line : lines) {
+        if (!program) {
+            program = line.size() >= 6 && line[2] == '_' && line.find("s_") == 1;
+            continue;
+        }
+        if (std::regex_search(line, taken)) return std::nullopt;
+        const std::string was = line;
+        line = std::regex_replace(line, word, "$1" + renamed);
+        changed = changed || line != was;
+    }
+    if (!changed) return std::nullopt;
+    return joinedLines(lines);
+}
+
+// The register of the first declaration matched by `declaration` (group
+// 1: its name, "t0"), moved with its uses to `to`, in a listing whose
+// header has a resource-bindings table; a constant buffer ("cb0") in both
+// spellings the listing has (declarations write "CB0").
+inline std::optional<std::string> bindingMoved(const std::string& text, const std::string& declaration, const std::string& to) {
+    if (text.find("\n// Resource Bindings:") == std::string::npos) return std::nullopt;
+    const std::regex pattern(declaration);
+    std::smatch m;
+    std::string from;
+    for (const std::string& line : textLines(text)) {
+        if (std::regex_search(line, m, pattern)) {
+            from = m[1];
+            break;
+        }
+    }
+    if (from.empty()) return std::nullopt;
+    if (from.rfind("CB", 0) != 0 && from.rfind("cb", 0) != 0) return renameInProgram(text, from, to);
+    // A constant buffer: "cb0" in uses, "CB0" or "cb0" in its declaration.
+    const std::string slot = from.substr(2), toSlot = to.substr(2);
+    auto moved = renameInProgram(text, "cb" + slot, "cb" + toSlot);
+    if (auto capitals = renameInProgram(moved ? *moved : text, "CB" + slot, "CB" + toSlot)) moved = capitals;
+    return moved;
+}
+
 inline std::vector<TextMutation> textMutations() {
     auto lineIs = [](const char* what) {
         return [what](const std::string& line) { return trimmed(line) == what; };
@@ -282,19 +385,121 @@ inline std::vector<TextMutation> textMutations() {
              return changeFirstLine(t, lineIs("endif"), removed);
          },
          "is never closed: expected endif before"},
+        // Against the listing's signature tables, and for a listing
+        // without them (a stripped shader's) against the container's.
         {"OutputNotInSignature",
          [](const std::string& t) -> std::optional<std::string> {
              if (!programIs(t, "ps_") && !programIs(t, "vs_")) return std::nullopt;
              return renameRegister(t, "o0", "o7", "dcl_output");
          },
-         "not in the container's output signature"},
+         "not in the container's output signature|output signature (line"},
         {"InputNotInSignature",
          [](const std::string& t) -> std::optional<std::string> {
              if (!programIs(t, "vs_")) return std::nullopt;
              return renameRegister(t, "v0", "v15", "dcl_input");
          },
-         "not in the container's input signature"},
+         "not in the container's input signature|input signature (line"},
         {"InputComponentsNotInSignature", widenInputPastSignature, "signature gives register"},
+        {"OutputNotInContainerSignature",
+         [](const std::string& t) -> std::optional<std::string> {
+             if (!programIs(t, "ps_") && !programIs(t, "vs_")) return std::nullopt;
+             const auto renamed = renameRegister(t, "o0", "o7", "dcl_output");
+             return renamed ? std::optional(withoutHeader(*renamed)) : std::nullopt;
+         },
+         "not in the container's output signature"},
+        {"InputNotInContainerSignature",
+         [](const std::string& t) -> std::optional<std::string> {
+             if (!programIs(t, "vs_")) return std::nullopt;
+             const auto renamed = renameRegister(t, "v0", "v15", "dcl_input");
+             return renamed ? std::optional(withoutHeader(*renamed)) : std::nullopt;
+         },
+         "not in the container's input signature"},
+        {"InputComponentsNotInContainerSignature",
+         [](const std::string& t) -> std::optional<std::string> {
+             const auto widened = widenInputPastSignature(t);
+             return widened ? std::optional(withoutHeader(*widened)) : std::nullopt;
+         },
+         "container's input signature gives register"},
+        // A row added to the table that the program reads: no declaration.
+        {"SignatureRowWithoutDeclaration",
+         [](const std::string& t) -> std::optional<std::string> {
+             const bool pixel = programIs(t, "ps_");
+             if (!pixel && !programIs(t, "vs_")) return std::nullopt;
+             std::vector<std::string> lines = textLines(t);
+             const auto rows = signatureTableRows(lines, pixel ? "// Input signature:" : "// Output signature:");
+             if (rows.empty()) return std::nullopt;
+             int last = 0;
+             for (const SignatureTableRow& row : rows) last = std::max(last, std::stoi(row.reg));
+             lines.insert(lines.begin() + std::ptrdiff_t(rows.back().line) + 1,
+                          "// TEXCOORD                99   xyzw " + std::to_string(last + 1) + "     NONE   float   xyzw");
+             return joinedLines(lines);
+         },
+         "does not declare"},
+        // A declaration that covers fewer components than its row reads.
+        {"DeclarationNarrowerThanRow",
+         [](const std::string& t) -> std::optional<std::string> {
+             for (const SignatureTableRow& row : signatureTableRows(textLines(t), "// Input signature:")) {
+                 if (row.used.size() < 2) continue;
+                 auto narrowed = changeDeclaredMask(t, "v" + row.reg, [&](const std::string& mask) -> std::optional<std::string> {
+                     if (mask.find_first_not_of(row.mask) != std::string::npos) return std::nullopt;
+                     return row.used.substr(0, 1);
+                 });
+                 if (narrowed) return narrowed;
+             }
+             return std::nullopt;
+         },
+         "the program declares only"},
+        // A declaration that spans two rows sharing a register.
+        {"DeclarationAcrossRows",
+         [](const std::string& t) -> std::optional<std::string> {
+             const std::vector<std::string> lines = textLines(t);
+             for (const auto& [title, prefix] : {std::pair{"// Input signature:", "v"}, std::pair{"// Output signature:", "o"}}) {
+                 std::map<std::string, std::string> shared;  // register, the letters of its rows
+                 std::map<std::string, int> count;
+                 for (const SignatureTableRow& row : signatureTableRows(lines, title)) {
+                     shared[row.reg] += row.mask;
+                     ++count[row.reg];
+                 }
+                 for (const auto& [reg, letters] : shared) {
+                     if (count[reg] < 2) continue;
+                     std::string all;
+                     for (char c : std::string("xyzw"))
+                         if (letters.find(c) != std::string::npos) all += c;
+                     auto widened = changeDeclaredMask(t, prefix + reg, [&](const std::string& mask) -> std::optional<std::string> {
+                         if (mask == all) return std::nullopt;
+                         return all;
+                     });
+                     if (widened) return widened;
+                 }
+             }
+             return std::nullopt;
+         },
+         "in rows of their own"},
+        // Declarations moved to a slot the resource bindings do not name.
+        {"ResourceOutsideBindings",
+         [](const std::string& t) { return bindingMoved(t, "^dcl_resource\\w*(?: \\([^)]*\\))? (t[0-9]+)\\b", "t99"); },
+         "name no binding at t99"},
+        {"SamplerOutsideBindings", [](const std::string& t) { return bindingMoved(t, "^dcl_sampler (s[0-9]+),", "s15"); },
+         "name no binding at s15"},
+        {"ConstantBufferOutsideBindings",
+         [](const std::string& t) { return bindingMoved(t, "^dcl_constantbuffer ([Cc][Bb][0-9]+)\\[[0-9]+\\],", "cb13"); },
+         "name no binding at cb13"},
+        {"UavOutsideBindings",
+         [](const std::string& t) { return bindingMoved(t, "^dcl_uav_\\w+(?: \\([^)]*\\))? (u[0-9]+)\\b", "u60"); },
+         "name no binding at u60"},
+        {"RangeOutsideBindings",
+         [](const std::string& t) { return bindingMoved(t, "^dcl_\\w+ .*\\b(T[0-9]+)\\[[0-9]+:", "T9"); },
+         "name no range T9"},
+        {"RangeInAnotherSpace",
+         [](const std::string& t) -> std::optional<std::string> {
+             if (t.find("\n// Resource Bindings:") == std::string::npos) return std::nullopt;
+             return changeFirstLine(
+                 t, [](const std::string& l) { return l.rfind("dcl_", 0) == 0 && l.find("], space=0") != std::string::npos; },
+                 [](const std::string& l) -> std::optional<std::string> {
+                     return std::regex_replace(l, std::regex("space=0"), "space=5");
+                 });
+         },
+         "in space 5, but its binding"},
         {"RangeIdUndeclared",
          [](const std::string& t) { return removeDeclarationOfUsed(t, "^dcl_resource_\\w+ .*(T[0-9]+)\\[[0-9]+:", "\\["); },
          "is not declared by a dcl_resource"},

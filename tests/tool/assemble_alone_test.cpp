@@ -98,5 +98,29 @@ TEST_F(AssembleAlone, AHeaderFaultIsAnErrorAtItsPlace) {
     EXPECT_EQ(run({"assemble", "--from-text", path("shader.txt"), "-o", path("shader.cbo")}).status, 2);
 }
 
+
+// A declaration the header's table does not have: an error at the
+// declaration, a note at the table, each with its line and caret; the
+// note is not counted as an error.
+TEST_F(AssembleAlone, ADeclarationTheTableLacksIsAnErrorWithANoteAtTheTable) {
+    std::string wrong = listing;
+    wrong.insert(wrong.find("mov o0"), "dcl_output o1.xyzw\n");
+    write("shader.txt", wrong);
+    const ToolRun r = run({"assemble", path("shader.txt"), "-o", path("shader.cbo")});
+    EXPECT_EQ(r.status, 1);
+    const std::string name = path("shader.txt");
+    EXPECT_NE(r.err.find(name + ":21:12: error: o1 is declared, but the listing's output signature (line 12) has no row "
+                                "for register 1\n"
+                                "dcl_output o1.xyzw\n"
+                                "           ^~\n" +
+                         name + ":12:4: note: the output signature\n"
+                                "// Output signature:\n"
+                                "   ^~~~~~~~~~~~~~~~~\n"
+                                "tpfasm-tool: 1 error;"),
+              std::string::npos)
+        << r.err;
+    EXPECT_FALSE(fs::exists(dir_ / "shader.cbo"));
+}
+
 }  // namespace
 }  // namespace tpfasm::tool
