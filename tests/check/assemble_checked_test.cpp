@@ -273,7 +273,7 @@ TEST(ReadBack, RefusesDamagedContainers) {
     EXPECT_EQ(containerReadBackProblem(checksum), "its checksum does not match its bytes");
     EXPECT_EQ(containerReadBackProblem(checksum, {.checksumStored = true}), "");
     ByteBuffer cut = demoContainer();
-    cut.resize(cut.size() - 4);
+    cut.erase(cut.end() - 4, cut.end());
     EXPECT_NE(containerReadBackProblem(cut), "");
     EXPECT_EQ(containerReadBackProblem(ByteBuffer(demoContainer().begin(), demoContainer().begin() + 20)),
               "not a compiled-shader container");
