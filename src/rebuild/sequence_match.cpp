@@ -33,7 +33,10 @@ public:
             work.pop_back();
             trimEnds(r);
             if (r.aLo == r.aHi || r.bLo == r.bHi) continue;
-            if (!anchor(r, work)) shortestScript(r);
+            // Two sides without a symbol in common pair nothing, however
+            // short their script: it is not looked for.
+            bool shared = false;
+            if (!anchor(r, work, shared) && shared) shortestScript(r);
         }
         std::sort(runs_.begin(), runs_.end(), [](const MatchedRun& x, const MatchedRun& y) { return x.a < y.a; });
         std::vector<MatchedRun> joined;
@@ -63,8 +66,9 @@ private:
 
     // The symbols that stand once in each side of the range, as pairs in a's
     // order, cut to the longest run ascending in b too; the gaps between
-    // them go on the stack. False when there is no such symbol.
-    bool anchor(const Range& r, std::vector<Range>& work) {
+    // them go on the stack. False when there is no such symbol; `shared`
+    // says whether any symbol stands on both sides.
+    bool anchor(const Range& r, std::vector<Range>& work, bool& shared) {
         for (std::size_t i = r.aLo; i < r.aHi; ++i) ++countA_[a_[i]];
         for (std::size_t j = r.bLo; j < r.bHi; ++j) {
             ++countB_[b_[j]];
@@ -73,6 +77,7 @@ private:
         candidates_.clear();
         for (std::size_t i = r.aLo; i < r.aHi; ++i) {
             const Symbol s = a_[i];
+            shared = shared || countB_[s] > 0;
             if (countA_[s] == 1 && countB_[s] == 1) candidates_.push_back({i, whereB_[s]});
         }
         for (std::size_t i = r.aLo; i < r.aHi; ++i) countA_[a_[i]] = 0;
