@@ -67,7 +67,11 @@ void BM_BatchRunPerFile(benchmark::State& state) {
         out.assign(4, 'x');
         return std::int32_t(0);
     };
-    steps.rebuildShaderChunk = [](const tpfasm::ByteBuffer&, tpfasm::ByteBuffer c, tpfasm::FileContext&) { return c; };
+    steps.rebuildShaderChunk = [](const tpfasm::ByteBuffer&, tpfasm::ByteBuffer c, tpfasm::FileContext&) {
+        tpfasm::RebuildResult rebuilt;
+        rebuilt.container = std::move(c);
+        return rebuilt;
+    };
     steps.writeEncodingTable = [] { return tpfasm::platform::WriteResult::ok; };
     for (auto _ : state) {
         std::ostringstream console;

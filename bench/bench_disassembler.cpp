@@ -65,13 +65,16 @@ void BM_DisassembleCorpus(benchmark::State& state) {
         return;
     }
     std::string text;
+    // Through a memo, as a run prints: emptied before every round (0), or
+    // kept warm (1).
+    tpfasm::disasm::InstructionMemo memo;
     for (auto _ : state) {
-        if (state.range(0) == 0) tpfasm::disasm::threadInstructionMemo().clear();
+        if (state.range(0) == 0) memo.clear();
         for (const std::string& bin : c.containers) {
             // As a caller that reuses one string for every listing.
             text.clear();
             tpfasm::disassembleShader(reinterpret_cast<const std::uint8_t*>(bin.data()), bin.size(),
-                                      tpfasm::disassembleEnableDefaultValuePrints, text);
+                                      tpfasm::disassembleEnableDefaultValuePrints, text, &memo);
             benchmark::DoNotOptimize(text.data());
         }
     }
@@ -89,8 +92,8 @@ void BM_ProgramLinesCorpus(benchmark::State& state) {
         return;
     }
     std::string text;
-    tpfasm::disasm::InstructionMemo* memo =
-        state.range(0) == 2 ? nullptr : &tpfasm::disasm::threadInstructionMemo();
+    tpfasm::disasm::InstructionMemo own;
+    tpfasm::disasm::InstructionMemo* memo = state.range(0) == 2 ? nullptr : &own;
     for (auto _ : state) {
         if (state.range(0) == 0) memo->clear();
         for (const auto& program : c.programs) {

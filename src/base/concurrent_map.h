@@ -70,15 +70,20 @@ public:
     // Asks the processor for the slot a lookup of `hash` reads first.
     void prefetch(std::uint64_t hash) const {
         const Table* table = table_.load(std::memory_order_relaxed);
-        __builtin_prefetch(&table->slots[hash & table->mask]);
+        __builtin_prefetch(&table->slots[indexOf(hash) & table->mask]);
     }
 
-    std::size_t size() const { return count_.load(std::memory_order_relaxed); }
+    // The entries kept (those other threads are adding may be told late).
+    std::size_t size() const;
     // Whether an entry was refused for want of room.
     bool full() const { return full_.load(std::memory_order_relaxed); }
     // Empties the map; only while no other thread uses it. Values found
     // before are gone.
     void clear();
+
+    // What a thread keeps of the map for itself: the block it writes its
+    // entries into.
+    struct Block;
 
 private:
     struct Table {
@@ -112,17 +117,22 @@ private:
         const std::uint32_t at = std::uint32_t(slot) - 1;
         return chunks_[at >> chunkShift].load(std::memory_order_relaxed) + (at & (chunkWords - 1));
     }
+    Block& threadBlock() const;
     // Room for `words` words, in this thread's block or a place of its own,
     // and where it is; nullptr when the map keeps no more.
-    std::uint64_t* allocate(std::size_t words, std::uint32_t& at);
+    std::uint64_t* allocate(std::size_t words, Block& block, std::uint32_t& at);
     std::uint64_t* chunk(std::size_t index);
-    void freeChunks();
     void grow(const Table& table, bool wait);
-    // A slot: the hash's high half, above where its entry is plus 1.
+    // A slot: the hash's high half, above where its entry is plus 1. The
+    // high half chooses the slot too, so that a table that grows places
+    // its slots again from them alone, without reading the entries.
     static std::uint64_t slotOf(std::uint64_t hash, std::uint32_t at) { return (hash >> 32) << 32 | (std::uint64_t(at) + 1); }
+    static std::size_t indexOf(std::uint64_t hashOrSlot) { return std::size_t(hashOrSlot >> 32); }
     // Puts `slot` into `table` unless an entry of the same key is there:
     // the slot that holds the key afterwards, 0 when the probe is too long.
     std::uint64_t place(Table& table, std::uint64_t hash, std::uint64_t slot, std::uint8_t kind, std::string_view key);
+    // Puts a slot of the table outgrown into `table`, unless it is there.
+    static void copySlot(Table& table, std::uint64_t slot);
 
     std::atomic<Table*> table_;
     std::size_t limitWords_;
@@ -146,32 +156,31 @@ private:
 };
 
 [[gnu::always_inline]] inline std::uint64_t ConcurrentMap::hashOf(std::string_view key, std::uint8_t kind) {
-    // A word of eight bytes per step: the words that start every eight
-    // bytes, the last one ending where the key does (so that it overlaps
-    // the one before), and the size and kind to tell apart keys whose words
-    // agree. Shorter keys are read as one word made of their bytes. The
-    // end brings the high bits down into the low ones that choose a slot.
-    constexpr std::uint64_t wordFactor = 0xDFACE47CB44342E1u;
-    constexpr std::uint64_t finalFactor = 0xA8E233D474706B1Fu;
-    const auto mix = [](std::uint64_t hash, std::uint64_t word) { return ((hash << 23 | hash >> 41) ^ word) * wordFactor; };
+    // A word of eight bytes per step, each multiplied in: the words that
+    // start every eight bytes, the last one ending where the key does (so
+    // that it overlaps the one before), and the size and kind to tell apart
+    // keys whose words agree. Shorter keys are read as one word made of
+    // their bytes. The high half of the last product depends on every bit
+    // of every word: it chooses the slot and tells entries apart.
+    constexpr std::uint64_t factor = 0xDFACE47CB44342E1u;
     const char* p = key.data();
     const std::size_t size = key.size();
-    std::uint64_t hash = size ^ std::uint64_t(kind) << 48;
+    std::uint64_t hash = (size ^ std::uint64_t(kind) << 48) * factor;
     if (size >= 8) {
-        for (std::size_t i = 0; i + 8 < size; i += 8) hash = mix(hash, words::load(p + i));
-        hash = mix(hash, words::load(p + size - 8));
-    } else if (size >= 4) {
+        for (std::size_t i = 0; i + 8 < size; i += 8) hash = (hash ^ words::load(p + i)) * factor;
+        return (hash ^ words::load(p + size - 8)) * factor;
+    }
+    if (size >= 4) {
         std::uint32_t first, last;
         std::memcpy(&first, p, 4);
         std::memcpy(&last, p + size - 4, 4);
-        hash = mix(hash, first | std::uint64_t(last) << 32);
-    } else if (size > 0) {
-        hash = mix(hash, std::uint64_t(std::uint8_t(p[0])) | std::uint64_t(std::uint8_t(p[size / 2])) << 8 |
-                             std::uint64_t(std::uint8_t(p[size - 1])) << 16);
+        return (hash ^ (first | std::uint64_t(last) << 32)) * factor;
     }
-    hash ^= hash >> 32;
-    hash *= finalFactor;
-    return hash ^ hash >> 29;
+    if (size > 0)
+        hash = (hash ^ (std::uint64_t(std::uint8_t(p[0])) | std::uint64_t(std::uint8_t(p[size / 2])) << 8 |
+                        std::uint64_t(std::uint8_t(p[size - 1])) << 16)) *
+               factor;
+    return hash;
 }
 
 // Keys are mostly a few words: compared a word at a time in a loop, the
@@ -190,7 +199,7 @@ private:
                                                            std::string_view key) const {
     const Table& table = *table_.load(std::memory_order_acquire);
     const std::uint64_t tag = hash >> 32;
-    std::size_t i = hash & table.mask;
+    std::size_t i = indexOf(hash) & table.mask;
     for (std::size_t probe = 0; probe <= maxProbe; ++probe, i = (i + 1) & table.mask) {
         const std::uint64_t slot = table.slots[i].load(std::memory_order_acquire);
         if (slot == 0) return std::nullopt;

@@ -12,12 +12,14 @@
 namespace tpfasm {
 
 std::int32_t disassembleAndCheck(const ByteBuffer& container, ByteBuffer& out, FileContext& context) {
+    context.facts = {};
     const auto chunkCount = readChunkCount(container);
     if (!chunkCount) return disassembleStatusUnreadable;
     if (*chunkCount == 0) return 1;
     std::string text;
     const std::int32_t status =
-        platform::disassemble(container.data(), container.size(), disassembleFlags, text);
+        platform::disassemble(container.data(), container.size(), disassembleFlags, text, context.instructions,
+                              &context.facts);
     if (status < 0) return status;
     out.clear();
     // Room for the text and the longer literals of repaired lines.

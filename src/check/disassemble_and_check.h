@@ -19,8 +19,9 @@ struct FileContext;
 
 // 0 on success (out then holds the text); 1 when the container declares
 // no chunks; a negative status when it cannot be disassembled (out is then
-// left as it was). The check goes through the context's caches and
-// records into its records.
+// left as it was). The disassembly and the check go through the context's
+// caches, record into its records and tell what they found out about the
+// container in its facts.
 std::int32_t disassembleAndCheck(const ByteBuffer& container, ByteBuffer& out, FileContext& context);
 
 // The same without caches, recording into the process-wide log.

@@ -10,16 +10,13 @@
 #include <vector>
 
 #include "base/types.h"
+#include "disassembler/disassemble.h"
 
 namespace tpfasm {
 
 class EncodingCache;
 class FloatLiteralMemo;
 struct CheckRecords;
-
-namespace disasm {
-class InstructionMemo;
-}
 
 struct FileContext {
     EncodingCache* encodings = nullptr;
@@ -29,6 +26,10 @@ struct FileContext {
     // them; none: they go to the process-wide encoding log and debug file
     // as they are made.
     CheckRecords* records = nullptr;
+    // What is known of the file's container: what its disassembly found
+    // out (which sets them), or, for a rebuild, what the run knew of the
+    // container it is handed (which the rebuild reads).
+    ContainerFacts facts;
 
     // The words of a line that the cache did not keep.
     TokenList spareWords;

@@ -3,7 +3,6 @@
 #include <bit>
 #include <cstring>
 
-#include "container/checksum_memo.h"
 #include "format/fields.h"
 
 namespace tpfasm {
@@ -172,13 +171,18 @@ std::array<std::uint32_t, 4> computeContainerChecksum(const std::uint8_t* data, 
     return {state[0], state[1], state[2], state[3]};
 }
 
+bool containerChecksumHolds(const std::uint8_t* data, std::size_t size) {
+    if (size < checksumCoveredFrom || size - checksumCoveredFrom > 0xFFFFFFFFu) return false;
+    const auto sum = computeContainerChecksum(data + checksumCoveredFrom, std::uint32_t(size - checksumCoveredFrom));
+    for (int i = 0; i < 4; ++i)
+        if (format::readLe32(data + format::containerChecksumOffset + 4 * i) != sum[i]) return false;
+    return true;
+}
+
 bool storeContainerChecksum(ByteBuffer& container) {
     if (container.size() < checksumCoveredFrom) return false;
     const std::size_t covered = container.size() - checksumCoveredFrom;
     if (covered > 0xFFFFFFFFu) return false;
-    // A container this run has already found holding its checksum holds it
-    // still when it comes back unchanged.
-    if (checksumVerified(container.data(), container.size())) return true;
     auto sum = computeContainerChecksum(container.data() + checksumCoveredFrom, std::uint32_t(covered));
     for (int i = 0; i < 4; ++i) format::writeLe32(container.data() + format::containerChecksumOffset + 4 * i, sum[i]);
     return true;

@@ -18,6 +18,10 @@ inline constexpr std::size_t checksumCoveredFrom = 20;
 // accepted; the 0x80 byte that closes the data follows its last byte.
 std::array<std::uint32_t, 4> computeContainerChecksum(const std::uint8_t* data, std::uint32_t length);
 
+// Whether the container's stored checksum (bytes 4-19) is that of its
+// bytes from 20 on; false for a buffer too short or too long to sum.
+bool containerChecksumHolds(const std::uint8_t* data, std::size_t size);
+
 // Computes the checksum of bytes 20 to the end and stores it in bytes
 // 4-19, each word little-endian. A buffer shorter than 20 bytes, or one
 // whose covered length does not fit in 32 bits, is left as it is. True

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "container/checksum_memo.h"
 #include "container/container_view.h"
 #include "container/find_shader_chunk.h"
 #include "disassembler/comment_header.h"
@@ -27,7 +26,8 @@ disasm::TieRounding tieRoundingOf(const std::uint8_t* data, std::size_t size) {
 }  // namespace
 
 std::int32_t disassembleShader(const std::uint8_t* data, std::size_t size, std::uint32_t flags,
-                               std::string& text) {
+                               std::string& text, disasm::InstructionMemo* memo, ContainerFacts* facts) {
+    ContainerFacts found;
     if (data == nullptr) return disassembleInvalidArg;
     // Like the rebuild, refuse a container any part of whose offset table
     // or chunks lies outside it, not only one whose program does.
@@ -45,16 +45,18 @@ std::int32_t disassembleShader(const std::uint8_t* data, std::size_t size, std::
     // A header that cannot be read is left out; one that would print more
     // than a listing of this container can hold marks it as damaged, as do
     // blocks nested so deep that their indentation would.
-    const HeaderStatus header = printCommentHeaderChecked(data, size, flags, HeaderStyle{}, out);
+    const HeaderStatus header =
+        printCommentHeaderChecked(data, size, flags, HeaderStyle{}, out, &found.checksumVerified);
     if (header == HeaderStatus::unreadable) out.clear();
     if (header == HeaderStatus::oversized ||
         out.size() + disasm::programIndentation(program.get(), count) > listingLimit(size) ||
-        disasm::appendProgram(program.get(), count, out, tieRoundingOf(data, size)) != disasm::ProgramStatus::ok) {
+        disasm::appendProgram(program.get(), count, out, memo, tieRoundingOf(data, size)) != disasm::ProgramStatus::ok) {
         out.clear();
         return disassembleFail;
     }
     // The same container rebuilt unchanged needs no second decoding.
-    noteProgramReadsBack(data, size);
+    found.programDecoded = true;
+    if (facts) *facts = found;
     printCommentFooter(data, size, out);
     if (out.size() > listingLimit(size)) {
         out.clear();

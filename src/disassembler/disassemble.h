@@ -16,7 +16,23 @@ constexpr std::int32_t disassembleInvalidArg = std::int32_t(0x80070057u);   // E
 // Flag 2 prints default values of constant-buffer members.
 constexpr std::uint32_t disassembleEnableDefaultValuePrints = 2;
 
+namespace disasm {
+class InstructionMemo;
+}
+
+// What the disassembler finds out about a container on the way to its
+// text, for a caller that would otherwise work it out again.
+struct ContainerFacts {
+    // Its stored checksum is its bytes' checksum.
+    bool checksumVerified = false;
+    // Its program decoded whole, every instruction known.
+    bool programDecoded = false;
+};
+
+// The instructions' texts are looked up in and kept in `memo` (none: each
+// printed afresh); what was found out goes to `facts` (unless none).
 std::int32_t disassembleShader(const std::uint8_t* data, std::size_t size, std::uint32_t flags,
-                               std::string& text);
+                               std::string& text, disasm::InstructionMemo* memo = nullptr,
+                               ContainerFacts* facts = nullptr);
 
 }  // namespace tpfasm

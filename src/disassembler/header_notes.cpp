@@ -2,8 +2,6 @@
 
 #include <string_view>
 
-#include "container/checksum.h"
-#include "container/checksum_memo.h"
 #include "format/declaration_values.h"
 #include "format/fields.h"
 #include "format/reflection_values.h"
@@ -28,22 +26,11 @@ std::uint64_t requiredFeatures(const std::optional<ChunkBytes>& chunk, const Pro
     return features;
 }
 
-bool checksumMatches(const std::uint8_t* data, std::size_t size) {
-    if (size < checksumCoveredFrom || size - checksumCoveredFrom > 0xFFFFFFFFu) return false;
-    const auto sum = computeContainerChecksum(data + checksumCoveredFrom,
-                                              std::uint32_t(size - checksumCoveredFrom));
-    for (int k = 0; k < 4; ++k) {
-        if (readLe32(data + containerChecksumOffset + 4 * k) != sum[k]) return false;
-    }
-    noteChecksumVerified(data, size);
-    return true;
-}
-
 }  // namespace
 
-void printNotes(const std::uint8_t* data, std::size_t size, const std::optional<ChunkBytes>& chunk,
-                const ProgramFacts& program, bool featureNotes, TextOut& out) {
-    if (!checksumMatches(data, size)) {
+void printNotes(bool checksumHolds, const std::optional<ChunkBytes>& chunk, const ProgramFacts& program,
+                bool featureNotes, TextOut& out) {
+    if (!checksumHolds) {
         out.append("// Note: SHADER WILL ONLY WORK WITH THE DEBUG SDK LAYER ENABLED.\n//\n//\n");
     }
     if (!featureNotes) return;

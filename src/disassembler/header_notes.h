@@ -15,10 +15,10 @@
 
 namespace tpfasm::header {
 
-// The container is checked against its checksum; features come from the
-// SFI0 chunk (when present) and the program. featureNotes false leaves
-// out the list of required features.
-void printNotes(const std::uint8_t* data, std::size_t size, const std::optional<ChunkBytes>& features,
-                const ProgramFacts& program, bool featureNotes, disasm::TextOut& out);
+// `checksumHolds`: the container holds its own checksum; features come
+// from the SFI0 chunk (when present) and the program. featureNotes false
+// leaves out the list of required features.
+void printNotes(bool checksumHolds, const std::optional<ChunkBytes>& features, const ProgramFacts& program,
+                bool featureNotes, disasm::TextOut& out);
 
 }  // namespace tpfasm::header

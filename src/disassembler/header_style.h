@@ -21,9 +21,11 @@ struct HeaderStyle {
     bool omitFeatureNotes = false;
 };
 
-// The header in `style`; when it is not ok nothing is appended.
+// The header in `style`; when it is not ok nothing is appended. Whether the
+// container holds its checksum (which the notes tell) goes to
+// `checksumHolds` when the header is printed (unless none).
 HeaderStatus printCommentHeaderChecked(const std::uint8_t* data, std::size_t size, std::uint32_t flags,
-                                       const HeaderStyle& style, std::string& out);
+                                       const HeaderStyle& style, std::string& out, bool* checksumHolds = nullptr);
 
 bool printCommentHeaderStyled(const std::uint8_t* data, std::size_t size, std::uint32_t flags,
                               const HeaderStyle& style, std::string& out);

@@ -7,6 +7,8 @@
 #include <string>
 
 #include "base/types.h"
+#include "disassembler/read_back.h"
+#include "rebuild/rebuild.h"
 #include "platform/files.h"
 
 namespace tpfasm {
@@ -19,11 +21,12 @@ struct BatchSteps {
     // Compiled shader to checked text; `out` holds the text afterwards (or
     // stays empty), and the status is not looked at.
     std::function<std::int32_t(const ByteBuffer& container, ByteBuffer& out, FileContext& context)> disassembleAndCheck;
-    // Assembly text and compiled shader to the rebuilt shader; may throw.
-    std::function<ByteBuffer(const ByteBuffer& text, ByteBuffer container, FileContext& context)> rebuildShaderChunk;
+    // Assembly text and compiled shader to the rebuilt shader, what is
+    // known of the compiled shader in the context's facts; may throw.
+    std::function<RebuildResult(const ByteBuffer& text, ByteBuffer container, FileContext& context)> rebuildShaderChunk;
     // Why our own reader would refuse a rebuilt container, empty when it
     // reads it; a refused container is not written. No function: no test.
-    std::function<std::string(const ByteBuffer& container)> readBackProblem;
+    std::function<std::string(const ByteBuffer& container, ReadBackKnown known)> readBackProblem;
     // Rewrites the encoding table file after every folder; an output that
     // cannot be opened is skipped, one not written whole is writeFailed.
     std::function<platform::WriteResult()> writeEncodingTable;

@@ -13,9 +13,12 @@ BatchSteps defaultBatchSteps() {
         return disassembleAndCheck(container, out, context);
     };
     steps.rebuildShaderChunk = [](const ByteBuffer& text, ByteBuffer container, FileContext& context) {
-        return rebuildShaderChunk(text, std::move(container), context.encodings);
+        return rebuildShaderChunkReporting(
+            text, std::move(container), {.cache = context.encodings, .checksumHolds = context.facts.checksumVerified});
     };
-    steps.readBackProblem = [](const ByteBuffer& container) { return containerReadBackProblem(container); };
+    steps.readBackProblem = [](const ByteBuffer& container, ReadBackKnown known) {
+        return containerReadBackProblem(container, known);
+    };
     steps.writeEncodingTable = [] { return writeEncodingTable(encodingTableName); };
     return steps;
 }

@@ -97,6 +97,7 @@ void EarlyTexts::take(std::string_view entry) {
     Text done{std::move(name), {}, {}};
     const RunCaches::Loan context = caches_.lend(&done.records);
     steps_.disassembleAndCheck(container.bytes, done.text, *context);
+    caches_.containers.note(container.bytes, context->facts);
     std::lock_guard<std::mutex> guard(lock_);
     heldBytes_ += done.text.size();
     texts_.push_back(std::move(done));

@@ -92,6 +92,7 @@ void disassembleFile(const Pass& pass, PassFiles& files, const std::string& name
         }
         const RunCaches::Loan context = pass.caches.lend(pass.options.captureChecks ? &outcome.records : nullptr);
         pass.steps.disassembleAndCheck(container->bytes, text, *context);
+        pass.caches.containers.note(container->bytes, context->facts);
     }
     files.write(withExtension(name, "txt"), outcome, text);
 }
@@ -108,13 +109,14 @@ void writeEarlyText(PassFiles& files, EarlyTexts::Text& early, FileOutcome& outc
 // The rebuild of `text` into a copy of its compiled shader. One that could
 // not be opened is handed on as no bytes, which the rebuild refuses: the
 // error that ends the run then says why it could not be read and what to do.
-ByteBuffer rebuildFrom(const Pass& pass, const std::string& textName, const ByteBuffer& text,
-                       platform::ReadResult container) {
-    const RunCaches::Loan context = pass.caches.lend(nullptr);
+// What the run knows of the container goes to the rebuild in `context`.
+RebuildResult rebuildFrom(const Pass& pass, const std::string& textName, const ByteBuffer& text,
+                          platform::ReadResult container, FileContext& context) {
+    context.facts = pass.caches.containers.factsOf(container.bytes);
     if (container.status != platform::ReadStatus::cannotOpen)
-        return pass.steps.rebuildShaderChunk(text, std::move(container.bytes), *context);
+        return pass.steps.rebuildShaderChunk(text, std::move(container.bytes), context);
     try {
-        return pass.steps.rebuildShaderChunk(text, ByteBuffer{}, *context);
+        return pass.steps.rebuildShaderChunk(text, ByteBuffer{}, context);
     } catch (const std::exception& error) {
         throw std::invalid_argument("cannot be read: " + container.reason + "; " + textName +
                                     " is assembled into a copy of it: put the compiled shader back or remove the text (" +
@@ -131,9 +133,14 @@ void assembleFile(const Pass& pass, PassFiles& files, const std::string& name, F
     if (!container) return;
     ByteBuffer original;
     if (pass.options.compareContainers) original = container->bytes;
-    const ByteBuffer rebuilt = rebuildFrom(pass, name, text, std::move(*container));
-    // Never a container that our own reader would refuse.
-    const std::string problem = pass.steps.readBackProblem ? pass.steps.readBackProblem(rebuilt) : "";
+    const RunCaches::Loan context = pass.caches.lend(nullptr);
+    const RebuildResult result = rebuildFrom(pass, name, text, std::move(*container), *context);
+    const ByteBuffer& rebuilt = result.container;
+    // Never a container that our own reader would refuse; what is known of
+    // it already is not worked out again.
+    const ReadBackKnown known{.checksumStored = result.checksumStored,
+                              .programDecoded = result.unchanged && context->facts.programDecoded};
+    const std::string problem = pass.steps.readBackProblem ? pass.steps.readBackProblem(rebuilt, known) : "";
     if (problem.empty()) {
         files.write(withExtension(containerName, "cbo"), outcome, rebuilt);
     } else {

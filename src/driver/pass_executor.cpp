@@ -9,7 +9,6 @@
 #include <thread>
 #include <vector>
 
-#include "disassembler/instruction_memo.h"
 #include "driver/worker_pool.h"
 
 namespace tpfasm {
@@ -61,9 +60,6 @@ PassExecutor::~PassExecutor() = default;
 
 WorkerPool& PassExecutor::pool() const {
     if (!pool_) {
-        // The threads disassemble side by side: one instruction memo for
-        // them all, so that each instruction is printed once between them.
-        disasm::shareInstructionMemo();
         pool_ = std::make_unique<WorkerPool>(threads_, setup_.start ? setup_.start : startSystemThread);
         if (pool_->size() < threads_ && setup_.fewer) setup_.fewer(unsigned(pool_->size()), threads_, pool_->shortfall());
     }

@@ -36,9 +36,8 @@ public:
     // An exception from work(i) comes out at commit time, from commit(i)
     // at once; either way no further work starts and the threads are
     // done with it before it leaves. The worker threads are started by the
-    // first threaded run and serve every later run of this executor (their
-    // memos stay warm from pass to pass and folder to folder); they end
-    // with the executor. Threads the system cannot make are done without:
+    // first threaded run and serve every later run of this executor; they
+    // end with the executor. Threads the system cannot make are done without:
     // the work goes on on those it made, or on the calling thread alone.
     explicit PassExecutor(unsigned threads = 1, ThreadSetup setup = {});
     ~PassExecutor();
@@ -59,8 +58,8 @@ public:
     unsigned threads() const;
 
 private:
-    // The worker threads, started at the first call, with the run's shared
-    // caches turned on; none when the system could make none.
+    // The worker threads, started at the first call; none when the system
+    // could make none.
     WorkerPool& pool() const;
     // Whether the work is done on worker threads: more than one asked, and
     // the system made at least one.

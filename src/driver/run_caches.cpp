@@ -17,6 +17,7 @@ RunCaches::Loan RunCaches::lend(CheckRecords* records) {
         context = std::make_unique<FileContext>();
         context->encodings = &encodings;
         context->literals = &literals;
+        context->instructions = &instructions;
     }
     context->records = records;
     return Loan(*this, std::move(context));
@@ -35,6 +36,8 @@ void RunCaches::giveBack(std::unique_ptr<FileContext> context) noexcept {
 void RunCaches::clearFull() {
     if (encodings.full()) encodings.clear();
     if (literals.full()) literals.clear();
+    if (instructions.full()) instructions.clear();
+    if (containers.full()) containers.clear();
 }
 
 }  // namespace tpfasm

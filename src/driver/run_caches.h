@@ -12,6 +12,8 @@
 #include "check/check_records.h"
 #include "check/file_context.h"
 #include "check/format_float.h"
+#include "disassembler/instruction_memo.h"
+#include "driver/known_containers.h"
 
 namespace tpfasm {
 
@@ -19,6 +21,8 @@ class RunCaches {
 public:
     EncodingCache encodings;
     FloatLiteralMemo literals;
+    disasm::InstructionMemo instructions;
+    KnownContainers containers;
 
     // A context for one file's work, its records going to `records` (none:
     // straight into the process-wide log and debug file). It goes back to

@@ -1,7 +1,6 @@
 // A fixed set of worker threads that live as long as the pool: each job
 // runs once on every worker, and the same threads take the next job, so
-// what a thread keeps for itself (its thread_local memos) stays warm from
-// one pass to the next.
+// that no pass pays for starting threads.
 #pragma once
 
 #include <condition_variable>

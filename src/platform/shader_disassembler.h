@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "disassembler/disassemble.h"
+
 namespace tpfasm::platform {
 
 using DisassembleFunction =
@@ -15,9 +17,10 @@ using DisassembleFunction =
                                std::string& text)>;
 
 // Disassembles with the current disassembler; a status below 0 is failure,
-// and `text` is then left as it was.
+// and `text` is then left as it was. Our own disassembler prints through
+// `memo` and tells what it found out in `facts`; another learns nothing.
 std::int32_t disassemble(const std::uint8_t* data, std::size_t size, std::uint32_t flags,
-                         std::string& text);
+                         std::string& text, disasm::InstructionMemo* memo = nullptr, ContainerFacts* facts = nullptr);
 
 // What a program says once on its errors stream about the disassembler it
 // used, after disassembling: on Windows, that the platform library found

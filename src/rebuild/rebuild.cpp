@@ -1,6 +1,7 @@
 #include "rebuild/rebuild.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <stdexcept>
 
@@ -25,13 +26,25 @@ ChunkSpan readableShaderChunk(const ByteBuffer& container) {
     return *shader;
 }
 
+// Whether the chunk's data is `program` already.
+bool holdsProgram(const ByteBuffer& container, const ChunkSpan& shader, const TokenList& program) {
+    if (shader.dataSize != program.size() * 4) return false;
+    const std::uint8_t* at = container.data() + shader.dataOffset;
+    for (std::uint32_t word : program) {
+        if (format::readLe32(at) != word) return false;
+        at += 4;
+    }
+    return true;
+}
+
 // The container with `assembled` as its program, and what the walk saw.
-RebuildResult finishRebuild(ByteBuffer container, const ChunkSpan& shader, AssembledText assembled) {
+RebuildResult finishRebuild(ByteBuffer container, const ChunkSpan& shader, AssembledText assembled,
+                            bool checksumHolds = false) {
     // The length word is the one the walk put after the model line's
     // words; a text without a model line has none (and no program).
     if (assembled.headerSeen) assembled.program[assembled.lengthWord] = std::uint32_t(assembled.program.size());
     RebuildResult result;
-    result.checksumStored = replaceChunkProgram(container, shader, assembled.program);
+    result.checksumStored = replaceChunkProgram(container, shader, assembled.program, checksumHolds, &result.unchanged);
     result.container = std::move(container);
     result.headerSeen = assembled.headerSeen;
     result.linesWithoutWords = std::move(assembled.linesWithoutWords);
@@ -78,14 +91,26 @@ std::uint8_t* resizeChunkData(ByteBuffer& container, const ChunkSpan& chunk, std
 
 }  // namespace
 
-bool replaceChunkProgram(ByteBuffer& container, const ChunkSpan& shader, const TokenList& program) {
+bool replaceChunkProgram(ByteBuffer& container, const ChunkSpan& shader, const TokenList& program,
+                         bool checksumHolds, bool* unchanged) {
+    // The same program, and the sizes right already: nothing moves, and
+    // the checksum is the one stored when that is known to hold.
+    const bool same = holdsProgram(container, shader, program) &&
+                      format::readLe32(container.data() + format::containerTotalSizeOffset) == container.size();
+    if (unchanged) *unchanged = same && checksumHolds;
+    if (same && checksumHolds) return true;
+    std::uint8_t storedSum[16];
+    std::memcpy(storedSum, container.data() + format::containerChecksumOffset, sizeof storedSum);
     if (program.size() > 0x3FFFFFFFu) throw std::length_error("assembler: shader container would exceed 4 GiB");
     std::uint8_t* out = resizeChunkData(container, shader, std::uint64_t(program.size()) * 4);
     for (std::uint32_t word : program) {
         format::writeLe32(out, word);
         out += 4;
     }
-    return storeContainerChecksum(container);
+    const bool stored = storeContainerChecksum(container);
+    if (unchanged)
+        *unchanged = same && std::memcmp(storedSum, container.data() + format::containerChecksumOffset, sizeof storedSum) == 0;
+    return stored;
 }
 
 bool replaceChunks(ByteBuffer& container, const std::vector<ChunkData>& chunks) {
@@ -108,9 +133,9 @@ RebuildResult rebuildShaderChunkReporting(const ByteBuffer& text, ByteBuffer con
     return finishRebuild(std::move(container), shader, assembleText(text, encode));
 }
 
-RebuildResult rebuildShaderChunkReporting(const ByteBuffer& text, ByteBuffer container, EncodingCache* cache) {
+RebuildResult rebuildShaderChunkReporting(const ByteBuffer& text, ByteBuffer container, RebuildKnown known) {
     const ChunkSpan shader = readableShaderChunk(container);
-    return finishRebuild(std::move(container), shader, assembleText(text, cache));
+    return finishRebuild(std::move(container), shader, assembleText(text, known.cache), known.checksumHolds);
 }
 
 RebuildResult rebuildWithAssembled(ByteBuffer container, AssembledText assembled) {
@@ -119,7 +144,7 @@ RebuildResult rebuildWithAssembled(ByteBuffer container, AssembledText assembled
 }
 
 ByteBuffer rebuildShaderChunk(const ByteBuffer& text, ByteBuffer container, EncodingCache* cache) {
-    return rebuildShaderChunkReporting(text, std::move(container), cache).container;
+    return rebuildShaderChunkReporting(text, std::move(container), {.cache = cache}).container;
 }
 
 }  // namespace tpfasm

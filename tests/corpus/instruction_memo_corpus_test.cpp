@@ -58,7 +58,7 @@ void checkCorpus(const testing::Corpus& which) {
         disasm::appendProgram(words.data(), words.size(), plain.back(), nullptr);
         all.push_back(std::move(words));
     }
-    disasm::SharedInstructionMemo memo;
+    disasm::InstructionMemo memo;
     std::atomic<std::size_t> differing{0};
     std::vector<std::thread> threads;
     for (std::size_t t = 0; t < 4; ++t) {
@@ -66,7 +66,7 @@ void checkCorpus(const testing::Corpus& which) {
             for (std::size_t k = 0; k < all.size(); ++k) {
                 const std::size_t i = (k + t * all.size() / 4) % all.size();
                 std::string text;
-                disasm::appendProgram(all[i].data(), all[i].size(), text, memo);
+                disasm::appendProgram(all[i].data(), all[i].size(), text, &memo);
                 if (text != plain[i]) ++differing;
             }
         });

@@ -1,7 +1,7 @@
 // The memo of printed instructions: texts are found only for the same
-// words and the same register naming, a full memo starts afresh, words
-// sharing a hash cost a bounded search, and a program prints the same
-// with, without and through a warm memo.
+// words and the same register naming, a full memo keeps no more until
+// cleared, words sharing a hash cost a bounded search, and a program
+// prints the same with, without and through a warm memo.
 
 #include <gtest/gtest.h>
 
@@ -17,16 +17,10 @@ namespace {
 
 using Words = std::vector<std::uint32_t>;
 
-std::uint32_t hashOf(const Words& w, bool ranged) { return InstructionMemo::hashOf(w.data(), w.size(), ranged); }
+std::uint64_t hashOf(const Words& w, bool ranged) { return InstructionMemo::hashOf(w.data(), w.size(), ranged); }
 
-// The rules both memos keep: a thread's own and the one threads share.
-template <typename Memo>
-class MemoRules : public ::testing::Test {};
-using Memos = ::testing::Types<InstructionMemo, SharedInstructionMemo>;
-TYPED_TEST_SUITE(MemoRules, Memos);
-
-TYPED_TEST(MemoRules, FindsATextOnlyForTheSameWordsAndRegisterNaming) {
-    TypeParam memo;
+TEST(InstructionMemo, FindsATextOnlyForTheSameWordsAndRegisterNaming) {
+    InstructionMemo memo;
     const Words mov{0x05000036, 0x001000F2, 0, 0x00100E46, 1};
     memo.insert(mov.data(), mov.size(), false, hashOf(mov, false), "mov r0.xyzw, r1.xyzw");
     std::string_view text;
@@ -40,37 +34,54 @@ TYPED_TEST(MemoRules, FindsATextOnlyForTheSameWordsAndRegisterNaming) {
     EXPECT_FALSE(memo.find(other.data(), other.size(), false, hashOf(other, false), text));
     // Even under the hash of the kept words, other words are not found.
     EXPECT_FALSE(memo.find(other.data(), other.size(), false, hashOf(mov, false), text));
+    // A text is kept once, however often it is offered.
+    memo.insert(mov.data(), mov.size(), false, hashOf(mov, false), "mov r0.xyzw, r1.xyzw");
+    EXPECT_EQ(memo.size(), 1u);
 }
 
-TEST(InstructionMemo, AFullMemoStartsAfreshAndKeepsTheNewestText) {
-    InstructionMemo memo;
+// Once full the memo keeps no more (its texts never move while threads
+// may read them); what it kept is still found, and once its owner clears
+// it, it keeps the newest texts.
+TEST(InstructionMemo, AFullMemoKeepsNoMoreUntilCleared) {
+    InstructionMemo memo(std::size_t(1) << 20);
     Words w{0x02000036, 0};
-    for (std::uint32_t i = 0; i <= InstructionMemo::maxEntries; ++i) {
-        w[1] = i;
-        memo.insert(w.data(), w.size(), false, hashOf(w, false), std::to_string(i));
+    std::uint32_t offered = 0;
+    for (; !memo.full(); ++offered) {
+        w[1] = offered;
+        memo.insert(w.data(), w.size(), false, hashOf(w, false), std::to_string(offered));
     }
-    EXPECT_EQ(memo.size(), 1u);
+    const std::size_t kept = memo.size();
+    EXPECT_GT(kept, 10000u);
+    EXPECT_LT(kept, offered);
     std::string_view text;
+    w[1] = 0;
     ASSERT_TRUE(memo.find(w.data(), w.size(), false, hashOf(w, false), text));
-    EXPECT_EQ(text, std::to_string(InstructionMemo::maxEntries));
+    EXPECT_EQ(text, "0");
+    w[1] = offered;
+    memo.insert(w.data(), w.size(), false, hashOf(w, false), "newest");
+    EXPECT_FALSE(memo.find(w.data(), w.size(), false, hashOf(w, false), text));
+    memo.clear();
+    memo.insert(w.data(), w.size(), false, hashOf(w, false), "newest");
+    ASSERT_TRUE(memo.find(w.data(), w.size(), false, hashOf(w, false), text));
+    EXPECT_EQ(text, "newest");
     w[1] = 0;
     EXPECT_FALSE(memo.find(w.data(), w.size(), false, hashOf(w, false), text));
 }
 
-TYPED_TEST(MemoRules, WordsThatShareAHashCostABoundedSearch) {
+TEST(InstructionMemo, WordsThatShareAHashCostABoundedSearch) {
     // As a hostile program could make them: every instruction under one hash.
-    TypeParam memo;
-    constexpr std::uint32_t sharedHash = 0x80000001u;
+    InstructionMemo memo;
+    constexpr std::uint64_t sharedHash = 0x80000001u;
     Words w{0x02000036, 0};
     for (std::uint32_t i = 0; i < 1000; ++i) {
         w[1] = i;
         memo.insert(w.data(), w.size(), false, sharedHash, std::to_string(i));
     }
-    EXPECT_EQ(memo.size(), InstructionMemo::maxProbe + 1);
+    EXPECT_EQ(memo.size(), ConcurrentMap::maxProbe + 1);
     std::string_view text;
     for (std::uint32_t i = 0; i < 1000; ++i) {
         w[1] = i;
-        const bool kept = i <= InstructionMemo::maxProbe;
+        const bool kept = i <= ConcurrentMap::maxProbe;
         ASSERT_EQ(memo.find(w.data(), w.size(), false, sharedHash, text), kept) << i;
         if (kept) {
             EXPECT_EQ(text, std::to_string(i));
@@ -78,36 +89,15 @@ TYPED_TEST(MemoRules, WordsThatShareAHashCostABoundedSearch) {
     }
 }
 
-// The shared memo keeps a text once, however often it is offered, and
-// once full keeps no more (its texts never move while threads may read them).
-TEST(SharedInstructionMemo, KeepsATextOnceAndOnceFullNoMore) {
-    SharedInstructionMemo memo;
-    const Words mov{0x05000036, 0x001000F2, 0, 0x00100E46, 1};
-    memo.insert(mov.data(), mov.size(), false, hashOf(mov, false), "mov r0.xyzw, r1.xyzw");
-    memo.insert(mov.data(), mov.size(), false, hashOf(mov, false), "mov r0.xyzw, r1.xyzw");
-    EXPECT_EQ(memo.size(), 1u);
-
-    SharedInstructionMemo full;
-    Words w{0x02000036, 0};
-    for (std::uint32_t i = 0; i <= InstructionMemo::maxEntries; ++i) {
-        w[1] = i;
-        full.insert(w.data(), w.size(), false, hashOf(w, false), std::to_string(i));
-    }
-    EXPECT_EQ(full.size(), InstructionMemo::maxEntries);
-    std::string_view text;
-    w[1] = 0;
-    ASSERT_TRUE(full.find(w.data(), w.size(), false, hashOf(w, false), text));
-    EXPECT_EQ(text, "0");
-}
-
 // Texts longer than the block a thread writes its entries into are kept
-// whole, each in a place of its own, until the arena is used up; what was
-// kept stays as it was.
-TEST(SharedInstructionMemo, LongTextsAreKeptWholeUntilTheArenaIsUsedUp) {
-    SharedInstructionMemo memo;
+// whole, each in a place of its own, until the memory is used up; what
+// was kept stays as it was.
+TEST(InstructionMemo, LongTextsAreKeptWholeUntilTheMemoryIsUsedUp) {
+    constexpr std::size_t bytes = std::size_t(4) << 20;
+    InstructionMemo memo(bytes);
     Words w{0x02000036, 0};
     const auto textOf = [](std::uint32_t i) { return std::string(60000, char('a' + i % 26)) + std::to_string(i); };
-    const std::size_t room = InstructionMemo::maxArenaWords / (1 + 2 + 60016 / 4);
+    const std::size_t room = bytes / 60032;
     for (std::uint32_t i = 0; i < room + 10; ++i) {
         w[1] = i;
         memo.insert(w.data(), w.size(), false, hashOf(w, false), textOf(i));
@@ -124,7 +114,7 @@ TEST(SharedInstructionMemo, LongTextsAreKeptWholeUntilTheArenaIsUsedUp) {
         ++longKept;
         ASSERT_EQ(text, textOf(i)) << i;
     }
-    EXPECT_GE(longKept, room - 1);
+    EXPECT_GE(longKept, room - 2);
     EXPECT_LE(longKept, room);
     w[1] = 0;
     ASSERT_TRUE(memo.find(w.data(), w.size(), false, hashOf(w, false), text));

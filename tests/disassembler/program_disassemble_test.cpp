@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "container/checksum.h"
 #include "container/make_container.h"
 #include "disassembler/disassemble.h"
 #include "support/case_names.h"
@@ -33,6 +34,27 @@ TEST(DisassembleShader, TheLastShaderChunkInTableOrderIsTheProgram) {
     ASSERT_EQ(run(c, text), disassembleOk);
     EXPECT_NE(text.find("cs_5_0\nret \n"), std::string::npos) << text;
     EXPECT_EQ(text.find("vs_4_0"), std::string::npos);
+}
+
+// What the disassembler finds out on the way is told to its caller: the
+// checksum only when the container holds it, the program when it printed
+// it whole; nothing for a container it refuses.
+TEST(DisassembleShader, TellsWhatItFoundOutAboutTheContainer) {
+    ByteBuffer c = makeContainer({{"SHDR", wordsAsBytes({0x00000040, 3, 0x0100003E})}});
+    std::string text;
+    ContainerFacts facts;
+    ASSERT_EQ(disassembleShader(c.data(), c.size(), 0, text, nullptr, &facts), disassembleOk);
+    EXPECT_FALSE(facts.checksumVerified);
+    EXPECT_TRUE(facts.programDecoded);
+    storeContainerChecksum(c);
+    text.clear();
+    ASSERT_EQ(disassembleShader(c.data(), c.size(), 0, text, nullptr, &facts), disassembleOk);
+    EXPECT_TRUE(facts.checksumVerified);
+    EXPECT_TRUE(facts.programDecoded);
+    const ByteBuffer cut = makeContainer({{"SHDR", wordsAsBytes({0x00000040, 3, 0x0200003E})}});
+    facts = {};
+    EXPECT_EQ(disassembleShader(cut.data(), cut.size(), 0, text, nullptr, &facts), disassembleFail);
+    EXPECT_FALSE(facts.programDecoded);
 }
 
 struct Refused {

@@ -44,6 +44,13 @@ std::string cacheName(int i, const char* extension = "bin") {
     return name.str();
 }
 
+// What a fake rebuild hands back.
+RebuildResult rebuiltAs(ByteBuffer container) {
+    RebuildResult result;
+    result.container = std::move(container);
+    return result;
+}
+
 std::string dots(int count) {
     return std::string(count, '.');
 }
@@ -59,7 +66,7 @@ protected:
         };
         steps_.rebuildShaderChunk = [this](const ByteBuffer& source, ByteBuffer container, FileContext&) {
             rebuilt_.push_back(text(source));
-            return bytes("[" + text(source) + "|" + text(container) + "]");
+            return rebuiltAs(bytes("[" + text(source) + "|" + text(container) + "]"));
         };
         steps_.writeEncodingTable = [this] {
             ++tables_;
@@ -187,7 +194,7 @@ TEST_P(BatchFault, IsNamedWithWhatToFix) {
     // As the real rebuild does, no container is a bad shader binary.
     steps_.rebuildShaderChunk = [](const ByteBuffer& source, ByteBuffer container, FileContext&) {
         if (container.empty()) throw std::invalid_argument("assembler: Bad shader binary");
-        return source;
+        return rebuiltAs(source);
     };
     EXPECT_EQ(run(), c.status) << c.what;
     EXPECT_EQ(console_.str(), c.console) << c.what;
@@ -306,7 +313,7 @@ TEST_F(BatchRun, ABadShaderBinaryEndsTheRunNamingTheFile) {
     put("b/ShaderCache/" + cacheName(3), "never");
     steps_.rebuildShaderChunk = [](const ByteBuffer& source, ByteBuffer container, FileContext&) {
         if (text(container) == "bad") throw std::invalid_argument("assembler: Bad shader binary");
-        return source;
+        return rebuiltAs(source);
     };
     EXPECT_EQ(run(), exitRunEnded);
     EXPECT_EQ(console_.str(), "a:\nbin->asm: .\nasm->cbo: \n");

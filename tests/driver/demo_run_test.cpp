@@ -28,7 +28,9 @@ TEST_F(DemoRun, RebuildsEveryShaderExactly) {
 
     // Our own disassembler everywhere, so the run is the same on every
     // system, whichever platform library is installed.
-    platform::setDisassembler(disassembleShader);
+    platform::setDisassembler([](const std::uint8_t* data, std::size_t size, std::uint32_t flags, std::string& text) {
+        return disassembleShader(data, size, flags, text);
+    });
     // The encoding table goes to the working directory: run there.
     const fs::path before = fs::current_path();
     fs::current_path(root_);

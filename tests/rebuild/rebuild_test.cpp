@@ -259,5 +259,40 @@ TEST_P(RebuildHostile, IsABadShaderBinary) {
 INSTANTIATE_TEST_SUITE_P(Layouts, RebuildHostile, ::testing::ValuesIn(hostileContainers()),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A program rebuilt to the words it had, in a container whose sizes are
+// right: the same container comes back, told as unchanged. Its checksum is
+// summed (and put right) unless the caller knows the container holds it;
+// a wrong total size is put right (and so the container changed) whatever
+// is known.
+TEST(Rebuild, AProgramRebuiltUnchangedIsToldSo) {
+    ByteBuffer c = makeContainer({{"RDEF", {1, 2, 3, 4}}, {"SHEX", wordsAsBytes(expectedProgram(3))}});
+    storeContainerChecksum(c);
+    const RebuildResult same = rebuild(programText(3), c);
+    EXPECT_EQ(same.container, c);
+    EXPECT_TRUE(same.unchanged);
+    EXPECT_TRUE(same.checksumStored);
+    EXPECT_FALSE(rebuild(programText(2), c).unchanged);
+
+    ByteBuffer wrongSum = c;
+    wrongSum[4] ^= 1;
+    const RebuildResult summed = rebuild(programText(3), wrongSum);
+    EXPECT_EQ(summed.container, c);
+    EXPECT_FALSE(summed.unchanged) << "its checksum was put right";
+
+    const ChunkSpan shader = *findShaderChunkSpan(c);
+    ByteBuffer vouched = wrongSum;
+    bool unchanged = false;
+    EXPECT_TRUE(replaceChunkProgram(vouched, shader, expectedProgram(3), true, &unchanged));
+    EXPECT_TRUE(unchanged);
+    EXPECT_EQ(vouched, wrongSum) << "known to hold its checksum, it is not summed";
+
+    ByteBuffer wrongTotal = c;
+    wrongTotal[24] ^= 8;
+    storeContainerChecksum(wrongTotal);
+    EXPECT_TRUE(replaceChunkProgram(wrongTotal, shader, expectedProgram(3), true, &unchanged));
+    EXPECT_FALSE(unchanged);
+    EXPECT_EQ(wrongTotal, c);
+}
+
 }  // namespace
 }  // namespace tpfasm
