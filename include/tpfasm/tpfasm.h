@@ -70,7 +70,9 @@ struct AssembleOptions {
 struct AssembleResult {
     bool ok = false;   // true when `container` holds the assembled shader
     Bytes container;   // empty when not ok
-    std::vector<Diagnostic> diagnostics;  // in line order; any error makes ok false
+    // In line order, each note right after the error it belongs to (the
+    // other line a finding is about); any error makes ok false.
+    std::vector<Diagnostic> diagnostics;
     // The instructions (an immediate constant buffer is one) whose words
     // were kept from the original, and those assembled from the text.
     std::size_t keptInstructions = 0;
