@@ -109,7 +109,7 @@ public:
                     const auto word = std::find_if(std::begin(featureWords), std::end(featureWords),
                                                    [&](const FeatureWord& f) { return f.text == feature; });
                     if (word != std::end(featureWords)) out_.featureBits |= word->bit;
-                    else note(k + 1, featurePrefix.size() + 1, feature.size(),
+                    else note(k + 1, feature.empty() ? pastTheEnd(lines_[k]) : featurePrefix.size() + 1, feature.size(),
                               "unknown required feature '" + std::string(feature) + "'");
                 }
             } else if (trimmed(line) == "// Buffer Definitions:") {
@@ -131,6 +131,15 @@ private:
         while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
         while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
         return text;
+    }
+
+    // The column just past a line's last character other than a blank:
+    // where a missing piece is named (a line is shown without its trailing
+    // blanks).
+    static std::size_t pastTheEnd(std::string_view line) {
+        std::size_t end = line.size();
+        while (end > 0 && line[end - 1] == ' ') --end;
+        return end + 1;
     }
 
     static const SignatureTitle* signatureTitle(std::string_view line) {
@@ -182,7 +191,7 @@ private:
         const std::vector<HeaderWord> words = headerWords(line, 3);
         auto bad = [&](std::size_t index, std::string message) {
             if (index < words.size()) note(lineNumber, words[index].column, words[index].text.size(), std::move(message));
-            else note(lineNumber, line.size() + 1, 1, std::move(message));
+            else note(lineNumber, pastTheEnd(line), 1, std::move(message));
             return false;
         };
         if (words.size() < 2) return bad(words.size(), "a signature row needs a name, an index, a mask, a register, a "

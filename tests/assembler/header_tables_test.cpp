@@ -100,6 +100,9 @@ TEST(SignatureRows, FaultsAreToldAtTheirPiece) {
          "the Used column names a component the mask does not have"},
         {"// TEXCOORD                 x   xy          1     NONE   float   xy  ", 29,
          "expected the semantic index, a number"},
+        // A missing piece is named just past the row's last word, its
+        // trailing blanks aside.
+        {"// TEXCOORD                 0   xy  ", 35, "expected the register"},
     };
     for (const FaultCase& c : cases) {
         const std::string text = listing("vs_5_0", "Input signature:", c.row);
