@@ -281,14 +281,29 @@ bool encodeStream(const LineContext& line, TokenList& tokens) {
     return false;
 }
 
-void dispatch(const LineContext& line, bool saturate, bool test, TokenList& tokens) {
-    if (const auto opcode = phaseMarkerOpcode(line.name)) {
-        tokens.push_back(makeOpcodeToken(*opcode, 1, line.controls));
-        return;
+// Every program prefix is two letters and '_' ("ps_"): a name without '_'
+// in third place begins with none, so is neither the shader-model line nor
+// a hull-shader phase marker ("hs_fork_phase").
+constexpr bool prefixesEndInThird() {
+    for (const Keyword& prefix : programPrefixes) {
+        if (prefix.text.size() != 3 || prefix.text[2] != '_') return false;
     }
-    if (const auto version = versionToken(line.name)) {
-        tokens.push_back(*version);
-        return;
+    return true;
+}
+static_assert(prefixesEndInThird());
+
+bool mayBeginWithProgramPrefix(std::string_view name) { return name.size() >= 3 && name[2] == '_'; }
+
+void dispatch(const LineContext& line, bool saturate, bool test, TokenList& tokens) {
+    if (mayBeginWithProgramPrefix(line.name)) {
+        if (const auto opcode = phaseMarkerOpcode(line.name)) {
+            tokens.push_back(makeOpcodeToken(*opcode, 1, line.controls));
+            return;
+        }
+        if (const auto version = versionToken(line.name)) {
+            tokens.push_back(*version);
+            return;
+        }
     }
     const std::string_view piece0 = line.piece(0);
     if (piece0.starts_with(opcodeInfo(opSync).name)) return encodeSync(line, tokens);
