@@ -59,8 +59,9 @@ struct CheckedAssembly {
 // A bound, from above, on the memory that checking or assembling `text`
 // takes (the text itself included) with a container of `containerBytes`
 // (0 for none). bench_text_check measures it: 2 to 6 bytes per byte of a
-// real program's text, up to 13 for a text of nothing but the shortest
-// instruction lines; what each line keeps weighs most there.
+// real program's text, up to 12 for a text of nothing but the shortest
+// instruction lines, aligned with its own program; what each line keeps
+// weighs most there.
 std::uint64_t checkMemoryBound(const ByteBuffer& text, std::size_t containerBytes);
 
 // `text` is prepared already (prepareToolText).
