@@ -14,7 +14,8 @@ BatchSteps defaultBatchSteps() {
     };
     steps.rebuildShaderChunk = [](const ByteBuffer& text, ByteBuffer container, FileContext& context) {
         return rebuildShaderChunkReporting(
-            text, std::move(container), {.cache = context.encodings, .checksumHolds = context.facts.checksumVerified});
+            text, std::move(container),
+            RebuildKnown{.cache = context.encodings, .checksumHolds = context.facts.checksumVerified});
     };
     steps.readBackProblem = [](const ByteBuffer& container, ReadBackKnown known) {
         return containerReadBackProblem(container, known);

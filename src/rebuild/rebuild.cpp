@@ -144,7 +144,7 @@ RebuildResult rebuildWithAssembled(ByteBuffer container, AssembledText assembled
 }
 
 ByteBuffer rebuildShaderChunk(const ByteBuffer& text, ByteBuffer container, EncodingCache* cache) {
-    return rebuildShaderChunkReporting(text, std::move(container), {.cache = cache}).container;
+    return rebuildShaderChunkReporting(text, std::move(container), RebuildKnown{.cache = cache}).container;
 }
 
 }  // namespace tpfasm
