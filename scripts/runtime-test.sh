@@ -4,7 +4,8 @@
 # renderer, lavapipe behind its Vulkan renderer): for every pixel and
 # compute shader of the corpus the harness can bind, and the demo's
 # shaders as the fixture, the original, the container rebuilt from our
-# listing and edits made on the listing with a known effect.
+# listing, the container built from that listing alone (no original beside
+# it) and edits made on the listing with a known effect.
 #
 # Headless and self-contained: its own X server and a fresh wine prefix
 # in a temporary folder, both gone at the end. A shader that takes the
@@ -17,7 +18,9 @@
 #   renderer. The time is mesa compiling shaders: on two cores the default
 #   takes 4 minutes with its shader cache cold, 20 s warm.
 # The corpus: $TPFASM_CORPUS, else ../shared/corpus beside the source folder.
-# The last line: runtime: R renders, R as expected; E edits, E as expected
+# The last lines (the built ones are among the renders):
+#   runtime: B built from the listing alone, B as expected
+#   runtime: R renders, R as expected; E edits, E as expected
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source_dir=$PWD
@@ -89,11 +92,12 @@ for f in "${folders[@]}"; do win_folders+=("$(winepath -w "$f")"); done
 # before it, a fault of the runtime's state and not of the shader. Its
 # renders count as expected and it is named. When alone it draws nothing,
 # its results in the long run were not its own: they are not counted.
-# Otherwise it stays a failure. Writes $work/RENDERER.recheck: the renders
-# and edits made good, then those not counted.
+# Otherwise it stays a failure. Writes $work/RENDERER.recheck: the renders,
+# edits and built containers made good, then those not counted.
 shaders_run() { sed -n 's/^runtime ([a-z]*): \([0-9]*\) pixel and \([0-9]*\) compute shaders run.*/\1 + \2/p' "$1"; }
 recheck() {
   local renderer=$1 out=$work/$1 name good_renders=0 good_edits=0 dropped_renders=0 dropped_edits=0
+  local good_built=0 dropped_built=0
   # How many shaders the demo alone runs: a shader run alone must add one.
   WINE_D3D_CONFIG="renderer=$renderer" wine "$exe" --renderer "$renderer" "$(winepath -w "$source_dir/demo")" \
     2>/dev/null | tr -d '\r' >"$out.demo" || true
@@ -110,26 +114,29 @@ recheck() {
     WINE_D3D_CONFIG="renderer=$renderer" wine "$exe" --renderer "$renderer" "${args[@]}" \
       2>/dev/null | tr -d '\r' >"$out.alone" || status=$?
     rm -f "$alone"
-    local misses edit_misses
+    local misses edit_misses built_misses
     grep -F "runtime: $name: " "$out.log" | grep ": not as expected: " >"$out.misses" || true
     misses=$(wc -l <"$out.misses")
-    edit_misses=$(grep -vc "^runtime: [^:]*: \(rebuilt\|wrong checksum\): " "$out.misses" || true)
+    edit_misses=$(grep -vc "^runtime: [^:]*: \(rebuilt\|built\|wrong checksum\): " "$out.misses" || true)
+    built_misses=$(grep -c "^runtime: [^:]*: built: " "$out.misses" || true)
     local alone_run
     alone_run=$(($(shaders_run "$out.alone")))
     if ((status == 0 && (fixture_only || alone_run == demo_run + 1))); then
       echo "runtime ($renderer): $name: as expected when run alone: its results in the long run depended on the shaders before it"
       good_renders=$((good_renders + misses)) good_edits=$((good_edits + edit_misses))
+      good_built=$((good_built + built_misses))
     elif ((status == 0)) && grep -q "not run: 1 draws nothing" "$out.alone"; then
       # Alone it draws nothing: what it left in the long run was not its
       # own drawing (the runtime kept an earlier shader's). Not counted.
       echo "runtime ($renderer): $name: draws nothing when run alone: its results in the long run were not its own; not counted"
       dropped_renders=$((dropped_renders + misses)) dropped_edits=$((dropped_edits + edit_misses))
+      dropped_built=$((dropped_built + built_misses))
     else
       echo "runtime ($renderer): $name: not as expected when run alone either$(
         ((status == 0)) && echo " (not run alone: $(grep -o 'not run: .*' "$out.alone"))")"
     fi
   done < <(sed -n 's/^runtime: \(.*\): [^:]*: not as expected: .*/\1/p' "$out.log" | sed 's/: .*//' | sort -u)
-  echo "$good_renders $good_edits $dropped_renders $dropped_edits" >"$out.recheck"
+  echo "$good_renders $good_edits $dropped_renders $dropped_edits $good_built $dropped_built" >"$out.recheck"
 }
 
 # One renderer: runs until the program ends by itself; a shader that
@@ -167,17 +174,22 @@ vk=$!
 wait "$gl" || fail "opengl"
 wait "$vk" || fail "vulkan"
 
-renders=0 as_expected=0 edits=0 edits_expected=0 status=0
+renders=0 as_expected=0 edits=0 edits_expected=0 built=0 built_expected=0 status=0
 for renderer in opengl vulkan; do
   cat "$work/$renderer.tries" "$work/$renderer.log"
   line=$(grep "^runtime ($renderer): .* renders, " "$work/$renderer.log")
   read -r r re e ee < <(sed -E 's/.*: ([0-9]+) renders, ([0-9]+) as expected; ([0-9]+) edits, ([0-9]+) as expected/\1 \2 \3 \4/' <<<"$line")
-  read -r good_renders good_edits dropped_renders dropped_edits <"$work/$renderer.recheck"
+  read -r b be < <(sed -nE 's/^runtime \([a-z]+\): ([0-9]+) built from the listing alone, ([0-9]+) as expected.*/\1 \2/p' \
+    "$work/$renderer.log")
+  read -r good_renders good_edits dropped_renders dropped_edits good_built dropped_built <"$work/$renderer.recheck"
   re=$((re + good_renders)) ee=$((ee + good_edits)) r=$((r - dropped_renders)) e=$((e - dropped_edits))
+  be=$((be + good_built)) b=$((b - dropped_built))
+  built=$((built + b)) built_expected=$((built_expected + be))
   renders=$((renders + r)) as_expected=$((as_expected + re)) edits=$((edits + e)) edits_expected=$((edits_expected + ee))
-  ((r == re && e == ee)) || status=1
+  ((r == re && e == ee && b == be)) || status=1
   if grep -q "checksum control did not run" "$work/$renderer.log"; then status=1; fi
 done
 step "runtime test done"
+echo "runtime: $built built from the listing alone, $built_expected as expected"
 echo "runtime: $renders renders, $as_expected as expected; $edits edits, $edits_expected as expected"
 exit "$status"

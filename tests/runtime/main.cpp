@@ -1,7 +1,8 @@
 // The runtime test: shaders run in the platform's Direct3D 11 runtime, the
-// original, the container rebuilt from our own listing (the same results)
-// and edits made on that listing with a known effect (the results
-// transformed as the edit says).
+// original, the container rebuilt from our own listing (the same results),
+// the container built from that listing alone, with no original beside it
+// (the same results), and edits made on that listing with a known effect
+// (the results transformed as the edit says).
 //
 //   runtime_test --renderer opengl|vulkan [--sample N] [--journal FILE] [--skip FILE] FOLDER...
 //
@@ -13,7 +14,11 @@
 // crash of the runtime knows the shader; --skip FILE: the names of such
 // shaders, not run again. Under the Vulkan renderer a
 // container with a wrong checksum must draw nothing; under OpenGL, which
-// ignores the checksum, exactly what the original draws. The last line:
+// ignores the checksum, exactly what the original draws. A listing whose
+// header holds what gives no chunk (a level-9 program, class linkage) or
+// that does not build is named and left out of the built count. The last
+// lines:
+//   runtime (RENDERER): B built from the listing alone, B as expected
 //   runtime (RENDERER): R renders, R as expected; E edits, E as expected
 // Exit status 0 when every result is as expected.
 #include <algorithm>
@@ -35,6 +40,7 @@
 #include "d3d11_harness.h"
 #include "edits.h"
 #include "format/reflection_values.h"
+#include "listing_build.h"
 #include "shader_interface.h"
 #include "tpfasm/tpfasm.h"
 #include "vertex_stage.h"
@@ -49,6 +55,7 @@ namespace {
 
 struct Tally {
     std::size_t renders = 0, rendersAsExpected = 0, edits = 0, editsAsExpected = 0;
+    std::size_t built = 0, builtAsExpected = 0, notBuilt = 0;  // from the listing alone
     std::size_t pixelShaders = 0, computeShaders = 0;
     std::map<std::string, std::size_t> skipped;  // why, how many
     std::map<std::string, std::size_t> editsByKind;
@@ -111,6 +118,8 @@ public:
 private:
     void skip(const std::string& why) { ++tally_.skipped[why]; }
     void check(const std::string& name, const std::string& what, const std::string& mismatch, const char* editKind);
+    void checkBuilt(const std::string& name, const std::string& mismatch);
+    std::optional<ByteBuffer> builtAlone(const std::string& name, const std::string& listing);
     std::optional<ByteBuffer> assembled(const std::string& name, const std::string& what, const std::string& text,
                                         const ByteBuffer& original, const char* editKind);
     void pixelShader(const std::string& name, const ByteBuffer& container, const std::string& text,
@@ -138,6 +147,23 @@ void Run::check(const std::string& name, const std::string& what, const std::str
         return;
     }
     std::printf("runtime: %s: %s: not as expected: %s\n", name.c_str(), what.c_str(), mismatch.c_str());
+}
+
+void Run::checkBuilt(const std::string& name, const std::string& mismatch) {
+    ++tally_.built;
+    if (mismatch.empty()) ++tally_.builtAsExpected;
+    check(name, "built", mismatch, nullptr);
+}
+
+// The container built from the listing alone; nullopt, the shader named,
+// when the listing does not build or its header shows what the container
+// cannot hold.
+std::optional<ByteBuffer> Run::builtAlone(const std::string& name, const std::string& listing) {
+    ListingBuild built = buildFromListing(listing);
+    if (built.container) return std::move(built.container);
+    ++tally_.notBuilt;
+    std::printf("runtime: %s: not built from the listing alone: %s\n", name.c_str(), built.whyNot.c_str());
+    return std::nullopt;
 }
 
 std::optional<ByteBuffer> Run::assembled(const std::string& name, const std::string& what, const std::string& text,
@@ -204,6 +230,13 @@ void Run::pixelShader(const std::string& name, const ByteBuffer& original, const
         auto drawnRebuilt = harness_.draw(vs->second, *rebuilt, bindings, targets, error);
         check(name, "rebuilt", drawnRebuilt ? compareExactly(*first, *drawnRebuilt) : error, nullptr);
     }
+    // The demo's shaders get their signatures here: their listing is that
+    // of the container drawn, signature tables and all.
+    const std::string listing = fixture ? api::disassemble(original).text : text;
+    if (auto built = builtAlone(name, listing)) {
+        auto drawnBuilt = harness_.draw(vs->second, *built, bindings, targets, error);
+        checkBuilt(name, drawnBuilt ? compareExactly(*first, *drawnBuilt) : error);
+    }
     if (fixture && !checksumControlled_) {
         // The checksum control: one byte of the checksum changed.
         checksumControlled_ = true;
@@ -261,6 +294,10 @@ void Run::computeShader(const std::string& name, const ByteBuffer& original, con
         auto ran = harness_.dispatch(*rebuilt, bindings, error);
         check(name, "rebuilt", ran ? compareExactly(*first, *ran) : error, nullptr);
     }
+    if (auto built = builtAlone(name, text)) {
+        auto ran = harness_.dispatch(*built, bindings, error);
+        checkBuilt(name, ran ? compareExactly(*first, *ran) : error);
+    }
     if (auto edit = computeEdit(text)) {
         const std::string what = edit->kind + " (" + edit->line + ")";
         auto container = assembled(name, what, edit->text, original, edit->kind.c_str());
@@ -307,7 +344,9 @@ int Run::finish(const char* renderer) {
     }
     std::printf("\nruntime (%s): edits:", renderer);
     for (const auto& [kind, n] : tally_.editsByKind) std::printf(" %zu %s;", n, kind.c_str());
-    std::printf("\nruntime (%s): %zu renders, %zu as expected; %zu edits, %zu as expected\n", renderer,
+    std::printf("\nruntime (%s): %zu built from the listing alone, %zu as expected; %zu listings not built\n",
+                renderer, tally_.built, tally_.builtAsExpected, tally_.notBuilt);
+    std::printf("runtime (%s): %zu renders, %zu as expected; %zu edits, %zu as expected\n", renderer,
                 tally_.renders, tally_.rendersAsExpected, tally_.edits, tally_.editsAsExpected);
     const bool ok = tally_.renders == tally_.rendersAsExpected && tally_.edits == tally_.editsAsExpected &&
                     checksumControlled_;

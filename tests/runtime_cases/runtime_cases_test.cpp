@@ -7,7 +7,9 @@
 
 #include "container_chunks.h"
 #include "edits.h"
+#include "format/fields.h"
 #include "format/reflection_values.h"
+#include "listing_build.h"
 #include "shader_interface.h"
 #include "support/demo_shaders.h"
 #include "vertex_stage.h"
@@ -180,6 +182,34 @@ TEST(RuntimeCases, BindingsComeFromTheDeclarations) {
         EXPECT_EQ(readInterface(std::string("ps_5_0\n") + r.declaration + "\nret \n").unsupported, r.reason);
     }
     EXPECT_EQ(readInterface("vs_4_0\nret \n").stage, 0);
+}
+
+// The container built from the listing alone holds the original's program
+// and prints as its listing, signature tables and all (the demo's pixel
+// shaders with the signatures made from their declarations, as the runtime
+// test draws them); a listing with an error is not built and says where.
+TEST(RuntimeCases, ListingAloneBuildsTheShaderDrawn) {
+    for (const char* name : {demoPixelShader, tintShader, gradientShader}) {
+        ByteBuffer original = readDemoShader(name);
+        if (name != gradientShader) original = withSignatures(original, listing(original));
+        const ListingBuild built = buildFromListing(listing(original));
+        ASSERT_TRUE(built.container) << name << ": " << built.whyNot;
+        EXPECT_EQ(listing(*built.container), listing(original)) << name;
+        const auto program = [](const ByteBuffer& container) {
+            ByteBuffer found;
+            if (const auto chunks = readChunks(container)) {
+                for (const Chunk& c : *chunks) {
+                    if (c.tag == format::tagShdr || c.tag == format::tagShex) found = c.data;
+                }
+            }
+            return found;
+        };
+        ASSERT_FALSE(program(original).empty()) << name;
+        EXPECT_EQ(program(*built.container), program(original)) << name;
+    }
+    const ListingBuild wrong = buildFromListing("ps_4_0\nnot_an_instruction r0\nret \n");
+    EXPECT_FALSE(wrong.container);
+    EXPECT_EQ(wrong.whyNot.substr(0, 8), "line 2: ") << wrong.whyNot;
 }
 
 }  // namespace
