@@ -204,10 +204,10 @@ void encodeImmediateConstantBuffer(const LineContext& line, TokenList& tokens) {
     tokens.push_back(0);
     std::size_t rows = 0;
     for (std::size_t k = 5; k - 2 < line.pieces.size(); k += 5) {
-        tokens.push_back(parseImmediateText(cutAt(line.piece(k - 2), ',')));
-        tokens.push_back(parseImmediateText(cutAt(line.piece(k - 1), ',')));
-        tokens.push_back(parseImmediateText(cutAt(line.piece(k), ',')));
-        tokens.push_back(parseImmediateText(cutAt(line.piece(k + 1), '}')));
+        tokens.push_back(parseImmediateText(cutAt(line.piece(k - 2), ','), line.notes));
+        tokens.push_back(parseImmediateText(cutAt(line.piece(k - 1), ','), line.notes));
+        tokens.push_back(parseImmediateText(cutAt(line.piece(k), ','), line.notes));
+        tokens.push_back(parseImmediateText(cutAt(line.piece(k + 1), '}'), line.notes));
         ++rows;
     }
     tokens[start + CustomDataBlock::lengthWord] = static_cast<std::uint32_t>(CustomDataBlock::headerWords + 4 * rows);
@@ -238,10 +238,11 @@ std::uint32_t globalFlags(const LineContext& line) {
 struct Builder {
     TokenList& tokens;
     std::size_t start = tokens.size();
+    NoteScope* notes = nullptr;
 
-    Builder(TokenList& out) : tokens(out) { tokens.push_back(0); }
+    Builder(TokenList& out, NoteScope* lineNotes) : tokens(out), notes(lineNotes) { tokens.push_back(0); }
     std::size_t operand(std::string_view text, bool isDestination) {
-        return appendOperand(text, isDestination, tokens);
+        return appendOperand(text, isDestination, tokens, notes);
     }
     std::size_t count() const { return tokens.size() - start - 1; }
     // `controls`: the control fields in their places.
@@ -269,7 +270,7 @@ void encodeRule(const Declaration& d, const LineContext& line, TokenList& tokens
         default: break;
     }
 
-    Builder b(tokens);
+    Builder b(tokens, line.notes);
     switch (d.rule) {
         case Rule::operand:
             b.operand(line.piece(1), d.isDestination);

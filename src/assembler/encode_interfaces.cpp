@@ -86,7 +86,7 @@ void encodeInterfaceCall(const LineContext& line, TokenList& tokens) {
     tokens.push_back(0);
     tokens.push_back(lastOpen == npos ? 0 : leadingInteger(operand.substr(lastOpen + 1)));
     if (lastOpen != npos) operand = operand.substr(0, lastOpen);
-    appendOperand(operand, false, tokens);
+    appendOperand(operand, false, tokens, line.notes);
     tokens[start] = makeOpcodeToken(opInterfaceCall, tokens.size() - start, line.controls);
 }
 

@@ -1,6 +1,7 @@
 #include "assembler/encode_line.h"
 
 #include <algorithm>
+#include <memory_resource>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,7 +36,7 @@ bool contains(std::string_view text, std::string_view part) { return text.find(p
 
 // "[precise]" marks every component; "[precise(y,z)]" and the like the
 // components it names. The marker leaves the line.
-bool takePrecise(std::string& line, std::uint32_t& controls) {
+bool takePrecise(std::pmr::string& line, std::uint32_t& controls, NoteScope* notes) {
     const std::size_t start = line.find(preciseMarker);
     if (start == npos) return false;
     const std::size_t close = line.find(']', start);
@@ -51,7 +52,7 @@ bool takePrecise(std::string& line, std::uint32_t& controls) {
     }
     controls = InstructionControls::precise.make(components);
     line.erase(start, end - start);
-    if (NoteScope* scope = notesWanted()) scope->erased(start, end - start);
+    if (notes) notes->erased(start, end - start);
     return true;
 }
 
@@ -66,19 +67,19 @@ bool isShaderMessage(std::string_view line) {
     return false;
 }
 
-bool takeSuffix(std::string& line, std::string_view suffix) {
+bool takeSuffix(std::pmr::string& line, std::string_view suffix, NoteScope* notes) {
     const std::size_t at = line.find(suffix);
     if (at == npos) return false;
     line.erase(at, suffix.size());
-    if (NoteScope* scope = notesWanted()) scope->erased(at, suffix.size());
+    if (notes) notes->erased(at, suffix.size());
     return true;
 }
 
 // A register or literal stands where an instruction has an operand; a
 // bare number there is read as a number, which no operand is.
-void noteInstructionOperand(std::string_view text) {
+void noteInstructionOperand(std::string_view text, NoteScope* notes) {
     if (!text.empty() && leadingInteger(text) != 0) {
-        noteReason(text, "a number is not an operand: a literal is written l(" + std::string(text) + ")");
+        noteReason(notes, text, "a number is not an operand: a literal is written l(" + std::string(text) + ")");
     }
 }
 
@@ -89,8 +90,8 @@ std::size_t appendOperands(const LineContext& line, std::size_t first, int count
     std::size_t total = 0;
     for (int i = 0; i < count; ++i) {
         const std::string_view text = line.piece(first + std::size_t(i));
-        if (notesWanted() && !line.name.starts_with("dcl_")) noteInstructionOperand(text);
-        total += appendOperand(text, i < destinations, tokens);
+        if (line.notes && !line.name.starts_with("dcl_")) noteInstructionOperand(text, line.notes);
+        total += appendOperand(text, i < destinations, tokens, line.notes);
     }
     return total;
 }
@@ -274,7 +275,7 @@ bool encodeStream(const LineContext& line, TokenList& tokens) {
     for (const std::uint32_t opcode : streamOpcodes) {
         if (line.name != opcodeInfo(opcode).name) continue;
         tokens.push_back(0);
-        const std::size_t n = appendOperand(line.piece(1), false, tokens);
+        const std::size_t n = appendOperand(line.piece(1), false, tokens, line.notes);
         tokens[0] = makeOpcodeToken(opcode, 1 + n, line.controls);
         return true;
     }
@@ -327,45 +328,43 @@ void dispatch(const LineContext& line, bool saturate, bool test, TokenList& toke
     if (encodeDeclaration(line, tokens)) return;
     LineContext unflagged = line;
     if (takeUavFlags(unflagged)) return dispatch(unflagged, saturate, test, tokens);
-    noteReason(piece0, "unknown instruction " + quoted(line.name));
+    noteReason(line.notes, piece0, "unknown instruction " + quoted(line.name));
 }
 
-}  // namespace
-
-TokenList encodeLine(std::string line) { return encodeLineView(line); }
-
-TokenList encodeLineView(std::string_view original) {
+// The line's encoding, the reasons noted in `notes` (unless none).
+TokenList encodeNoted(std::string_view original, NoteScope* notes) {
     if (auto fixed = lookupFixedLine(original)) return std::move(*fixed);
 
     // The modifiers are read off the whole line, each at its first
-    // occurrence, before the line is split; they are cut from a copy kept
-    // from call to call on this thread, which costs no allocation once it
-    // has grown to the longest line.
-    thread_local std::string line;
-    line.assign(original);
+    // occurrence, before the line is split; they are cut from a copy. The
+    // copy and the list of pieces are made in room on the stack, which
+    // holds those of every ordinary line: no allocation for them.
+    std::byte room[4096];
+    std::pmr::monotonic_buffer_resource arena(room, sizeof room);
+    std::pmr::string line(original, &arena);
     // A gathered block's lines are joined by line feeds, which separate
     // its pieces as blanks do: a row written without indentation would
     // otherwise stick to the end of the row before it.
     if (original.find('\n') != npos) std::replace(line.begin(), line.end(), '\n', ' ');
     LineContext context;
+    context.notes = notes;
     // Every suffix marker starts with '_'; a line without one (most
     // operand-only arithmetic) skips those searches. Cutting "[precise...]"
     // never brings a '_' in, so the answer holds after the cut too.
     // A shader message's text is its writer's: no modifier is read off it.
     const bool message = isShaderMessage(original);
     const bool hasUnderscore = !message && original.find('_') != npos;
-    if (!message && original.find('[') != npos) takePrecise(line, context.controls);
+    if (!message && original.find('[') != npos) takePrecise(line, context.controls, notes);
     // Each of these sets the controls as a whole: "_uint" after a precise
     // marker leaves only the return type.
     constexpr std::uint32_t uintControls = InstructionControls::returnType.make(resinfoUint);
-    if (hasUnderscore && takeSuffix(line, uintSuffix)) context.controls = uintControls;
-    if (hasUnderscore && takeSuffix(line, rcpFloatSuffix))
+    if (hasUnderscore && takeSuffix(line, uintSuffix, notes)) context.controls = uintControls;
+    if (hasUnderscore && takeSuffix(line, rcpFloatSuffix, notes))
         context.controls = InstructionControls::returnType.make(resinfoRcpFloat);
 
-    // The pieces' list is kept from call to call on this thread, so that a
-    // line costs no allocation for it once the list has grown.
-    if (NoteScope* scope = notesWanted()) scope->setBuffer(line);
-    thread_local PieceViews pieces;
+    if (notes) notes->setBuffer(line);
+    PieceViews pieces(&arena);
+    pieces.reserve(32);
     splitAssemblyLine(std::string_view(line), pieces);
     context.text = line;
     context.pieces = pieces;
@@ -396,10 +395,16 @@ TokenList encodeLineView(std::string_view original) {
     return tokens;
 }
 
+}  // namespace
+
+TokenList encodeLine(std::string line) { return encodeNoted(line, nullptr); }
+
+TokenList encodeLineView(std::string_view line) { return encodeNoted(line, nullptr); }
+
 ExplainedLine encodeLineExplained(std::string_view line) {
     ExplainedLine out;
     NoteScope scope(line);
-    out.tokens = encodeLineView(line);
+    out.tokens = encodeNoted(line, &scope);
     out.notes = scope.take();
     return out;
 }

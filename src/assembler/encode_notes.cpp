@@ -4,13 +4,7 @@
 
 namespace tpfasm {
 
-namespace detail {
-constinit thread_local NoteScope* activeNoteScope = nullptr;
-}
-
-NoteScope::NoteScope(std::string_view buffer) : buffer_(buffer) { detail::activeNoteScope = this; }
-
-NoteScope::~NoteScope() { detail::activeNoteScope = nullptr; }
+NoteScope::NoteScope(std::string_view buffer) : buffer_(buffer) {}
 
 void NoteScope::add(std::string_view piece, std::string message) {
     const char* begin = buffer_.data();

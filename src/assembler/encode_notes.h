@@ -1,7 +1,7 @@
 // Why a piece of a line gave nothing, or not what it says. The encoders
-// note a reason at the lenient turns of their rules while a NoteScope is
-// open on the thread; without one, noting is the test of one pointer and
-// the encoding is the same either way.
+// note a reason at the lenient turns of their rules into the NoteScope
+// they are handed; handed none, noting is the test of one pointer and the
+// encoding is the same either way.
 #pragma once
 
 #include <cstddef>
@@ -17,12 +17,10 @@ struct EncodeNote {
     std::string message;
 };
 
-// The reasons noted while the scope is open on this thread, about pieces
-// that are views into `buffer`. Scopes do not nest.
+// The reasons noted into it, about pieces that are views into `buffer`.
 class NoteScope {
 public:
     explicit NoteScope(std::string_view buffer);
-    ~NoteScope();
     NoteScope(const NoteScope&) = delete;
     NoteScope& operator=(const NoteScope&) = delete;
 
@@ -45,36 +43,11 @@ private:
     std::vector<Erasure> erasures_;
 };
 
-namespace detail {
-extern thread_local NoteScope* activeNoteScope;
-}
-
-// The open scope of this thread, or nullptr: build a message only when
-// there is one to take it.
-inline NoteScope* notesWanted() { return detail::activeNoteScope; }
-
-// No reasons are noted while it lives, where a reason told already says
-// what is wrong with the pieces that follow (a literal of the wrong shape,
-// whose values are then read as the lenient rules read them).
-class PausedNotes {
-public:
-    explicit PausedNotes(bool pause) : paused_(pause ? detail::activeNoteScope : nullptr) {
-        if (paused_) detail::activeNoteScope = nullptr;
-    }
-    ~PausedNotes() {
-        if (paused_) detail::activeNoteScope = paused_;
-    }
-    PausedNotes(const PausedNotes&) = delete;
-    PausedNotes& operator=(const PausedNotes&) = delete;
-
-private:
-    NoteScope* paused_;
-};
-
 // `piece` is a view into the scope's buffer; an empty view without a
 // place (a piece the line does not have) stands for the end of the line.
-inline void noteReason(std::string_view piece, std::string message) {
-    if (NoteScope* scope = notesWanted()) scope->add(piece, std::move(message));
+// Callers test `notes` first where the message costs work to build.
+inline void noteReason(NoteScope* notes, std::string_view piece, std::string message) {
+    if (notes) notes->add(piece, std::move(message));
 }
 
 // "'text'" for messages.

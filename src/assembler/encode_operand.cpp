@@ -69,15 +69,15 @@ bool allDigits(std::string_view text) {
 }
 
 // A register number that the leading-integer rule would read only in part.
-void noteRegisterNumber(std::string_view whole, std::string_view number) {
-    if (notesWanted() && !allDigits(number)) {
-        noteReason(whole, number.empty() ? "missing register number in " + quoted(whole)
+void noteRegisterNumber(std::string_view whole, std::string_view number, NoteScope* notes) {
+    if (notes && !allDigits(number)) {
+        noteReason(notes, whole, number.empty() ? "missing register number in " + quoted(whole)
                                          : "unknown register " + quoted(whole));
     }
 }
 
 // What the component rules leave unread, or letters they do not know.
-void noteComponents(std::string_view components, bool isDestination) {
+void noteComponents(std::string_view components, bool isDestination, NoteScope* notes) {
     const bool source = !isDestination && (components.size() == 1 || components.size() == 4);
     std::size_t bad = std::string_view::npos;
     if (source) {
@@ -96,13 +96,13 @@ void noteComponents(std::string_view components, bool isDestination) {
     const std::string_view rest = components.substr(bad);
     const std::size_t stop = rest.find_first_of(",()[]| ");
     if (stop != std::string_view::npos && rest[stop] == ',') {
-        noteReason(rest.substr(stop, 1), "a blank must follow ',' between operands");
+        noteReason(notes, rest.substr(stop, 1), "a blank must follow ',' between operands");
     } else if (!isDestination && components.size() > 4) {
-        noteReason(components, "bad swizzle " + quoted(components) + ": a source takes one or four component letters");
+        noteReason(notes, components, "bad swizzle " + quoted(components) + ": a source takes one or four component letters");
     } else if (source) {
-        noteReason(rest.substr(0, 1), "bad swizzle " + quoted(components) + ": components are x, y, z and w");
+        noteReason(notes, rest.substr(0, 1), "bad swizzle " + quoted(components) + ": components are x, y, z and w");
     } else {
-        noteReason(rest, "bad component mask " + quoted(components) +
+        noteReason(notes, rest, "bad component mask " + quoted(components) +
                              ": the letters x, y, z, w, each at most once and in that order");
     }
 }
@@ -149,15 +149,16 @@ std::uint32_t relativeRepresentation(std::uint32_t offset) {
 
 // The operand token and register number of an index register: what the
 // two-index form keeps of a nested encoding.
-void appendFirstTwoWords(std::string_view text, TokenList& tokens) {
+void appendFirstTwoWords(std::string_view text, TokenList& tokens, NoteScope* notes) {
     const std::size_t start = tokens.size();
-    appendOperand(text, false, tokens);
+    appendOperand(text, false, tokens, notes);
     if (tokens.size() > start + 2) tokens.resize(start + 2);
 }
 
 // "v[0][1]", "vicp[r0.x + 1][2]" and the like: two indices, the first of
 // which may be relative, and then the second too.
-void encodeTwoIndices(std::string_view rest, std::uint32_t& token, bool isDestination, TokenList& tokens) {
+void encodeTwoIndices(std::string_view rest, std::uint32_t& token, bool isDestination, TokenList& tokens,
+                      NoteScope* notes) {
     token = Operand::indexDimension.set(token, 2);
     const std::size_t separator = rest.find("][");
     const std::size_t open = findChar(rest, '[');
@@ -169,13 +170,13 @@ void encodeTwoIndices(std::string_view rest, std::uint32_t& token, bool isDestin
     if (firstPlus == npos) {
         tokens.push_back(leadingInteger(first));
         tokens.push_back(leadingInteger(second));
-        applyComponentSelection(after(rest, '.'), token, isDestination);
+        applyComponentSelection(after(rest, '.'), token, isDestination, notes);
         return;
     }
     const RelativeIndex index0 = splitRelative(first, firstPlus);
     setRepresentation(token, 0, relativeRepresentation(index0.offset));
     if (index0.offset != 0) tokens.push_back(index0.offset);
-    appendFirstTwoWords(index0.registerText, tokens);
+    appendFirstTwoWords(index0.registerText, tokens, notes);
 
     const std::size_t secondPlus = findChar(second, '+');
     if (secondPlus == npos) {
@@ -184,26 +185,26 @@ void encodeTwoIndices(std::string_view rest, std::uint32_t& token, bool isDestin
         const RelativeIndex index1 = splitRelative(second, secondPlus);
         setRepresentation(token, 1, relativeRepresentation(index1.offset));
         if (index1.offset != 0) tokens.push_back(index1.offset);
-        appendFirstTwoWords(index1.registerText, tokens);
+        appendFirstTwoWords(index1.registerText, tokens, notes);
     }
     // The components of a relatively indexed input are read as a source.
-    applyComponentSelection(afterRelativeIndex(rest), token, false);
+    applyComponentSelection(afterRelativeIndex(rest), token, false, notes);
 }
 
 // Registers written with a prefix and a number or bracketed indices:
 // "o0", "cb0[3].xyzw", "icb[r0.x + 2].x", "x0[r1.x + 0].xy", "v1.xyzw".
 void encodeBracketed(std::string_view rest, std::uint32_t& token, bool inputForm, bool isDestination,
-                     TokenList& tokens) {
+                     TokenList& tokens, NoteScope* notes) {
     // A constant buffer picked by a register ("cb[r1.y + 0][r1.x + 4]",
     // through an interface) has two bracketed indices as the inputs do.
     if ((inputForm || (!rest.empty() && rest.front() == '[')) && rest.find("][") != npos) {
-        encodeTwoIndices(rest, token, isDestination, tokens);
+        encodeTwoIndices(rest, token, isDestination, tokens, notes);
         return;
     }
     const std::size_t open = findChar(rest, '[');
     if (open == npos) {
         tokens.push_back(leadingInteger(before(rest, '.')));
-        applyComponentSelection(after(rest, '.'), token, isDestination);
+        applyComponentSelection(after(rest, '.'), token, isDestination, notes);
         return;
     }
     const std::string_view registerNumber = rest.substr(0, open);
@@ -218,10 +219,10 @@ void encodeBracketed(std::string_view rest, std::uint32_t& token, bool inputForm
         const RelativeIndex index = splitRelative(indexText, plus);
         if (!registerNumber.empty()) tokens.push_back(leadingInteger(registerNumber));
         if (index.offset != 0) tokens.push_back(index.offset);
-        appendOperand(index.registerText, false, tokens);
+        appendOperand(index.registerText, false, tokens, notes);
         const unsigned relativeIndex = registerNumber.empty() ? 0 : 1;
         setRepresentation(token, relativeIndex, relativeRepresentation(index.offset));
-        applyComponentSelection(afterRelativeIndex(rest), token, isDestination);
+        applyComponentSelection(afterRelativeIndex(rest), token, isDestination, notes);
         return;
     }
     if (!registerNumber.empty()) tokens.push_back(leadingInteger(registerNumber));
@@ -230,13 +231,13 @@ void encodeBracketed(std::string_view rest, std::uint32_t& token, bool inputForm
         // x, y, z, w: the selection of cb0[4].
         token = Operand::swizzle.set(Operand::selectionMode.set(token, selectionSwizzle), identitySwizzle);
     } else {
-        applyComponentSelection(after(rest, '.'), token, isDestination);
+        applyComponentSelection(after(rest, '.'), token, isDestination, notes);
     }
 }
 
 // "(1.0, 2.0)", "l(0.5" and the like: forms the literal rules read in
 // part. True when a reason was noted.
-bool noteLiteralShape(std::string_view body) {
+bool noteLiteralShape(std::string_view body, NoteScope* notes) {
     std::size_t commas = 0;
     for (char c : body) commas += c == ',' ? 1 : 0;
     // "l(0, 0 0, 1)": a value followed by another without a comma between.
@@ -245,41 +246,41 @@ bool noteLiteralShape(std::string_view body) {
         const std::size_t next = body.find_first_not_of(' ', i);
         if (next == npos || body[next] == ',' || body[next] == ')') continue;
         const std::size_t end = std::min(body.find_first_of(" ,)", next), body.size());
-        noteReason(body.substr(next, end - next), "expected ',' before " + quoted(body.substr(next, end - next)));
+        noteReason(notes, body.substr(next, end - next), "expected ',' before " + quoted(body.substr(next, end - next)));
         return true;
     }
     if (body.empty() || body.front() != '(' || body.back() != ')') {
-        noteReason(body, "a literal is written l(value) or l(x, y, z, w)");
+        noteReason(notes, body, "a literal is written l(value) or l(x, y, z, w)");
         return true;
     }
     if (commas != 0 && commas != 3) {
-        noteReason(body, "a literal has one or four values, not " + std::to_string(commas + 1));
+        noteReason(notes, body, "a literal has one or four values, not " + std::to_string(commas + 1));
         return true;
     }
     return false;
 }
 
 // "l(1.0, 2.0, 3.0, 4.0)" and "l(0.5)", after the "l".
-void encodeLiteral(std::string_view body, std::uint32_t& token, TokenList& tokens) {
+void encodeLiteral(std::string_view body, std::uint32_t& token, TokenList& tokens, NoteScope* notes) {
     const bool fourValues = findChar(body, ',') != npos;
     // Once its shape is told, what its values read as is no news.
-    const PausedNotes paused(notesWanted() && noteLiteralShape(body));
+    if (notes && noteLiteralShape(body, notes)) notes = nullptr;
     token = withExtendedOf(operandToken(fourValues ? componentsFour : componentsOne, operandImmediate32), token);
     if (!body.empty() && body.front() == '(') body.remove_prefix(1);
     if (!fourValues) {
         if (!body.empty()) body.remove_suffix(1);
-        tokens.push_back(parseImmediateText(body));
+        tokens.push_back(parseImmediateText(body, notes));
         return;
     }
     std::size_t pos = 0;
     for (int i = 0; i < 3; ++i) {
         const std::size_t comma = findChar(body, ',', pos);
-        tokens.push_back(parseImmediateText(body.substr(pos, comma == npos ? npos : comma - pos)));
+        tokens.push_back(parseImmediateText(body.substr(pos, comma == npos ? npos : comma - pos), notes));
         pos = comma == npos ? body.size() : comma + 1;
         if (pos < body.size() && body[pos] == ' ') ++pos;
     }
     const std::size_t close = findChar(body, ')', pos);
-    tokens.push_back(parseImmediateText(body.substr(pos, close == npos ? npos : close - pos)));
+    tokens.push_back(parseImmediateText(body.substr(pos, close == npos ? npos : close - pos), notes));
 }
 
 // "d(1.500000l, 0.000000l)" after the "d": one double (two words, low
@@ -300,23 +301,24 @@ void encodeDoubleLiteral(std::string_view body, std::uint32_t& token, TokenList&
 
 // "r0.xyzw", "s0", "t3", "u1", "g0", "m0": one immediate index; "t[r0.x + 1]"
 // and the like: a register picked by a relative index.
-void encodeSingleIndex(std::string_view text, std::uint32_t& token, bool isDestination, TokenList& tokens) {
+void encodeSingleIndex(std::string_view text, std::uint32_t& token, bool isDestination, TokenList& tokens,
+                       NoteScope* notes) {
     const std::uint32_t type = text.empty() ? operandTemp : singleIndexType(text.front());
     const std::string_view rest = text.empty() ? text : text.substr(1);
-    if (notesWanted() && !text.empty() && !rest.starts_with('[')) {
+    if (notes && !text.empty() && !rest.starts_with('[')) {
         if (type == operandTemp && text.front() != 'r') {
-            noteReason(before(text, '.'), "unknown register type " + quoted(before(text, '.')));
+            noteReason(notes, before(text, '.'), "unknown register type " + quoted(before(text, '.')));
         } else {
-            noteRegisterNumber(before(text, '.'), before(rest, '.'));
+            noteRegisterNumber(before(text, '.'), before(rest, '.'), notes);
         }
     }
     token = withExtendedOf(operandToken(componentsFour, type, 1), token);
     if (!rest.empty() && rest.front() == '[') {
-        encodeBracketed(rest, token, false, isDestination, tokens);
+        encodeBracketed(rest, token, false, isDestination, tokens, notes);
         return;
     }
     tokens.push_back(leadingInteger(before(rest, '.')));
-    applyComponentSelection(after(rest, '.'), token, isDestination);
+    applyComponentSelection(after(rest, '.'), token, isDestination, notes);
 }
 
 // The register type whose whole name is `name` ("vThreadID", "oDepthGE",
@@ -336,11 +338,11 @@ std::uint32_t wholeNameType(std::string_view name) {
 
 // The operand token of a whole-name register: four components with the
 // letters after its ".", or its row's components without them.
-std::uint32_t wholeNameToken(std::uint32_t type, std::string_view text, bool isDestination) {
+std::uint32_t wholeNameToken(std::uint32_t type, std::string_view text, bool isDestination, NoteScope* notes) {
     const Bare bare = registerNames[type].bare;
     std::uint32_t token = operandToken(componentsFour, type);
     if (bare == Bare::computed || findChar(text, '.') != npos) {
-        applyComponentSelection(after(text, '.'), token, isDestination);
+        applyComponentSelection(after(text, '.'), token, isDestination, notes);
         return token;
     }
     return operandToken(bare == Bare::one ? componentsOne : componentsNone, type);
@@ -369,8 +371,9 @@ bool startsWith(std::string_view text, std::string_view prefix) {
 
 }  // namespace
 
-void applyComponentSelection(std::string_view components, std::uint32_t& token, bool isDestination) {
-    if (notesWanted()) noteComponents(components, isDestination);
+void applyComponentSelection(std::string_view components, std::uint32_t& token, bool isDestination,
+                             NoteScope* notes) {
+    if (notes) noteComponents(components, isDestination, notes);
     if (!isDestination) {
         switch (components.size()) {
             case 0:
@@ -406,9 +409,9 @@ void applyComponentSelection(std::string_view components, std::uint32_t& token, 
     }
 }
 
-std::size_t appendOperand(std::string_view text, bool isDestination, TokenList& tokens) {
+std::size_t appendOperand(std::string_view text, bool isDestination, TokenList& tokens, NoteScope* notes) {
     const std::size_t start = tokens.size();
-    if (text.empty()) noteReason(text, "missing operand");
+    if (text.empty()) noteReason(notes, text, "missing operand");
     // Notes after the operand: its precision ("{min16f}", "{def32 as min16f}"),
     // then a 5.1 index that may differ between the threads of a wave.
     const bool nonUniform = text.ends_with(nonUniformNote);
@@ -449,11 +452,11 @@ std::size_t appendOperand(std::string_view text, bool isDestination, TokenList& 
     // The two commonest forms first: no name, register word or prefix below
     // begins like a temporary ("r12.xyzw") or a literal ("l(1.0)").
     if (text.size() >= 2 && text[0] == 'r' && text[1] >= '0' && text[1] <= '9') {
-        encodeSingleIndex(text, token, isDestination, tokens);
+        encodeSingleIndex(text, token, isDestination, tokens, notes);
         return finish(token);
     }
     if (text.size() >= 2 && text[0] == 'l' && text[1] == '(') {
-        encodeLiteral(text.substr(1), token, tokens);
+        encodeLiteral(text.substr(1), token, tokens, notes);
         return finish(token);
     }
     // A subroutine's label: "l3", no components unless letters follow.
@@ -461,14 +464,14 @@ std::size_t appendOperand(std::string_view text, bool isDestination, TokenList& 
         tokens.push_back(leadingInteger(before(text.substr(1), '.')));
         std::uint32_t label = operandToken(componentsFour, operandLabel, 1);
         if (findChar(text, '.') == npos) return finish(operandToken(componentsNone, operandLabel, 1));
-        applyComponentSelection(after(text, '.'), label, isDestination);
+        applyComponentSelection(after(text, '.'), label, isDestination, notes);
         return finish(label);
     }
 
     if (const std::uint32_t type = wholeNameType(before(text, '.')); type != noWholeName) {
-        return finish(wholeNameToken(type, text, isDestination));
+        return finish(wholeNameToken(type, text, isDestination, notes));
     }
-    if (encodeRangedRegister(text, token, isDestination, tokens)) return finish(token);
+    if (encodeRangedRegister(text, token, isDestination, tokens, notes)) return finish(token);
 
     struct Prefix {
         std::uint32_t type;
@@ -503,10 +506,10 @@ std::size_t appendOperand(std::string_view text, bool isDestination, TokenList& 
         }
         if (text.size() < prefix.minimumLength) continue;
         token = Operand::indexDimension.set(Operand::type.set(token, prefix.type), row.indices);
-        if (notesWanted() && findChar(text, '[') == npos) {
-            noteRegisterNumber(before(text, '.'), before(text.substr(name.size()), '.'));
+        if (notes && findChar(text, '[') == npos) {
+            noteRegisterNumber(before(text, '.'), before(text.substr(name.size()), '.'), notes);
         }
-        encodeBracketed(text.substr(name.size()), token, prefix.inputForm, isDestination, tokens);
+        encodeBracketed(text.substr(name.size()), token, prefix.inputForm, isDestination, tokens, notes);
         // Written without letters, a register that has no components.
         if (row.bare == Bare::none && findChar(text, '.') == npos) {
             token = Operand::selection.set(Operand::selectionMode.set(Operand::components.set(token, componentsNone), 0), 0);
@@ -514,11 +517,11 @@ std::size_t appendOperand(std::string_view text, bool isDestination, TokenList& 
         return finish(token);
     }
     if (startsWith(text, registerPrefix(operandImmediate32))) {
-        encodeLiteral(text.substr(1), token, tokens);
+        encodeLiteral(text.substr(1), token, tokens, notes);
     } else if (startsWith(text, "d(")) {
         encodeDoubleLiteral(text.substr(1), token, tokens);
     } else {
-        encodeSingleIndex(text, token, isDestination, tokens);
+        encodeSingleIndex(text, token, isDestination, tokens, notes);
     }
     return finish(token);
 }

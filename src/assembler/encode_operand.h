@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "assembler/encode_notes.h"
 #include "base/types.h"
 
 namespace tpfasm {
@@ -15,10 +16,11 @@ namespace tpfasm {
 TokenList encodeOperand(std::string text, bool isDestination);
 
 // The same tokens, appended to `tokens`; returns how many were appended.
-std::size_t appendOperand(std::string_view text, bool isDestination, TokenList& tokens);
+std::size_t appendOperand(std::string_view text, bool isDestination, TokenList& tokens, NoteScope* notes = nullptr);
 
 // Sets the selection mode and component bits of `token` from the letters
 // after an operand's "." (mask, swizzle or select-one).
-void applyComponentSelection(std::string_view components, std::uint32_t& token, bool isDestination);
+void applyComponentSelection(std::string_view components, std::uint32_t& token, bool isDestination,
+                             NoteScope* notes = nullptr);
 
 }  // namespace tpfasm

@@ -69,7 +69,7 @@ Groups splitGroups(std::string_view rest) {
 
 // One index: a number, or "register + number" read by the general operand
 // encoder; the representation goes into `token` for index `slot`.
-void appendIndex(std::string_view text, unsigned slot, std::uint32_t& token, TokenList& tokens) {
+void appendIndex(std::string_view text, unsigned slot, std::uint32_t& token, TokenList& tokens, NoteScope* notes) {
     const std::size_t plus = text.find(" + ");
     if (plus == npos) {
         tokens.push_back(leadingInteger(text));
@@ -78,7 +78,7 @@ void appendIndex(std::string_view text, unsigned slot, std::uint32_t& token, Tok
     const std::uint32_t offset = leadingInteger(text.substr(plus + 3));
     token = Operand::representation(slot).set(token, offset != 0 ? indexImmediate32PlusRelative : indexRelative);
     if (offset != 0) tokens.push_back(offset);
-    appendOperand(text.substr(0, plus), false, tokens);
+    appendOperand(text.substr(0, plus), false, tokens, notes);
 }
 
 std::uint32_t rangeEnd(std::string_view text) {
@@ -87,7 +87,8 @@ std::uint32_t rangeEnd(std::string_view text) {
 
 }  // namespace
 
-bool encodeRangedRegister(std::string_view text, std::uint32_t& token, bool isDestination, TokenList& tokens) {
+bool encodeRangedRegister(std::string_view text, std::uint32_t& token, bool isDestination, TokenList& tokens,
+                          NoteScope* notes) {
     std::uint32_t type = 0;
     std::size_t prefixLength = 0;
     if (!rangedType(text, type, prefixLength)) return false;
@@ -117,11 +118,11 @@ bool encodeRangedRegister(std::string_view text, std::uint32_t& token, bool isDe
         return true;
     }
     token = Operand::indexDimension.set(token, groupsOfType + 1);
-    for (unsigned i = 0; i < groups.count; ++i) appendIndex(groups.text[i], i + 1, token, tokens);
+    for (unsigned i = 0; i < groups.count; ++i) appendIndex(groups.text[i], i + 1, token, tokens, notes);
     // A sampler is written without components and has none.
     if (!groups.components.empty()) {
         token = Operand::components.set(token, componentsFour);
-        applyComponentSelection(groups.components, token, isDestination);
+        applyComponentSelection(groups.components, token, isDestination, notes);
     }
     return true;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "assembler/encode_notes.h"
 #include "base/types.h"
 
 namespace tpfasm {
@@ -15,6 +16,7 @@ namespace tpfasm {
 // the type, index and component fields of `token`, the operand token whose
 // other bits (the extended-token bit) are kept. False, with nothing done,
 // when `text` is not a ranged register.
-bool encodeRangedRegister(std::string_view text, std::uint32_t& token, bool isDestination, TokenList& tokens);
+bool encodeRangedRegister(std::string_view text, std::uint32_t& token, bool isDestination, TokenList& tokens,
+                          NoteScope* notes = nullptr);
 
 }  // namespace tpfasm

@@ -34,7 +34,7 @@ void encodeShaderMessage(const LineContext& line, std::uint32_t kind, TokenList&
     splitAssemblyLine(text.substr(close + 1), operandPieces);
     std::uint32_t operands = 0;
     for (std::size_t i = 1; i < operandPieces.size(); ++i) {
-        appendOperand(operandPieces[i], false, tokens);
+        appendOperand(operandPieces[i], false, tokens, line.notes);
         ++operands;
     }
     tokens[body + Body::operandCount] = operands;

@@ -8,6 +8,7 @@
 #include <span>
 #include <string_view>
 
+#include "assembler/encode_notes.h"
 #include "assembler/split_assembly_line.h"
 #include "format/token_fields.h"
 
@@ -21,6 +22,8 @@ struct LineContext {
     // The control fields of the opcode token, in their places
     // (format/token_fields.h); its opcode and length are not set here.
     std::uint32_t controls = 0;
+    // Where the encoders note why a piece gave nothing; none: no notes.
+    NoteScope* notes = nullptr;
 
     // Piece i, or an empty text when the line has fewer pieces: a short
     // line is encoded as if its missing operands were empty texts.

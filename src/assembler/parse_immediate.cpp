@@ -200,12 +200,12 @@ std::uint32_t readByRules(std::string_view text) {
     return leadingInteger(text);
 }
 
-void noteUnreadable(std::string_view text) {
+void noteUnreadable(std::string_view text, NoteScope* notes) {
     if (immediateTextReadsWhole(text)) return;
-    if (text.empty()) return noteReason(text, "missing literal value");
+    if (text.empty()) return noteReason(notes, text, "missing literal value");
     char bits[16];
     std::snprintf(bits, sizeof bits, "0x%08x", readByRules(text));
-    noteReason(text, "unreadable literal value " + quoted(text) + " (the lenient rules read " + bits + ")");
+    noteReason(notes, text, "unreadable literal value " + quoted(text) + " (the lenient rules read " + bits + ")");
 }
 
 }  // namespace
@@ -218,8 +218,8 @@ double parseDoubleText(std::string_view text) {
     return fraction.negative ? -value : value;
 }
 
-std::uint32_t parseImmediateText(std::string_view text) {
-    if (notesWanted()) noteUnreadable(text);
+std::uint32_t parseImmediateText(std::string_view text, NoteScope* notes) {
+    if (notes) noteUnreadable(text, notes);
     return readByRules(text);
 }
 

@@ -13,8 +13,11 @@ namespace tpfasm {
 // integer.
 std::uint32_t parseImmediate(std::string text);
 
-// The same, for a piece of a longer text.
-std::uint32_t parseImmediateText(std::string_view text);
+class NoteScope;
+
+// The same, for a piece of a longer text; why it does not read whole is
+// noted in `notes` (unless none).
+std::uint32_t parseImmediateText(std::string_view text, NoteScope* notes = nullptr);
 
 // The decimal number at the start of `text` (as a fraction is read: blanks,
 // a sign, digits with a point, an exponent) rounded once to the nearest

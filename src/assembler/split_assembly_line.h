@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,7 +13,8 @@
 namespace tpfasm {
 
 // Pieces that point into the line they were split from.
-using PieceViews = std::vector<std::string_view>;
+// In the memory the caller chooses: the line encoder keeps it on its stack.
+using PieceViews = std::pmr::vector<std::string_view>;
 
 // Blanks separate pieces; a piece that starts with "(" or whose second
 // character is "(" runs to the first ")" (a following comma is dropped);
