@@ -90,7 +90,7 @@ void disassembleFile(const Pass& pass, PassFiles& files, const std::string& name
             outcome.problem = "cannot be read: " + container->reason;
             outcome.problemKind = FileProblem::unreadable;
         }
-        const RunCaches::Loan context = pass.caches.lend(pass.options.captureChecks ? &outcome.records : nullptr);
+        const RunCaches::Loan context = pass.caches.lend(&outcome.records);
         pass.steps.disassembleAndCheck(container->bytes, text, *context);
         pass.caches.containers.note(container->bytes, context->facts);
     }
@@ -131,8 +131,7 @@ void assembleFile(const Pass& pass, PassFiles& files, const std::string& name, F
     const std::string containerName = withExtension(name, "bin");
     auto container = files.readInput(containerName, platform::containerSizeLimit, "a compiled shader", outcome);
     if (!container) return;
-    ByteBuffer original;
-    if (pass.options.compareContainers) original = container->bytes;
+    const ByteBuffer original = container->bytes;
     const RunCaches::Loan context = pass.caches.lend(nullptr);
     const RebuildResult result = rebuildFrom(pass, name, text, std::move(*container), *context);
     const ByteBuffer& rebuilt = result.container;
@@ -148,7 +147,6 @@ void assembleFile(const Pass& pass, PassFiles& files, const std::string& name, F
         outcome.problem = "not written: the rebuilt container would not read back (" + problem + ")";
         outcome.problemKind = FileProblem::notWritten;
     }
-    if (!pass.options.compareContainers) return;
     outcome.identical = rebuilt == original;
     if (outcome.identical) return;
     try {
@@ -162,10 +160,9 @@ void assembleFile(const Pass& pass, PassFiles& files, const std::string& name, F
 
 // Lists, works and commits the files of one pass: `name` fills in the
 // paths of a listed file's outcome and `work` does its step.
-// `kept` holds the folder of the pass before when it is the same folder
-// and the options let its names serve again. A pass that `disassembles`
-// on several threads has its threads disassemble while the folder is
-// read (EarlyTexts).
+// `kept` holds the folder of the pass before; when it is the same folder
+// its names serve again. A pass that `disassembles` on several threads
+// has its threads disassemble while the folder is read (EarlyTexts).
 template <typename Name, typename Work>
 void runPass(const Pass& pass, PassKind kind, const std::string& folder, const char* pattern, bool disassembles,
              std::optional<PassFiles>& kept, const Name& name, const Work& work) {
@@ -178,14 +175,14 @@ void runPass(const Pass& pass, PassKind kind, const std::string& folder, const c
         pass.listener.passEnded(kind);
         return;
     }
-    const bool again = kept && pass.options.listOnce && kept->folder == folder;
+    const bool again = kept && kept->folder == folder;
     std::vector<std::string> files;
     std::optional<EarlyTexts> earlyTexts;
     std::vector<EarlyTexts::Text*> early;
     std::vector<FileOutcome>& outcomes = pass.outcomes;
     if (again) {
         files = kept->entries.matchingNow(pattern);
-    } else if (disassembles && pass.options.captureChecks && pass.executor.threads() > 1) {
+    } else if (disassembles && pass.executor.threads() > 1) {
         kept.emplace(folder, platform::PassFolder::ListLater{});
         earlyTexts.emplace(pass.steps, pass.caches, kept->entries, pattern);
         pass.executor.alongside(
@@ -227,7 +224,7 @@ void runPass(const Pass& pass, PassKind kind, const std::string& folder, const c
         },
         [&](std::size_t i) {
             FileOutcome& outcome = outcomes[i];
-            if (pass.options.captureChecks) commitCheckRecords(outcome.records);
+            commitCheckRecords(outcome.records);
             pass.listener.fileDone(kind, i, files.size(), outcome);
             outcome = FileOutcome{};
         });

@@ -46,13 +46,13 @@ struct FileOutcome {
     std::string problem;
     std::string problemFile;
     FileProblem problemKind = FileProblem::none;
-    // With FolderOptions::captureChecks: what the check recorded for this
-    // file, already added to the run when the listener sees it.
+    // What the check recorded for this file, already added to the run (in
+    // the order of the files) when the listener sees it.
     CheckRecords records;
-    // asm->cbo with FolderOptions::compareContainers: the new container is
-    // the compiled shader byte for byte; when not, with describeDifferences,
-    // the first line whose words differ (none when the program agrees and
-    // the difference lies elsewhere).
+    // asm->cbo: the new container is the compiled shader byte for byte;
+    // when not, with FolderOptions::describeDifferences, the first line
+    // whose words differ (none when the program agrees and the difference
+    // lies elsewhere).
     bool identical = false;
     std::optional<ProgramDifference> difference;
     // Not identical: the difference the text cannot carry, when that is the
@@ -73,18 +73,10 @@ public:
     virtual void passSkipped(PassKind, const std::string& /*folder*/, const std::string& /*why*/) {}
 };
 
+// What the outcomes tell beyond the passes' own work; the passes are the
+// same for every caller, whatever the executor's threads.
 struct FolderOptions {
-    // The check's log entries and float records of each file are held in
-    // its outcome and added to the run in file order (needed with more than
-    // one thread, where files are checked side by side).
-    bool captureChecks = false;
-    bool compareContainers = false;
     bool describeDifferences = false;
-    // The assembly pass takes the shader folder's names from the listing
-    // of the disassembly pass and what that pass wrote and removed, not
-    // from a second listing: the same names when nothing else changes the
-    // folder during the run.
-    bool listOnce = false;
 };
 
 // The folders the passes over `folder` read and write in (paths as the
@@ -99,7 +91,13 @@ std::vector<WorkedFolder> foldersWorkedOn(const std::string& workingDirectory, c
 
 // The passes over `folder` (a game-list line; relative to
 // `workingDirectory`), every file's work through the run's `caches`. The
-// encoding table is left to the caller.
+// encoding table is left to the caller. Each file's check records are held
+// in its outcome and added to the run in the order of the files. The
+// assembly pass takes the shader folder's names from the listing of the
+// disassembly pass and what that pass wrote and removed, not from a second
+// listing: the same names when nothing else changes the folder during the
+// run. On more than one thread, the disassembly passes disassemble while
+// the folder is still being read (EarlyTexts).
 void runFolderPasses(const std::string& workingDirectory, const std::string& folder, const BatchSteps& steps,
                      RunCaches& caches, const PassExecutor& executor, const FolderOptions& options,
                      PassListener& listener);

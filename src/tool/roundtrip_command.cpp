@@ -302,10 +302,7 @@ int runRoundtrip(const CommandArguments& args, const Streams& streams, const Bat
     }
     const PassExecutor executor(threads, threadSetup("roundtrip", err));
     FolderOptions options;
-    options.captureChecks = true;
-    options.compareContainers = true;
     options.describeDifferences = bool(reportPath);
-    options.listOnce = true;
     std::string report;
     bool allIdentical = true;
     RunCaches caches;
