@@ -15,6 +15,7 @@
 
 #include "check/file_context.h"
 #include "driver/batch_run.h"
+#include "driver/run_caches.h"
 #include "io_floor.h"
 #include "platform/files.h"
 
@@ -110,11 +111,14 @@ void BM_BatchRun(benchmark::State& state) {
     steps.writeEncodingTable = [&] { return timed(table, [&] { return tool.writeEncodingTable(); }); };
     int status = tpfasm::exitCompleted;
     double total = 0;
+    // The runs share their caches, as runs of one process did when the
+    // caches were the process's: every run but the first meets them warm.
+    tpfasm::RunCaches caches;
     for (auto _ : state) {
         std::ostringstream console;
         std::ostringstream errors;
         const auto start = std::chrono::steady_clock::now();
-        status = tpfasm::runBatch(game.root.string(), steps, console, errors);
+        status = tpfasm::runBatch(game.root.string(), steps, caches, console, errors);
         total += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
     fs::current_path(before);

@@ -113,17 +113,17 @@ void runFolder(const std::string& workingDirectory, const GameFolder& game, cons
     }
 }
 
-}  // namespace
-
-int runBatch(const std::optional<std::string>& workingDirectory, const BatchSteps& steps,
-             std::ostream& console, std::ostream& errors) {
+// The run through `given`, or through caches of its own when none.
+int runBatchThrough(const std::optional<std::string>& workingDirectory, const BatchSteps& steps, RunCaches* given,
+                    std::ostream& console, std::ostream& errors) {
     // A write beyond the file-size limit fails as a write, which is told;
     // an interrupt leaves no temporary file.
     platform::guardWritesAgainstSignals();
     if (!workingDirectory) return exitNoWorkingDirectory;
     Run run(console, errors);
     try {
-        RunCaches caches;
+        std::optional<RunCaches> own;
+        RunCaches& caches = given ? *given : own.emplace();
         for (const GameFolder& game : gameFolders(*workingDirectory))
             runFolder(*workingDirectory, game, steps, caches, console, run);
     } catch (const std::bad_alloc&) {
@@ -146,6 +146,18 @@ int runBatch(const std::optional<std::string>& workingDirectory, const BatchStep
         return exitRunEnded;
     }
     return run.outputFailed ? exitOutputFailed : exitCompleted;
+}
+
+}  // namespace
+
+int runBatch(const std::optional<std::string>& workingDirectory, const BatchSteps& steps, std::ostream& console,
+             std::ostream& errors) {
+    return runBatchThrough(workingDirectory, steps, nullptr, console, errors);
+}
+
+int runBatch(const std::optional<std::string>& workingDirectory, const BatchSteps& steps, RunCaches& caches,
+             std::ostream& console, std::ostream& errors) {
+    return runBatchThrough(workingDirectory, steps, &caches, console, errors);
 }
 
 }  // namespace tpfasm

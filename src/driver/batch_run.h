@@ -31,4 +31,11 @@ inline constexpr int exitOutputFailed = 3;
 int runBatch(const std::optional<std::string>& workingDirectory, const BatchSteps& steps,
              std::ostream& console, std::ostream& errors);
 
+class RunCaches;
+
+// The same run through caches its caller owns (the first form makes its
+// own): a caller that runs the batch again may keep them warm.
+int runBatch(const std::optional<std::string>& workingDirectory, const BatchSteps& steps, RunCaches& caches,
+             std::ostream& console, std::ostream& errors);
+
 }  // namespace tpfasm

@@ -263,6 +263,7 @@ void assemblyPass(const Pass& pass, const std::string& folder, std::optional<Pas
 void runFolderPasses(const std::string& workingDirectory, const std::string& folder, const BatchSteps& steps,
                      RunCaches& caches, const PassExecutor& executor, const FolderOptions& options,
                      PassListener& listener) {
+    caches.startFolder();
     std::vector<FileOutcome> outcomes;
     const Pass pass{platform::pathInFolder(workingDirectory, folder), steps, caches, executor, options, listener,
                     outcomes};

@@ -37,6 +37,10 @@ void RunCaches::clearFull() {
     if (encodings.full()) encodings.clear();
     if (literals.full()) literals.clear();
     if (instructions.full()) instructions.clear();
+}
+
+void RunCaches::startFolder() {
+    clearFull();
     if (containers.full()) containers.clear();
 }
 

@@ -44,8 +44,11 @@ public:
     Loan lend(CheckRecords* records);
 
     // Empties the caches that keep no more, so that the rest of the run
-    // keeps what it meets next; only while no file is worked on.
+    // keeps what it meets next; only while no file is worked on. The known
+    // containers serve the passes of one folder: they are emptied only
+    // when a folder starts.
     void clearFull();
+    void startFolder();
 
 private:
     void giveBack(std::unique_ptr<FileContext> context) noexcept;
