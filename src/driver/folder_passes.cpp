@@ -160,9 +160,13 @@ void assembleFile(const Pass& pass, PassFiles& files, const std::string& name, F
 
 // Lists, works and commits the files of one pass: `name` fills in the
 // paths of a listed file's outcome and `work` does its step.
-// `kept` holds the folder of the pass before; when it is the same folder
-// its names serve again. A pass that `disassembles` on several threads
-// has its threads disassemble while the folder is read (EarlyTexts).
+// `kept` holds the folder of the pass before. On one thread (the batch
+// tool's run) every pass lists its folder afresh, after the pass before has
+// finished, so that it holds what others put there meanwhile; on several
+// threads a pass over the same folder takes the names listed before and
+// those the run created since (a second listing costs the round trip about
+// a tenth of its time). A pass that `disassembles` on several threads has
+// its threads disassemble while the folder is read (EarlyTexts).
 template <typename Name, typename Work>
 void runPass(const Pass& pass, PassKind kind, const std::string& folder, const char* pattern, bool disassembles,
              std::optional<PassFiles>& kept, const Name& name, const Work& work) {
@@ -175,7 +179,7 @@ void runPass(const Pass& pass, PassKind kind, const std::string& folder, const c
         pass.listener.passEnded(kind);
         return;
     }
-    const bool again = kept && kept->folder == folder;
+    const bool again = kept && kept->folder == folder && pass.executor.threads() > 1;
     std::vector<std::string> files;
     std::optional<EarlyTexts> earlyTexts;
     std::vector<EarlyTexts::Text*> early;
