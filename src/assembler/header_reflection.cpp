@@ -138,6 +138,10 @@ public:
     BufferReader(const std::vector<std::string_view>& lines, std::size_t end, ListingHeader& out, std::uint32_t major)
         : lines_(lines), end_(end), out_(out), major_(major) {}
 
+    // A header line past its comment mark "//"; nothing for a line too short
+    // to hold one (where a struct's lines end before its closing line).
+    static std::string_view afterMark(std::string_view line) { return line.size() >= 2 ? line.substr(2) : std::string_view(); }
+
     // The items from `k` up to the closing "}" at `indent` (the lines of a
     // buffer's body or a struct's); `k` is left on that closing line.
     void readItems(std::size_t& k, std::size_t indent, std::vector<RdefVariable>* variables,
@@ -164,7 +168,10 @@ public:
                 continue;
             }
             Declaration d;
-            const std::string_view declared = lines_[k].substr(2 + lines_[k].substr(2).find_first_not_of(' '));
+            // (After a struct, `k` is on its closing line.)
+            const std::string_view rest = afterMark(lines_[k]);
+            const std::size_t from = rest.find_first_not_of(' ');
+            const std::string_view declared = from == std::string_view::npos ? std::string_view() : rest.substr(from);
             if (!readDeclaration(declared, d)) {
                 note(out_, k + 1, 1, lines_[k].size(), "expected a declaration with its offset, such as "
                                                        "'float4 name;  // Offset: 0 Size: 16'");
@@ -198,7 +205,7 @@ public:
 private:
     // "struct [Name]", "{", members, "} name;" (the line `k` is left on).
     bool readStruct(std::size_t& k, std::size_t indent, RdefType& type) {
-        const std::string_view text = trimmed(lines_[k].substr(2));
+        const std::string_view text = trimmed(afterMark(lines_[k]));
         typeOf(text, major_, type);
         ++k;
         std::vector<RdefMember> members;
@@ -207,7 +214,7 @@ private:
         // Member offsets were read as printed, from the buffer's start: the
         // closing line gives the struct's own.
         Declaration closing;
-        const std::string_view closingText = trimmed(lines_[k].substr(2));
+        const std::string_view closingText = trimmed(afterMark(lines_[k]));
         if (readDeclaration(closingText, closing)) {
             for (RdefMember& m : members) m.offset = m.offset >= closing.offset ? m.offset - closing.offset : 0;
         }
@@ -227,7 +234,8 @@ private:
         v.hasDefault = true;
         for (const HeaderWord& w : headerWords(text)) {
             if (w.text == "=") continue;
-            if (!w.text.starts_with("0x") || w.text.size() != 10) {
+            if (!w.text.starts_with("0x") || w.text.size() != 10 ||
+                w.text.substr(2).find_first_not_of("0123456789abcdefABCDEF") != std::string_view::npos) {
                 note(out_, k + 1, 2 + w.column, w.text.size(), "expected a default value's word, such as 0x3f800000");
                 return;
             }
