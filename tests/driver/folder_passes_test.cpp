@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "check/check_line.h"
 #include "check/file_context.h"
 #include "platform/temp_folder.h"
 
@@ -90,6 +91,14 @@ TEST_F(FolderPasses, OneThreadAndManyRunTheSamePasses) {
     // assembly pass lists the folder afresh and so takes the text another
     // program left there after the disassembly pass; on several threads it
     // takes the names the run knows.
+    // The passes' records went into the process-wide log: leave it empty for
+    // the tests after this one in the same process.
+    encodingLog().clear();
+#ifdef _WIN32
+    // Where the system matches names itself, every pass lists afresh.
+    EXPECT_EQ(one, many);
+    return;
+#endif
     ASSERT_EQ(many.size(), 3u + 40 + 40 + 1 + 3);
     ASSERT_EQ(one.size(), many.size() + 1);
     EXPECT_EQ(many[42], "start 1 40");
