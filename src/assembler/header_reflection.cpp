@@ -296,30 +296,6 @@ namespace {
 
 enum class BindColumns { hlsl, slot, ranged };
 
-struct BindingKindRow {
-    std::string_view type;
-    std::string_view format;  // "" for any
-    std::string_view dimension;  // "" for any
-    std::uint32_t kind;
-};
-
-// The Type column with, where it tells kinds apart, the Format and Dim.
-constexpr BindingKindRow bindingKindRows[] = {
-    {"cbuffer", "", "", bindCbuffer},
-    {"tbuffer", "", "", bindTbuffer},
-    {"sampler", "", "", bindSampler},
-    {"sampler_c", "", "", bindSampler},
-    {"texture", "struct", "", bindStructured},
-    {"texture", "byte", "", bindByteAddress},
-    {"texture", "", "", bindTexture},
-    {"UAV", "struct", "r/w", bindUavStructured},
-    {"UAV", "byte", "", bindUavByteAddress},
-    {"UAV", "", "append", bindUavAppendStructured},
-    {"UAV", "", "consume", bindUavConsumeStructured},
-    {"UAV", "", "r/w+cnt", bindUavStructuredWithCounter},
-    {"UAV", "", "", bindUavTyped},
-};
-
 bool isStructured(std::uint32_t kind) {
     return kind == bindStructured || kind == bindUavStructured || kind == bindUavAppendStructured ||
            kind == bindUavConsumeStructured || kind == bindUavStructuredWithCounter;
@@ -336,9 +312,9 @@ bool readBindingRow(std::string_view line, std::size_t lineNumber, BindColumns c
     }
     b.name = std::string(words[0].text);
     const std::string_view type = words[1].text, format = words[2].text, dimension = words[3].text;
-    const BindingKindRow* kind = nullptr;
-    for (const BindingKindRow& row : bindingKindRows) {
-        if (row.type == type && (row.format.empty() || row.format == format) &&
+    const BindingKindWords* kind = nullptr;
+    for (const BindingKindWords& row : bindingKindWords) {
+        if (row.type == type && (row.format.empty() || !row.formatTells || row.format == format) &&
             (row.dimension.empty() || row.dimension == dimension)) {
             kind = &row;
             break;
@@ -349,7 +325,7 @@ bool readBindingRow(std::string_view line, std::size_t lineNumber, BindColumns c
         return false;
     }
     b.kind = kind->kind;
-    if (type == "sampler_c") b.flags |= bindFlagComparisonSampler;
+    if (kind->comparison) b.flags |= bindFlagComparisonSampler;
     // Format: a return type and its component count, or a word of kind.
     if (b.kind == bindTexture || b.kind == bindUavTyped) {
         const Keyword* ret = nullptr;
@@ -405,7 +381,7 @@ bool readBindingRow(std::string_view line, std::size_t lineNumber, BindColumns c
         return false;
     }
     b.bindPoint = decimalOf(point);
-    if (count.text == "unbounded") {
+    if (count.text == bindCountUnbounded) {
         b.bindCount = 0;
     } else if (allDigits(count.text)) {
         b.bindCount = decimalOf(count.text);

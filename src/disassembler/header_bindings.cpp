@@ -18,15 +18,8 @@ namespace {
 using namespace format;
 
 std::string_view kindWord(const ReflectionBinding& b) {
-    switch (b.kind) {
-        case bindCbuffer: return "cbuffer";
-        case bindTbuffer: return "tbuffer";
-        case bindSampler: return (b.flags & bindFlagComparisonSampler) ? "sampler_c" : "sampler";
-        case bindTexture:
-        case bindStructured:
-        case bindByteAddress: return "texture";
-        default: return bindingRegisterType(b.kind) == operandUnorderedAccessView ? "UAV" : "unknown";
-    }
+    if (const BindingKindWords* row = bindingKindRow(b.kind, (b.flags & bindFlagComparisonSampler) != 0)) return row->type;
+    return bindingRegisterType(b.kind) == operandUnorderedAccessView ? "UAV" : "unknown";
 }
 
 void appendFormat(const ReflectionBinding& b, std::string& word) {
@@ -38,14 +31,13 @@ void appendFormat(const ReflectionBinding& b, std::string& word) {
             if (components > 1) word.push_back(char('0' + components));
             return;
         }
-        case bindStructured:
-        case bindUavStructured:
-        case bindUavAppendStructured:
-        case bindUavConsumeStructured:
-        case bindUavStructuredWithCounter: word.append("struct"); return;
-        case bindByteAddress:
-        case bindUavByteAddress: word.append("byte"); return;
-        default: word.append("NA"); return;
+        default:
+            if (const BindingKindWords* row = bindingKindRow(b.kind); row && !row->format.empty()) {
+                word.append(row->format);
+                return;
+            }
+            word.append("NA");
+            return;
     }
 }
 
@@ -86,7 +78,7 @@ void appendRangedColumns(const ReflectionBinding& b, TextOut& out) {
     }
     appendCells(out, {Cell::rightText(id, 7), Cell::rightText(bind, 14)});
     out.push_back(' ');
-    if (b.bindCount == 0) appendRight(out, "unbounded", 6);
+    if (b.bindCount == 0) appendRight(out, bindCountUnbounded, 6);
     else appendRight(out, b.bindCount, 6);
     out.push_back(' ');
 }

@@ -45,6 +45,48 @@ inline constexpr Keyword bindingAccessWords[] = {
     {"r/w+cnt", bindUavStructuredWithCounter},
 };
 
+// The Type column of a binding with, where they tell kinds apart, its
+// Format and Dim ("" for any): the reader takes the first row that fits a
+// row's words, the printer a kind's first row. The Format of structured and
+// raw buffers names their kind; that of the other rows is their return type
+// (textures, typed UAVs) or NA.
+struct BindingKindWords {
+    std::string_view type;
+    std::string_view format;
+    std::string_view dimension;
+    std::uint32_t kind;
+    bool comparison = false;     // a comparison sampler
+    bool formatTells = true;     // the reader needs the Format to be `format`
+};
+
+inline constexpr BindingKindWords bindingKindWords[] = {
+    {"cbuffer", "", "", bindCbuffer},
+    {"tbuffer", "", "", bindTbuffer},
+    {"sampler", "", "", bindSampler},
+    {"sampler_c", "", "", bindSampler, true},
+    {"texture", "struct", "", bindStructured},
+    {"texture", "byte", "", bindByteAddress},
+    {"texture", "", "", bindTexture},
+    {"UAV", "struct", "r/w", bindUavStructured},
+    {"UAV", "byte", "", bindUavByteAddress},
+    {"UAV", "struct", "append", bindUavAppendStructured, false, false},
+    {"UAV", "struct", "consume", bindUavConsumeStructured, false, false},
+    {"UAV", "struct", "r/w+cnt", bindUavStructuredWithCounter, false, false},
+    {"UAV", "", "", bindUavTyped},
+};
+
+// A kind's row; a sampler's by whether it compares. Null for a kind the
+// table does not name.
+constexpr const BindingKindWords* bindingKindRow(std::uint32_t kind, bool comparison = false) {
+    for (const BindingKindWords& row : bindingKindWords) {
+        if (row.kind == kind && (kind != bindSampler || row.comparison == comparison)) return &row;
+    }
+    return nullptr;
+}
+
+// The Count column of a range without an end.
+inline constexpr std::string_view bindCountUnbounded = "unbounded";
+
 // Base types of buffer variables, by the names the listing builds type
 // names from ("float" + "4").
 inline constexpr Keyword variableBaseTypeWords[] = {
