@@ -45,9 +45,8 @@ bool takePrecise(std::pmr::string& line, std::uint32_t& controls, NoteScope* not
     std::uint32_t components = 0xF;
     if (marker.size() != preciseMarker.size() + 1 || marker.back() != ']') {  // not "[precise]"
         components = 0;
-        static constexpr char letters[] = {'x', 'y', 'z', 'w'};
         for (unsigned i = 0; i < 4; ++i) {
-            if (marker.find(letters[i]) != npos) components |= 1u << i;
+            if (marker.find(componentLetters[i]) != npos) components |= 1u << i;
         }
     }
     controls = InstructionControls::precise.make(components);

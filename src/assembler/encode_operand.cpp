@@ -87,8 +87,8 @@ void noteComponents(std::string_view components, bool isDestination, NoteScope* 
     } else {
         // A mask: each of x, y, z, w at most once, in that order.
         std::size_t i = 0;
-        for (char letter : {'x', 'y', 'z', 'w'}) {
-            if (i < components.size() && components[i] == letter) ++i;
+        for (unsigned c = 0; c < 4; ++c) {
+            if (i < components.size() && components[i] == componentLetters[c]) ++i;
         }
         if (i < components.size()) bad = i;
     }
@@ -400,9 +400,8 @@ void applyComponentSelection(std::string_view components, std::uint32_t& token, 
     }
     token = Operand::selectionMode.set(token, selectionMask);
     std::size_t i = 0;
-    static constexpr char letters[] = {'x', 'y', 'z', 'w'};
     for (unsigned c = 0; c < 4; ++c) {
-        if (i < components.size() && components[i] == letters[c]) {
+        if (i < components.size() && components[i] == componentLetters[c]) {
             token = maskComponent(c).set(token, 1);
             ++i;
         }

@@ -7,6 +7,7 @@
 #include "format/opcodes.h"
 #include "format/reflection_values.h"
 #include "format/signature_words.h"
+#include "format/operand_types.h"
 
 namespace tpfasm {
 
@@ -78,7 +79,7 @@ std::uint32_t decimalOf(std::string_view digits) {
 // letter.
 bool addComponents(std::string_view word, std::uint8_t& mask) {
     for (char c : word) {
-        const std::size_t k = std::string_view("xyzw").find(c);
+        const std::size_t k = std::string_view(componentLetters).find(c);
         if (k == std::string_view::npos) return false;
         mask = std::uint8_t(mask | (1u << k));
     }

@@ -5,6 +5,7 @@
 #include "disassembler/header_text.h"
 #include "format/reflection_values.h"
 #include "format/signature_words.h"
+#include "format/operand_types.h"
 
 namespace tpfasm::header {
 
@@ -16,8 +17,7 @@ using namespace format;
 
 // Each component letter in its own column, blanks for absent ones.
 char* writePositionalMask(char* to, std::uint32_t mask) {
-    static constexpr char letters[] = "xyzw";
-    for (int k = 0; k < 4; ++k) to[k] = (mask >> k) & 1 ? letters[k] : ' ';
+    for (int k = 0; k < 4; ++k) to[k] = (mask >> k) & 1 ? componentLetters[k] : ' ';
     return to + 4;
 }
 

@@ -6,6 +6,7 @@
 #include "format/keywords.h"
 #include "format/opcodes.h"
 #include "format/token_fields.h"
+#include "format/operand_types.h"
 
 namespace tpfasm::disasm {
 
@@ -47,7 +48,7 @@ void appendPrecise(TextOut& out, const Instruction& inst) {
     out.append(preciseMarker);
     out.push_back('(');
     for (unsigned c = 0; c < 4; ++c)
-        if (precise & (1u << c)) out.push_back("xyzw"[c]);
+        if (precise & (1u << c)) out.push_back(format::componentLetters[c]);
     out.append(")]");
 }
 

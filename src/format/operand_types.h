@@ -6,6 +6,10 @@
 
 namespace tpfasm::format {
 
+// The component letters, the first component's first: what masks,
+// swizzles and selections are written with.
+inline constexpr char componentLetters[] = "xyzw";
+
 enum OperandType : std::uint32_t {
     operandTemp = 0,
     operandInput = 1,
